@@ -1,0 +1,2 @@
+#include "app/helpers.h"
+// (being written)

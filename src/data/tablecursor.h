@@ -1,0 +1,191 @@
+#pragma once
+// A table opened by name on a named index: the one way every screen and report reads
+// and writes rows.  It walks the table in index order a page at a time (never loading the
+// whole table), keeps the row in hand, and posts each change in one short write
+// transaction.  A post over a row that another copy of the program changed or deleted
+// since it was read is refused (CursorError) and the edit stays for retry or cancel.
+
+#include "data/database.h"
+#include "data/schema.h"
+#include <QObject>
+#include <QVariant>
+#include <QDate>
+#include <vector>
+
+namespace tamsel {
+
+class CursorError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+class TableCursor;
+
+// A field of the cursor's row in hand, by position.  Cheap to copy.
+class Field {
+public:
+    Field(TableCursor *cursor, int column) : m_cursor(cursor), m_column(column) {}
+    const FieldDef &def() const;
+    QString name() const { return def().name; }
+    bool isNull() const;
+    QVariant value() const;                // as stored
+    QString asString() const;              // dates in the date style, booleans "True"/"False"
+    qint64 asInteger() const;
+    double asFloat() const;
+    double asMoney() const;
+    bool asBool() const;                   // set only when the value is true
+    QDate asDate() const;
+    QStringList memoLines() const;
+    QByteArray asBytes() const;
+
+    void setValue(const QVariant &v);      // as stored (no conversion)
+    void setAsString(const QString &text); // reads the text by the field's type; errors raise CursorError
+    void setAsInteger(qint64 v);
+    void setAsFloat(double v);
+    void setAsMoney(double v);             // rounded to four decimals
+    void setAsBool(bool v);
+    void setAsDate(const QDate &d);
+    void clear();
+    void loadFromFile(const QString &path);   // image fields: the file's bytes
+
+private:
+    TableCursor *m_cursor;
+    int m_column;
+};
+
+class TableCursor : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    TableCursor(Database &db, const QString &table, const QString &index = QString(), QObject *parent = nullptr);
+    ~TableCursor() override;
+
+    const TableDef &def() const { return *m_def; }
+    Database &database() const { return m_db; }
+    QString tableName() const { return m_def->name; }
+
+    // ---- opening and the index
+    void open();
+    void close();
+    bool isOpen() const { return m_state != State::Inactive; }
+    void setIndex(const QString &name);          // keeps the row in hand
+    QString indexName() const;
+
+    // ---- walking
+    void first();
+    void last();
+    void next();
+    void prior();
+    qint64 moveBy(qint64 distance);
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    bool isEmpty() const { return !m_hasRow && m_state != State::Insert; }
+    qint64 recNo();                              // 1-based position in the view; 0 when empty
+    qint64 recordCount();                        // rows in the view
+    qint64 rowId() const { return m_rowId; }     // the row's identity; 0 when none
+    bool gotoRowId(qint64 rowId);                // the row in hand becomes that row
+
+    // ---- changing rows
+    State state() const { return m_state; }
+    void insert();
+    void append() { insert(); }
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    void refresh();                              // re-read, so other copies' changes show
+    bool isModified() const;
+    void checkBrowse() const;
+
+    // ---- fields
+    Field field(const QString &name);            // raises CursorError for an unknown name
+    Field field(int column) { return Field(this, column); }
+    int fieldCount() const { return int(m_def->fields.size()); }
+    int columnOf(const QString &name) const;     // -1 when unknown
+    QVariant value(const QString &name) { return field(name).value(); }
+    void setValue(const QString &name, const QVariant &v) { field(name).setValue(v); }
+
+    // ---- key search on the current index's first key column
+    void setKey();                               // enter key mode
+    void setKeyField(int position, const QVariant &value);   // 1-based column position
+    bool gotoNearest();                          // first row with key >= value; false when none
+    bool findNearest(const QVariant &value);     // setKey + key column + gotoNearest
+    bool findKey(const QVariant &value);         // exact match on the index key
+
+    // ---- master/detail
+    void setMaster(TableCursor *master, const QString &masterField, const QString &linkField);
+    TableCursor *master() const { return m_master; }
+    void setFilter(const QString &field, const QVariant &value);   // a fixed equality filter
+    void clearFilter();
+
+    // Suspend and resume the following of this cursor by bound controls and details
+    // while code walks the table.  Counted; resuming re-syncs them once.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // ---- internals for Field
+    QVariant rawValue(int column) const;
+    void setRawValue(int column, const QVariant &v);
+
+signals:
+    void scrolled();                 // the row in hand changed (or the view was re-read)
+    void stateChanged();             // browse/edit/insert changed
+    void fieldChanged(int column);   // a value of the row in hand was set
+    void posted();                   // a post or delete was written
+
+private:
+    struct Row {
+        qint64 rowId = 0;
+        QVector<QVariant> values;
+    };
+    enum class Dir { Forward, Backward };
+
+    QString selectList() const;
+    QString keyColumnSql() const;
+    QString orderBy(Dir dir) const;
+    QString filterSql(QVariantList &binds) const;
+    QVariant keyOf(const Row &row) const;
+    std::vector<Row> fetch(Dir dir, const Row *from, bool inclusive, int limit, const QVariant *fromKey = nullptr) const;
+    Row readRow(const QSqlQuery &q) const;
+    void setCurrent(const Row &row);
+    void clearCurrent();
+    void notifyScrolled();
+    void followMaster();
+    void invalidateCounts();
+    void requireOpen() const;
+    void requireEditing() const;
+    qint64 countWhere(const QString &extra, const QVariantList &extraBinds);
+
+    Database &m_db;
+    const TableDef *m_def;
+    const IndexDef *m_index = nullptr;
+    int m_keyColumn = -1;            // the index's key column, -1 for the row number
+    State m_state = State::Inactive;
+
+    bool m_hasRow = false;
+    qint64 m_rowId = 0;
+    QVector<QVariant> m_values;      // the row in hand (or the edit buffer)
+    QVector<QVariant> m_original;    // the row as read, for the lost-update check
+    std::vector<Row> m_window;       // rows after the row in hand, in index order
+    std::vector<Row> m_behind;       // rows before it, nearest first
+    bool m_bof = true, m_eof = true;
+    qint64 m_recNo = -1;             // -1 unknown
+    qint64 m_count = -1;             // -1 unknown
+
+    QVariant m_keyValue;             // key mode
+    bool m_keyMode = false;
+
+    TableCursor *m_master = nullptr;
+    int m_masterColumn = -1;
+    int m_linkColumn = -1;
+    int m_filterColumn = -1;
+    QVariant m_filterValue;
+    bool m_filterActive = false;
+
+    int m_disableCount = 0;
+    bool m_pendingScroll = false;
+};
+
+} // namespace tamsel

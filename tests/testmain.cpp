@@ -1,0 +1,14 @@
+// One main() for every test program: a QApplication on the offscreen platform, then GoogleTest.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include "app/helpers.h"
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Pin the date style: month-first with four-digit years, window from 1956.
+    tamsel::setDateStyle(tamsel::DateStyle{});
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
