@@ -37,8 +37,11 @@ QString orderClause(const Database &db, const TableDef &t, const QString &indexN
     const IndexDef *idx = indexName.isEmpty() ? nullptr : t.index(indexName);
     if (idx && !idx->keyField.isEmpty()) {
         const QString key = col(db, t, idx->keyField);
-        if (key != rowId)
-            return QStringLiteral(" ORDER BY %1, %2").arg(key, rowId);
+        if (key != rowId) {
+            // Rows with no key come first, as the table cursor walks them.
+            const QString nullsFirst = db.backend() == Backend::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString();
+            return QStringLiteral(" ORDER BY %1 ASC%2, %3").arg(key, nullsFirst, rowId);
+        }
     }
     return QStringLiteral(" ORDER BY ") + rowId;
 }
@@ -50,14 +53,8 @@ QString openRows(const Database &db, const TableDef &t, const QString &flag)
     return QStringLiteral(" WHERE (%1 IS NULL OR %1 = 0)").arg(c);
 }
 
-QSqlQuery forwardQuery(Database &db, const QString &sql)
-{
-    QSqlQuery q(db.connection());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw DbError(describeSqlError(q.lastError()));
-    return q;
-}
+// Database::exec gives forward-only queries: the rows stream past once.
+QSqlQuery forwardQuery(Database &db, const QString &sql) { return db.exec(sql); }
 
 // A date as the screens show it: the stored 'YYYY-MM-DD' in the date style.
 QString dateText(const QVariant &v)
