@@ -1,1 +1,225 @@
 #include "data/database.h"
+#include <QFileInfo>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+#include <QVariant>
+
+namespace tamsel {
+
+namespace {
+
+QString newConnectionName() { return "tamsel-" + QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+constexpr int BusyTimeoutMs = 10000;
+
+// The first 16 bytes of every SQLite 3 file.
+bool looksLikeSqlite(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(16);
+    return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16);
+}
+
+} // namespace
+
+QString describeSqlError(const QSqlError &error)
+{
+    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString native = error.nativeErrorCode();
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6): another copy holds the file for longer than we wait.
+    if (native == "5" || native == "6" || text.contains("locked", Qt::CaseInsensitive))
+        return "The database is busy: another user is writing to it. Please try again in a moment. (" + text + ")";
+    return text.trimmed();
+}
+
+Database::Database(Backend backend, const QString &connectionName, const QString &path)
+    : m_backend(backend), m_connectionName(connectionName), m_path(path)
+{
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
+
+bool Database::isConnected() const { return connection().isOpen(); }
+
+void Database::configureSqlite()
+{
+    // WAL lets readers work while one copy writes; the busy timeout makes a writer wait for
+    // another copy's short write transaction instead of failing.
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
+    exec(QString("PRAGMA busy_timeout=%1").arg(BusyTimeoutMs));
+    exec("PRAGMA foreign_keys=OFF");
+}
+
+std::unique_ptr<Database> Database::openSqlite(const QString &path)
+{
+    QFileInfo fi(path);
+    const QString where = QString("the database file \"%1\"").arg(fi.absoluteFilePath());
+    if (!fi.exists())
+        throw DbError("Cannot open " + where + ": the file does not exist.");
+    if (fi.isDir())
+        throw DbError("Cannot open " + where + ": it is a folder, not a database file.");
+    if (!fi.isReadable())
+        throw DbError("Cannot open " + where + ": permission denied (the file cannot be read).");
+    if (!looksLikeSqlite(path))
+        throw DbError("Cannot open " + where + ": it is not a Tamsel database (not an SQLite 3 file).");
+
+    auto db = std::unique_ptr<Database>(new Database(Backend::SQLite, newConnectionName(), fi.absoluteFilePath()));
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", db->m_connectionName);
+        c.setDatabaseName(fi.absoluteFilePath());
+        c.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!c.open())
+            throw DbError("Cannot open " + where + ": " + describeSqlError(c.lastError()));
+    }
+    try {
+        // Reading the schema proves the file is a readable database and not locked exclusively.
+        db->exec("SELECT count(*) FROM sqlite_master");
+        db->configureSqlite();
+    } catch (const DbError &e) {
+        throw DbError("Cannot open " + where + ": " + e.text());
+    }
+    const QStringList missing = db->missingSchemaItems();
+    if (!missing.isEmpty())
+        throw DbError("Cannot use " + where + ": it lacks " + (missing.size() == 1 ? "" : "these tables or fields: ")
+                      + missing.join(", ") + ".");
+    return db;
+}
+
+std::unique_ptr<Database> Database::createSqlite(const QString &path)
+{
+    QFileInfo fi(path);
+    if (fi.exists())
+        throw DbError(QString("Will not create the database \"%1\": a file of that name already exists.")
+                          .arg(fi.absoluteFilePath()));
+    auto db = std::unique_ptr<Database>(new Database(Backend::SQLite, newConnectionName(), fi.absoluteFilePath()));
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", db->m_connectionName);
+        c.setDatabaseName(fi.absoluteFilePath());
+        c.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!c.open())
+            throw DbError(QString("Cannot create the database \"%1\": %2")
+                              .arg(fi.absoluteFilePath(), describeSqlError(c.lastError())));
+    }
+    db->configureSqlite();
+    db->createSchema();
+    return db;
+}
+
+std::unique_ptr<Database> Database::openPostgres(const QString &host, int port, const QString &dbName,
+                                                 const QString &user, const QString &password)
+{
+    auto db = std::unique_ptr<Database>(
+        new Database(Backend::PostgreSQL, newConnectionName(), QString("postgresql://%1:%2/%3").arg(host).arg(port).arg(dbName)));
+    QSqlDatabase c = QSqlDatabase::addDatabase("QPSQL", db->m_connectionName);
+    c.setHostName(host);
+    c.setPort(port);
+    c.setDatabaseName(dbName);
+    c.setUserName(user);
+    c.setPassword(password);
+    if (!c.open())
+        throw DbError(QString("Cannot connect to the database %1: %2").arg(db->m_path, describeSqlError(c.lastError())));
+    return db;
+}
+
+void Database::createSchema()
+{
+    write([this] {
+        for (const auto &t : schemaTables())
+            for (const auto &sql : createTableStatements(t, m_backend))
+                exec(sql);
+    });
+}
+
+QStringList Database::missingSchemaItems() const
+{
+    QStringList missing;
+    QSqlDatabase c = connection();
+    for (const auto &t : schemaTables()) {
+        QSqlRecord rec = c.record(m_backend == Backend::PostgreSQL ? t.name.toLower() : t.name);
+        if (rec.isEmpty()) {
+            missing << t.name;
+            continue;
+        }
+        for (const auto &fd : t.fields) {
+            bool found = false;
+            for (int i = 0; i < rec.count() && !found; ++i)
+                found = rec.fieldName(i).compare(fd.name, Qt::CaseInsensitive) == 0;
+            if (!found)
+                missing << t.name + "." + fd.name;
+        }
+    }
+    return missing;
+}
+
+QString Database::quoted(const QString &name) const
+{
+    return m_backend == Backend::PostgreSQL ? "\"" + name.toLower() + "\"" : "\"" + name + "\"";
+}
+
+QString Database::rowIdColumn(const TableDef &table) const
+{
+    int ai = table.autoIncField();
+    if (ai >= 0)
+        return quoted(table.fields[size_t(ai)].name);
+    return m_backend == Backend::PostgreSQL ? QString("\"tamsel_rowid\"") : QString("rowid");
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &binds) const
+{
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(describeSqlError(q.lastError()) + "\n[" + sql + "]");
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        throw DbError(describeSqlError(q.lastError()));
+    return q;
+}
+
+void Database::write(const std::function<void()> &fn)
+{
+    if (m_inWrite) {   // nested: part of the enclosing transaction
+        fn();
+        return;
+    }
+    exec(m_backend == Backend::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
+    m_inWrite = true;
+    try {
+        fn();
+        exec("COMMIT");
+        m_inWrite = false;
+    } catch (...) {
+        m_inWrite = false;
+        QSqlQuery q(connection());
+        q.exec("ROLLBACK");
+        throw;
+    }
+}
+
+void Database::compact()
+{
+    if (m_backend == Backend::SQLite) {
+        exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        exec("VACUUM");
+    } else {
+        exec("VACUUM");
+    }
+}
+
+} // namespace tamsel

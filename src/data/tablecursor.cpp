@@ -1,1 +1,1067 @@
 #include "data/tablecursor.h"
+#include "app/helpers.h"
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <cmath>
+
+namespace tamsel {
+
+namespace {
+
+constexpr int PageRows = 64;
+
+QString nullSafeEquals(Backend b) { return b == Backend::PostgreSQL ? " IS NOT DISTINCT FROM " : " IS "; }
+
+bool isNullish(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+} // namespace
+
+// ====================================================================== Field
+
+const FieldDef &Field::def() const { return m_cursor->def().fields[size_t(m_column)]; }
+
+QVariant Field::value() const { return m_cursor->rawValue(m_column); }
+
+bool Field::isNull() const { return isNullish(value()); }
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (isNullish(v))
+        return QString();
+    switch (def().type) {
+    case FieldType::Date: {
+        const QString iso = v.toString();
+        const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
+        return d.isValid() ? DateTextFromDate(d) : iso;   // text that is no ISO date shows as stored
+    }
+    case FieldType::Boolean:
+        return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Float:
+    case FieldType::Currency: {
+        if (v.typeId() == QMetaType::QString)
+            return v.toString();
+        return QString::number(v.toDouble(), 'g', 15);
+    }
+    case FieldType::Image:
+        return v.toByteArray().isEmpty() ? QString() : QStringLiteral("(Picture)");
+    default:
+        return v.toString();
+    }
+}
+
+qint64 Field::asInteger() const
+{
+    const QVariant v = value();
+    if (isNullish(v))
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return WholeFromText(v.toString().trimmed());
+    return v.toLongLong();
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (isNullish(v))
+        return 0.0;
+    if (v.typeId() == QMetaType::QString)
+        return NumberFromText(v.toString().trimmed());
+    return v.toDouble();
+}
+
+double Field::asMoney() const { return std::round(asFloat() * 10000.0) / 10000.0; }
+
+bool Field::asBool() const
+{
+    const QVariant v = value();
+    if (isNullish(v))
+        return false;
+    if (v.typeId() == QMetaType::QString)
+        return v.toString() == "True" || v.toString() == "1";
+    return v.toLongLong() != 0;
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (isNullish(v))
+        return QDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QStringList Field::memoLines() const
+{
+    const QString s = value().toString();
+    if (s.isEmpty())
+        return {};
+    static const QRegularExpression breaks("\r\n|\n|\r");
+    return s.split(breaks);
+}
+
+QByteArray Field::asBytes() const { return value().toByteArray(); }
+
+void Field::setValue(const QVariant &v) { m_cursor->setRawValue(m_column, v); }
+
+void Field::setAsString(const QString &text)
+{
+    const FieldDef &d = def();
+    const QString what = QString("\"%1\" is not a valid %2 for the field %3.");
+    switch (d.type) {
+    case FieldType::Date: {
+        if (text.trimmed().isEmpty() || ReadDateText(text) == dateStyle().blankDate()) {
+            clear();
+            return;
+        }
+        const QDate date = DateFromText(text);
+        if (!date.isValid())
+            throw CursorError(what.arg(text, "date", d.name));
+        setAsDate(date);
+        return;
+    }
+    case FieldType::Time: {
+        if (text.trimmed().isEmpty()) {
+            clear();
+            return;
+        }
+        QTime t = QTime::fromString(text.trimmed(), "HH:mm:ss");
+        if (!t.isValid())
+            t = QTime::fromString(text.trimmed(), "H:mm");
+        if (!t.isValid())
+            throw CursorError(what.arg(text, "time", d.name));
+        setValue(t.toString("HH:mm:ss"));
+        return;
+    }
+    case FieldType::Boolean:
+        if (text.trimmed().isEmpty())
+            clear();
+        else if (text.trimmed().compare("True", Qt::CaseInsensitive) == 0)
+            setAsBool(true);
+        else if (text.trimmed().compare("False", Qt::CaseInsensitive) == 0)
+            setAsBool(false);
+        else
+            throw CursorError(what.arg(text, "boolean value (True or False)", d.name));
+        return;
+    case FieldType::Integer:
+    case FieldType::AutoInc: {
+        if (text.trimmed().isEmpty()) {
+            clear();
+            return;
+        }
+        bool ok = false;
+        const qint64 n = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw CursorError(what.arg(text, "whole number", d.name));
+        setAsInteger(n);
+        return;
+    }
+    case FieldType::Float:
+    case FieldType::Currency: {
+        if (text.trimmed().isEmpty()) {
+            clear();
+            return;
+        }
+        bool ok = false;
+        QString t = text.trimmed();
+        if (t.startsWith('.'))
+            t.prepend('0');
+        else if (t.startsWith("-."))
+            t.insert(1, '0');
+        if (t.endsWith('.'))
+            t.chop(1);
+        const double x = t.toDouble(&ok);
+        if (!ok || !std::isfinite(x))
+            throw CursorError(what.arg(text, "number", d.name));
+        d.type == FieldType::Currency ? setAsMoney(x) : setAsFloat(x);
+        return;
+    }
+    case FieldType::Text:
+        if (text.size() > d.width)
+            throw CursorError(QString("The field %1 holds at most %2 characters.").arg(d.name).arg(d.width));
+        setValue(text.isNull() ? QString("") : text);
+        return;
+    case FieldType::Memo:
+        setValue(text.isNull() ? QString("") : text);
+        return;
+    case FieldType::Image:
+        throw CursorError(QString("The picture field %1 cannot be set from a text.").arg(d.name));
+    }
+}
+
+void Field::setAsInteger(qint64 v) { setValue(QVariant::fromValue<qlonglong>(v)); }
+void Field::setAsFloat(double v) { setValue(v); }
+void Field::setAsMoney(double v) { setValue(std::round(v * 10000.0) / 10000.0); }
+void Field::setAsBool(bool v) { setValue(QVariant::fromValue<qlonglong>(v ? 1 : 0)); }
+void Field::setAsDate(const QDate &d) { setValue(d.isValid() ? d.toString(Qt::ISODate) : QVariant()); }
+void Field::clear() { setValue(QVariant()); }
+
+void Field::loadFromFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw CursorError(QString("Cannot read the picture \"%1\": %2").arg(path, f.errorString()));
+    setValue(f.readAll());
+}
+
+// ====================================================================== TableCursor
+
+TableCursor::TableCursor(Database &db, const QString &table, const QString &index, QObject *parent)
+    : QObject(parent), m_db(db), m_def(findTable(table))
+{
+    if (!m_def)
+        throw CursorError(QString("There is no table named \"%1\".").arg(table));
+    setIndex(index);
+}
+
+TableCursor::~TableCursor() = default;
+
+void TableCursor::requireOpen() const
+{
+    if (m_state == State::Inactive)
+        throw CursorError(QString("The table %1 is not open.").arg(m_def->name));
+}
+
+void TableCursor::requireEditing() const
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw CursorError(QString("The table %1 is not in edit or insert mode.").arg(m_def->name));
+}
+
+int TableCursor::columnOf(const QString &name) const { return m_def->fieldIndex(name); }
+
+Field TableCursor::field(const QString &name)
+{
+    const int c = columnOf(name);
+    if (c < 0)
+        throw CursorError(QString("The table %1 has no field named \"%2\".").arg(m_def->name, name));
+    return Field(this, c);
+}
+
+QVariant TableCursor::rawValue(int column) const
+{
+    if (column < 0 || column >= m_values.size())
+        return QVariant();
+    return m_values[column];
+}
+
+void TableCursor::setRawValue(int column, const QVariant &v)
+{
+    requireEditing();
+    if (column < 0 || column >= m_values.size())
+        throw CursorError(QString("The table %1 has no field number %2.").arg(m_def->name).arg(column + 1));
+    if (m_def->fields[size_t(column)].type == FieldType::AutoInc)
+        throw CursorError(QString("The field %1 is numbered by the database and cannot be changed.")
+                              .arg(m_def->fields[size_t(column)].name));
+    m_values[column] = v;
+    emit fieldChanged(column);
+}
+
+bool TableCursor::isModified() const
+{
+    if (m_state == State::Insert)
+        return true;
+    if (m_state != State::Edit)
+        return false;
+    for (int i = 0; i < m_values.size(); ++i)
+        if (m_values[i] != m_original[i] || isNullish(m_values[i]) != isNullish(m_original[i]))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- index and SQL
+
+void TableCursor::setIndex(const QString &name)
+{
+    const IndexDef *ix = nullptr;
+    if (!name.isEmpty()) {
+        ix = m_def->index(name);
+        if (!ix)
+            throw CursorError(QString("The table %1 has no index named \"%2\".").arg(m_def->name, name));
+    }
+    m_index = ix;
+    m_keyColumn = -1;
+    if (ix && !ix->keyField.isEmpty()) {
+        const int c = m_def->fieldIndex(ix->keyField);
+        if (c >= 0 && m_def->fields[size_t(c)].type != FieldType::AutoInc)
+            m_keyColumn = c;
+    }
+    if (isOpen()) {
+        checkBrowse();
+        if (!m_hasRow || !gotoRowId(m_rowId))
+            first();
+    }
+}
+
+QString TableCursor::indexName() const { return m_index ? m_index->name : QString(); }
+
+QString TableCursor::selectList() const
+{
+    QStringList cols;
+    cols << m_db.rowIdColumn(*m_def);
+    for (const auto &fd : m_def->fields)
+        cols << m_db.quoted(fd.name);
+    return cols.join(", ");
+}
+
+QString TableCursor::keyColumnSql() const
+{
+    return m_keyColumn < 0 ? QString() : m_db.quoted(m_def->fields[size_t(m_keyColumn)].name);
+}
+
+QString TableCursor::orderBy(Dir dir) const
+{
+    const bool pg = m_db.backend() == Backend::PostgreSQL;
+    const QString asc = dir == Dir::Forward ? (pg ? " ASC NULLS FIRST" : " ASC") : (pg ? " DESC NULLS LAST" : " DESC");
+    const QString rid = m_db.rowIdColumn(*m_def) + (dir == Dir::Forward ? " ASC" : " DESC");
+    return m_keyColumn < 0 ? " ORDER BY " + rid : " ORDER BY " + keyColumnSql() + asc + ", " + rid;
+}
+
+QString TableCursor::filterSql(QVariantList &binds) const
+{
+    if (!m_filterActive)
+        return QString();
+    if (isNullish(m_filterValue))
+        return "1=0";   // a detail of a master with no row shows nothing
+    binds << m_filterValue;
+    return m_db.quoted(m_def->fields[size_t(m_filterColumn)].name) + " = ?";
+}
+
+QVariant TableCursor::keyOf(const Row &row) const
+{
+    return m_keyColumn < 0 ? QVariant() : row.values[m_keyColumn];
+}
+
+TableCursor::Row TableCursor::readRow(const QSqlQuery &q) const
+{
+    Row r;
+    r.rowId = q.value(0).toLongLong();
+    const int n = fieldCount();
+    r.values.resize(n);
+    for (int i = 0; i < n; ++i)
+        r.values[i] = q.value(i + 1);
+    return r;
+}
+
+// Rows in index order after (Forward) or before (Backward) the row `from` (or from a bare key
+// value), excluding or including it.  With neither, from the start or the end of the view.
+std::vector<TableCursor::Row> TableCursor::fetch(Dir dir, const Row *from, bool inclusive, int limit,
+                                                 const QVariant *fromKey) const
+{
+    QVariantList binds;
+    QStringList where;
+    const QString filter = filterSql(binds);
+    if (!filter.isEmpty())
+        where << filter;
+
+    const QString rid = m_db.rowIdColumn(*m_def);
+    const QString k = keyColumnSql();
+    const QString gt = dir == Dir::Forward ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+    if (fromKey) {
+        // Nearest key: the first row whose key is equal to or after the value.
+        if (m_keyColumn < 0) {
+            where << rid + " >= ?";
+            binds << *fromKey;
+        } else if (!isNullish(*fromKey)) {
+            where << k + " >= ?";
+            binds << *fromKey;
+        }
+    } else if (from) {
+        if (m_keyColumn < 0) {
+            where << rid + " " + gt + " ?";
+            binds << from->rowId;
+        } else {
+            const QVariant kv = keyOf(*from);
+            if (isNullish(kv)) {
+                // NULL keys come first in index order.
+                if (dir == Dir::Forward) {
+                    where << "((" + k + " IS NULL AND " + rid + " " + gt + " ?) OR " + k + " IS NOT NULL)";
+                    binds << from->rowId;
+                } else {
+                    where << "(" + k + " IS NULL AND " + rid + " " + gt + " ?)";
+                    binds << from->rowId;
+                }
+            } else {
+                QString cond = "(" + k + ", " + rid + ") " + gt + " (?, ?)";
+                binds << kv << from->rowId;
+                if (dir == Dir::Backward)
+                    cond = "(" + cond + " OR " + k + " IS NULL)";
+                where << cond;
+            }
+        }
+    }
+
+    QString sql = "SELECT " + selectList() + " FROM " + m_db.quoted(m_def->name);
+    if (!where.isEmpty())
+        sql += " WHERE " + where.join(" AND ");
+    sql += orderBy(dir) + QString(" LIMIT %1").arg(limit);
+
+    QSqlQuery q = m_db.exec(sql, binds);
+    std::vector<Row> rows;
+    rows.reserve(size_t(limit));
+    while (q.next())
+        rows.push_back(readRow(q));
+    q.finish();   // no statement stays open: other copies' checkpoints are never held up
+    return rows;
+}
+
+qint64 TableCursor::countWhere(const QString &extra, const QVariantList &extraBinds)
+{
+    QVariantList binds;
+    QStringList where;
+    const QString filter = filterSql(binds);
+    if (!filter.isEmpty())
+        where << filter;
+    if (!extra.isEmpty()) {
+        where << extra;
+        binds << extraBinds;
+    }
+    QString sql = "SELECT COUNT(*) FROM " + m_db.quoted(m_def->name);
+    if (!where.isEmpty())
+        sql += " WHERE " + where.join(" AND ");
+    QSqlQuery q = m_db.exec(sql, binds);
+    const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return n;
+}
+
+// ---------------------------------------------------------------- position
+
+void TableCursor::setCurrent(const Row &row)
+{
+    m_hasRow = true;
+    m_rowId = row.rowId;
+    m_values = row.values;
+    m_original = row.values;
+}
+
+void TableCursor::clearCurrent()
+{
+    m_hasRow = false;
+    m_rowId = 0;
+    m_values = QVector<QVariant>(fieldCount());
+    m_original = m_values;
+    m_window.clear();
+    m_behind.clear();
+    m_bof = m_eof = true;
+    m_recNo = 0;
+}
+
+void TableCursor::invalidateCounts()
+{
+    m_count = -1;
+}
+
+void TableCursor::notifyScrolled()
+{
+    if (m_disableCount > 0) {
+        m_pendingScroll = true;
+        return;
+    }
+    emit scrolled();
+}
+
+void TableCursor::open()
+{
+    if (isOpen())
+        return;
+    m_state = State::Browse;
+    clearCurrent();
+    if (m_master)
+        m_filterValue = (m_master->isOpen() && !m_master->isEmpty() && m_master->state() != State::Insert)
+                            ? m_master->rawValue(m_masterColumn)
+                            : QVariant();
+    first();
+    emit stateChanged();
+}
+
+void TableCursor::close()
+{
+    if (!isOpen())
+        return;
+    if (m_state != State::Browse)
+        cancel();
+    m_state = State::Inactive;
+    clearCurrent();
+    m_count = -1;
+    emit stateChanged();
+}
+
+void TableCursor::first()
+{
+    requireOpen();
+    checkBrowse();
+    std::vector<Row> rows = fetch(Dir::Forward, nullptr, false, PageRows + 1);
+    if (rows.empty()) {
+        clearCurrent();
+        m_count = 0;
+    } else {
+        setCurrent(rows.front());
+        m_window.assign(rows.begin() + 1, rows.end());
+        m_behind.clear();
+        m_bof = true;
+        m_eof = false;
+        m_recNo = 1;
+    }
+    notifyScrolled();
+}
+
+void TableCursor::last()
+{
+    requireOpen();
+    checkBrowse();
+    std::vector<Row> rows = fetch(Dir::Backward, nullptr, false, PageRows + 1);
+    if (rows.empty()) {
+        clearCurrent();
+        m_count = 0;
+    } else {
+        setCurrent(rows.front());
+        m_behind.assign(rows.begin() + 1, rows.end());
+        m_window.clear();
+        m_bof = false;
+        m_eof = true;
+        m_recNo = m_count >= 0 ? m_count : -1;
+    }
+    notifyScrolled();
+}
+
+void TableCursor::next()
+{
+    requireOpen();
+    checkBrowse();
+    if (!m_hasRow) {
+        m_eof = true;
+        return;
+    }
+    if (m_window.empty()) {
+        Row cur{m_rowId, m_values};
+        m_window = fetch(Dir::Forward, &cur, false, PageRows);
+    }
+    if (m_window.empty()) {
+        m_eof = true;
+        return;
+    }
+    m_behind.insert(m_behind.begin(), Row{m_rowId, m_original});
+    if (m_behind.size() > size_t(PageRows))
+        m_behind.pop_back();
+    setCurrent(m_window.front());
+    m_window.erase(m_window.begin());
+    m_bof = false;
+    m_eof = false;
+    if (m_recNo > 0)
+        ++m_recNo;
+    notifyScrolled();
+}
+
+void TableCursor::prior()
+{
+    requireOpen();
+    checkBrowse();
+    if (!m_hasRow) {
+        m_bof = true;
+        return;
+    }
+    if (m_behind.empty()) {
+        Row cur{m_rowId, m_values};
+        m_behind = fetch(Dir::Backward, &cur, false, PageRows);
+    }
+    if (m_behind.empty()) {
+        m_bof = true;
+        return;
+    }
+    m_window.insert(m_window.begin(), Row{m_rowId, m_original});
+    if (m_window.size() > size_t(PageRows))
+        m_window.pop_back();
+    setCurrent(m_behind.front());
+    m_behind.erase(m_behind.begin());
+    m_bof = false;
+    m_eof = false;
+    if (m_recNo > 1)
+        --m_recNo;
+    notifyScrolled();
+}
+
+qint64 TableCursor::moveBy(qint64 distance)
+{
+    qint64 moved = 0;
+    const bool wasDisabled = controlsDisabled();
+    disableControls();
+    for (; distance > 0 && !m_eof; --distance) {
+        next();
+        if (!m_eof)
+            ++moved;
+    }
+    for (; distance < 0 && !m_bof; ++distance) {
+        prior();
+        if (!m_bof)
+            --moved;
+    }
+    enableControls();
+    Q_UNUSED(wasDisabled);
+    return moved;
+}
+
+qint64 TableCursor::recordCount()
+{
+    requireOpen();
+    if (m_count < 0)
+        m_count = countWhere(QString(), {});
+    return m_count + (m_state == State::Insert ? 1 : 0);
+}
+
+qint64 TableCursor::recNo()
+{
+    requireOpen();
+    if (!m_hasRow)
+        return 0;
+    if (m_recNo < 0) {
+        const QString rid = m_db.rowIdColumn(*m_def);
+        QVariantList binds;
+        QString cond;
+        if (m_keyColumn < 0) {
+            cond = rid + " < ?";
+            binds << m_rowId;
+        } else {
+            const QVariant kv = m_values[m_keyColumn];
+            const QString k = keyColumnSql();
+            if (isNullish(kv)) {
+                cond = "(" + k + " IS NULL AND " + rid + " < ?)";
+                binds << m_rowId;
+            } else {
+                cond = "((" + k + ", " + rid + ") < (?, ?) OR " + k + " IS NULL)";
+                binds << kv << m_rowId;
+            }
+        }
+        m_recNo = countWhere(cond, binds) + 1;
+    }
+    return m_recNo;
+}
+
+bool TableCursor::gotoRowId(qint64 rowId)
+{
+    requireOpen();
+    QVariantList binds;
+    QStringList where;
+    const QString filter = filterSql(binds);
+    if (!filter.isEmpty())
+        where << filter;
+    where << m_db.rowIdColumn(*m_def) + " = ?";
+    binds << rowId;
+    QSqlQuery q = m_db.exec("SELECT " + selectList() + " FROM " + m_db.quoted(m_def->name) + " WHERE "
+                                + where.join(" AND "),
+                            binds);
+    if (!q.next())
+        return false;
+    Row row = readRow(q);
+    q.finish();
+    setCurrent(row);
+    m_window.clear();
+    m_behind.clear();
+    m_bof = m_eof = false;
+    m_recNo = -1;
+    notifyScrolled();
+    return true;
+}
+
+// ---------------------------------------------------------------- key search
+
+void TableCursor::setKey()
+{
+    requireOpen();
+    checkBrowse();
+    m_keyMode = true;
+    m_keyValue = QVariant();
+}
+
+void TableCursor::setKeyField(int position, const QVariant &value)
+{
+    if (!m_keyMode)
+        setKey();
+    const int column = position - 1;
+    const int keyColumn = m_keyColumn >= 0 ? m_keyColumn : (m_def->autoIncField());
+    if (column != keyColumn)
+        throw CursorError(QString("Column %1 of table %2 is not the key of its index %3.")
+                              .arg(position)
+                              .arg(m_def->name, indexName().isEmpty() ? QString("(stored order)") : indexName()));
+    const FieldDef &fd = m_def->fields[size_t(column)];
+    QVariant v = value;
+    if (!isNullish(v)) {
+        switch (fd.type) {
+        case FieldType::AutoInc:
+        case FieldType::Integer:
+            v = QVariant::fromValue<qlonglong>(v.typeId() == QMetaType::QString ? WholeFromText(v.toString().trimmed())
+                                                                                 : v.toLongLong());
+            break;
+        case FieldType::Float:
+        case FieldType::Currency:
+            v = v.typeId() == QMetaType::QString ? NumberFromText(v.toString()) : v.toDouble();
+            break;
+        case FieldType::Date:
+            if (v.typeId() == QMetaType::QDate)
+                v = v.toDate().toString(Qt::ISODate);
+            else if (DateFromText(v.toString()).isValid())
+                v = DateFromText(v.toString()).toString(Qt::ISODate);
+            break;
+        default:
+            v = v.toString();
+        }
+    }
+    m_keyValue = v;
+}
+
+bool TableCursor::gotoNearest()
+{
+    requireOpen();
+    m_keyMode = false;
+    if (isNullish(m_keyValue)) {
+        first();
+        return m_hasRow;
+    }
+    std::vector<Row> rows = fetch(Dir::Forward, nullptr, true, PageRows + 1, &m_keyValue);
+    if (rows.empty()) {
+        last();
+        return false;
+    }
+    setCurrent(rows.front());
+    m_window.assign(rows.begin() + 1, rows.end());
+    m_behind.clear();
+    m_bof = false;
+    m_eof = false;
+    m_recNo = -1;
+    notifyScrolled();
+    return true;
+}
+
+bool TableCursor::findNearest(const QVariant &value)
+{
+    setKey();
+    const int keyColumn = m_keyColumn >= 0 ? m_keyColumn : m_def->autoIncField();
+    if (keyColumn < 0)
+        throw CursorError(QString("The table %1 has no key to search in its stored order.").arg(m_def->name));
+    setKeyField(keyColumn + 1, value);
+    return gotoNearest();
+}
+
+bool TableCursor::findKey(const QVariant &value)
+{
+    if (!findNearest(value))
+        return false;
+    const int keyColumn = m_keyColumn >= 0 ? m_keyColumn : m_def->autoIncField();
+    const QVariant got = keyColumn == m_def->autoIncField() && m_keyColumn < 0 ? QVariant(m_rowId) : m_values[keyColumn];
+    return got.toString() == m_keyValue.toString();
+}
+
+// ---------------------------------------------------------------- changing rows
+
+void TableCursor::checkBrowse() const
+{
+    auto *self = const_cast<TableCursor *>(this);
+    if (m_state == State::Edit || m_state == State::Insert) {
+        if (self->isModified())
+            self->post();
+        else
+            self->cancel();
+    }
+}
+
+void TableCursor::edit()
+{
+    requireOpen();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (!m_hasRow)
+        throw CursorError(QString("There is no record in %1 to edit.").arg(m_def->name));
+    m_original = m_values;
+    m_state = State::Edit;
+    emit stateChanged();
+}
+
+void TableCursor::insert()
+{
+    requireOpen();
+    checkBrowse();
+    m_savedHasRow = m_hasRow;
+    m_savedRowId = m_rowId;
+    m_savedValues = m_values;
+    m_values = QVector<QVariant>(fieldCount());
+    m_original = m_values;
+    if (m_master && m_linkColumn >= 0)
+        m_values[m_linkColumn] = m_filterValue;   // the detail's link to the master's row in hand
+    m_state = State::Insert;
+    emit stateChanged();
+    notifyScrolled();
+}
+
+void TableCursor::post()
+{
+    requireOpen();
+    if (m_state == State::Browse)
+        return;
+    const TableDef &t = *m_def;
+    const QString table = m_db.quoted(t.name);
+    const QString rid = m_db.rowIdColumn(t);
+
+    if (m_state == State::Insert) {
+        QStringList cols, marks;
+        QVariantList binds;
+        for (int i = 0; i < fieldCount(); ++i) {
+            if (t.fields[size_t(i)].type == FieldType::AutoInc || isNullish(m_values[i]))
+                continue;
+            cols << m_db.quoted(t.fields[size_t(i)].name);
+            marks << "?";
+            binds << m_values[i];
+        }
+        QString sql = cols.isEmpty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                                     : "INSERT INTO " + table + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")";
+        if (m_db.backend() == Backend::PostgreSQL)
+            sql += " RETURNING " + rid;
+        qint64 newId = 0;
+        m_db.write([&] {
+            QSqlQuery q = m_db.exec(sql, binds);
+            if (m_db.backend() == Backend::PostgreSQL) {
+                if (q.next())
+                    newId = q.value(0).toLongLong();
+            } else {
+                newId = q.lastInsertId().toLongLong();
+            }
+        });
+        m_state = State::Browse;
+        m_savedValues.clear();
+        invalidateCounts();
+        emit stateChanged();
+        if (!gotoRowId(newId)) {
+            // The new row lies outside this view (its link was changed): stay on the first row.
+            first();
+        }
+        emit posted();
+        return;
+    }
+
+    // Edit: write the changed fields, only where the row is still as it was read.
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const bool same = m_values[i] == m_original[i] && isNullish(m_values[i]) == isNullish(m_original[i]);
+        if (same)
+            continue;
+        sets << m_db.quoted(t.fields[size_t(i)].name) + " = ?";
+        binds << m_values[i];
+    }
+    if (sets.isEmpty()) {
+        m_state = State::Browse;
+        emit stateChanged();
+        return;
+    }
+    QStringList checks;
+    checks << rid + " = ?";
+    binds << m_rowId;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (t.fields[size_t(i)].type == FieldType::AutoInc)
+            continue;
+        checks << m_db.quoted(t.fields[size_t(i)].name) + nullSafeEquals(m_db.backend()) + "?";
+        binds << m_original[i];
+    }
+    const QString sql = "UPDATE " + table + " SET " + sets.join(", ") + " WHERE " + checks.join(" AND ");
+    m_db.write([&] {
+        QSqlQuery q = m_db.exec(sql, binds);
+        if (q.numRowsAffected() == 1)
+            return;
+        QSqlQuery e = m_db.exec("SELECT 1 FROM " + table + " WHERE " + rid + " = ?", {m_rowId});
+        const bool exists = e.next();
+        e.finish();
+        if (exists)
+            throw CursorError("Another user changed this record after you started editing it. Your changes were not "
+                              "saved: cancel to see the record as it is now, then make your changes again.");
+        throw CursorError("Another user deleted this record after you started editing it. Your changes were not saved.");
+    });
+    m_state = State::Browse;
+    emit stateChanged();
+    const qint64 id = m_rowId;
+    if (!gotoRowId(id))
+        first();
+    emit posted();
+}
+
+void TableCursor::cancel()
+{
+    if (m_state == State::Insert) {
+        m_hasRow = m_savedHasRow;
+        m_rowId = m_savedRowId;
+        m_values = m_savedHasRow ? m_savedValues : QVector<QVariant>(fieldCount());
+        m_original = m_values;
+        m_savedValues.clear();
+    } else if (m_state == State::Edit) {
+        m_values = m_original;
+    } else {
+        return;
+    }
+    m_state = State::Browse;
+    emit stateChanged();
+    notifyScrolled();
+}
+
+void TableCursor::remove()
+{
+    requireOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (!m_hasRow)
+        throw CursorError(QString("There is no record in %1 to delete.").arg(m_def->name));
+    const TableDef &t = *m_def;
+    const QString table = m_db.quoted(t.name);
+    const QString rid = m_db.rowIdColumn(t);
+    QStringList checks;
+    QVariantList binds;
+    checks << rid + " = ?";
+    binds << m_rowId;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (t.fields[size_t(i)].type == FieldType::AutoInc)
+            continue;
+        checks << m_db.quoted(t.fields[size_t(i)].name) + nullSafeEquals(m_db.backend()) + "?";
+        binds << m_original[i];
+    }
+    m_db.write([&] {
+        QSqlQuery q = m_db.exec("DELETE FROM " + table + " WHERE " + checks.join(" AND "), binds);
+        if (q.numRowsAffected() == 1)
+            return;
+        QSqlQuery e = m_db.exec("SELECT 1 FROM " + table + " WHERE " + rid + " = ?", {m_rowId});
+        const bool exists = e.next();
+        e.finish();
+        if (exists)
+            throw CursorError("Another user changed this record after you read it, so it was not deleted. "
+                              "Refresh to see the record as it is now.");
+        // Already deleted by another user: nothing is lost.
+    });
+    invalidateCounts();
+    const Row gone{m_rowId, m_values};
+    const qint64 recNo = m_recNo;
+    std::vector<Row> after = fetch(Dir::Forward, &gone, false, PageRows);
+    if (!after.empty()) {
+        setCurrent(after.front());
+        m_window.assign(after.begin() + 1, after.end());
+        m_behind.clear();
+        m_bof = false;
+        m_eof = false;
+        m_recNo = recNo;
+    } else {
+        std::vector<Row> before = fetch(Dir::Backward, &gone, false, PageRows);
+        if (before.empty()) {
+            clearCurrent();
+        } else {
+            setCurrent(before.front());
+            m_behind.assign(before.begin() + 1, before.end());
+            m_window.clear();
+            m_bof = false;
+            m_eof = true;
+            m_recNo = recNo > 1 ? recNo - 1 : -1;
+        }
+    }
+    emit posted();
+    notifyScrolled();
+}
+
+void TableCursor::refresh()
+{
+    requireOpen();
+    checkBrowse();
+    invalidateCounts();
+    if (m_hasRow) {
+        const Row here{m_rowId, m_values};
+        if (gotoRowId(here.rowId))
+            return;
+        // The row is gone: land on the row that now stands in its place.
+        std::vector<Row> after = fetch(Dir::Forward, &here, false, PageRows);
+        if (!after.empty()) {
+            setCurrent(after.front());
+            m_window.assign(after.begin() + 1, after.end());
+            m_behind.clear();
+            m_bof = m_eof = false;
+            m_recNo = -1;
+            notifyScrolled();
+            return;
+        }
+        last();
+        return;
+    }
+    first();
+}
+
+// ---------------------------------------------------------------- master/detail
+
+void TableCursor::setMaster(TableCursor *master, const QString &masterField, const QString &linkField)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterColumn = master ? master->columnOf(masterField) : -1;
+    m_linkColumn = master ? columnOf(linkField) : -1;
+    if (master && (m_masterColumn < 0 || m_linkColumn < 0))
+        throw CursorError(QString("Cannot link %1.%2 to %3.%4: no such field.")
+                              .arg(m_def->name, linkField, master->tableName(), masterField));
+    if (!master) {
+        clearFilter();
+        return;
+    }
+    m_filterColumn = m_linkColumn;
+    m_filterActive = true;
+    connect(master, &TableCursor::scrolled, this, &TableCursor::followMaster);
+    connect(master, &TableCursor::stateChanged, this, &TableCursor::followMaster);
+    if (isOpen())
+        followMaster();
+}
+
+void TableCursor::followMaster()
+{
+    if (!m_master)
+        return;
+    const bool masterHasRow = m_master->isOpen() && !m_master->isEmpty() && m_master->state() != State::Insert;
+    const QVariant v = masterHasRow ? m_master->rawValue(m_masterColumn) : QVariant();
+    if (m_filterValue == v && isNullish(m_filterValue) == isNullish(v) && m_filterActive && isOpen() && m_state == State::Browse)
+        return;
+    m_filterValue = v;
+    m_filterActive = true;
+    invalidateCounts();
+    if (isOpen())
+        first();
+}
+
+void TableCursor::setFilter(const QString &fieldName, const QVariant &value)
+{
+    const int c = columnOf(fieldName);
+    if (c < 0)
+        throw CursorError(QString("The table %1 has no field named \"%2\".").arg(m_def->name, fieldName));
+    m_filterColumn = c;
+    m_filterValue = value;
+    m_filterActive = true;
+    invalidateCounts();
+    if (isOpen())
+        first();
+}
+
+void TableCursor::clearFilter()
+{
+    m_filterActive = false;
+    m_filterColumn = -1;
+    m_filterValue = QVariant();
+    invalidateCounts();
+    if (isOpen())
+        first();
+}
+
+void TableCursor::disableControls() { ++m_disableCount; }
+
+void TableCursor::enableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0 && m_pendingScroll) {
+        m_pendingScroll = false;
+        emit scrolled();
+    }
+}
+
+} // namespace tamsel

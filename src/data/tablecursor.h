@@ -168,6 +168,9 @@ private:
     qint64 m_rowId = 0;
     QVector<QVariant> m_values;      // the row in hand (or the edit buffer)
     QVector<QVariant> m_original;    // the row as read, for the lost-update check
+    bool m_savedHasRow = false;      // the row in hand before an insert, back on cancel
+    qint64 m_savedRowId = 0;
+    QVector<QVariant> m_savedValues;
     std::vector<Row> m_window;       // rows after the row in hand, in index order
     std::vector<Row> m_behind;       // rows before it, nearest first
     bool m_bof = true, m_eof = true;
