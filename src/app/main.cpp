@@ -1,1 +1,149 @@
-int main() { return 0; }
+// The program: splash, settings and database, the date style, every screen once in a
+// fixed order, the login on first show, then the event loop.
+//
+//   tamsel [--database PATH] [--settings PATH] [--quit-after-start]
+
+#include "app/access.h"
+#include "app/dialogs.h"
+#include "app/helpers.h"
+#include "app/loginscrn.h"
+#include "app/mainscrn.h"
+#include "app/qtdialogs_ui.h"
+#include "app/screens.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "app/splash_ui.h"
+#include "data/database.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <memory>
+
+using namespace tamsel;
+
+namespace {
+
+// The application's standard error report: an error that escapes a handler is shown in
+// the error box and the event loop goes on.
+class TamselApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const TamselError &e) {
+            dialogs().error(e.text());
+        } catch (const DbError &e) {
+            dialogs().error(e.text());
+        } catch (const std::exception &e) {
+            dialogs().error(QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+};
+
+// With --quit-after-start nothing waits for a person: messages go to the error stream.
+class ConsoleDialogs : public Dialogs {
+public:
+    void message(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void error(const QString &text) override { std::fprintf(stderr, "Error: %s\n", qPrintable(text)); }
+    bool confirm(const QString &text) override
+    {
+        message(text);
+        return false;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QString openFile(const QString &, const QString &, const QString &) override { return QString(); }
+    QString saveFile(const QString &, const QString &, const QString &) override { return QString(); }
+};
+
+// The screens built so far register their makers here, each with its ScreenId; they are
+// created in the order of screenCreationOrder().  A screen without a maker answers that it
+// is not available in this version.
+void registerScreenMakers() {}
+
+std::unique_ptr<Database> openDatabase(const AppPaths &paths)
+{
+    const QString path = paths.databaseFile;
+    try {
+        // A first run creates the default database; a file named by an option or the
+        // settings must exist, and no existing file is ever replaced.
+        if (!paths.databaseGiven && !QFileInfo::exists(path))
+            return Database::createSqlite(path);
+        return Database::openSqlite(path);
+    } catch (const DbError &e) {
+        QString text = e.text();
+        if (!text.contains(path) && !text.contains(QDir::toNativeSeparators(path)))
+            text = QStringLiteral("The database %1 could not be opened: %2").arg(QDir::toNativeSeparators(path), text);
+        dialogs().error(text);
+        return nullptr;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TamselApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tamsel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const StartOptions options = parseStartOptions(QApplication::arguments());
+    QtDialogs windowDialogs;
+    ConsoleDialogs consoleDialogs;
+    setDialogs(options.quitAfterStart ? static_cast<Dialogs *>(&consoleDialogs) : &windowDialogs);
+    if (!options.unknown.isEmpty()) {
+        dialogs().error(QStringLiteral("Unknown option %1.\nUsage: tamsel [--database PATH] [--settings PATH] "
+                                       "[--quit-after-start]")
+                            .arg(options.unknown.first()));
+        return 2;
+    }
+
+    std::unique_ptr<TSplashForm> splash;
+    if (!options.quitAfterStart) {
+        splash = std::make_unique<TSplashForm>();
+        splash->showAndPaint();
+    }
+
+    const AppPaths paths = resolveAppPaths(options);
+    setAppPaths(paths);
+    // The date style is fixed once, before any screen reads or shows a date.
+    setDateStyle(dateStyleFromFormat(systemShortDateFormat(dateFormatOverride()), now().date().year()));
+    masterAccount();   // writes the delivered master entry into a new settings file
+
+    std::unique_ptr<Database> db = openDatabase(paths);
+    if (!db)
+        return 1;
+
+    std::unique_ptr<Tmainscreen> mainScreen;
+    std::unique_ptr<Tloginscreen> loginScreen;
+    try {
+        mainScreen = std::make_unique<Tmainscreen>(*db);
+        registerScreenMakers();
+        createRegisteredScreens(*db, mainScreen.get());
+        loginScreen = std::make_unique<Tloginscreen>(*db, mainScreen.get());
+        mainScreen->setLoginScreen(loginScreen.get());
+    } catch (const TamselError &e) {
+        dialogs().error(e.text());
+        return 1;
+    } catch (const DbError &e) {
+        dialogs().error(e.text());
+        return 1;
+    }
+
+    if (splash) {
+        splash->hide();
+        splash.reset();
+    }
+    if (options.quitAfterStart)
+        return 0;
+
+    mainScreen->show();
+    const int status = QApplication::exec();
+    loginScreen.reset();
+    mainScreen.reset();
+    return status;
+}

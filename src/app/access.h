@@ -1,0 +1,86 @@
+#pragma once
+// Who may open what: the log-in, the main screen's commands with the rights they test,
+// and the refused-access record written into table `exception` when a right is missing.
+// No widgets here: the screens call these and show what they return.
+
+#include "app/session.h"
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tamsel {
+
+class Database;
+class Dialogs;
+class TableCursor;
+
+// The screens the main screen opens.
+enum class ScreenId {
+    None,
+    Equipment, EquipmentTree, WorkRequest,
+    PickList, Company, DailyLog, Employee, Incident, Inventory, StockAdjust, Supplier, Reports,
+    Skins, AboutAuthor, AboutMaker, AboutProgram
+};
+QString screenTitle(ScreenId id);      // "Equipment", "Pick List" ... for messages
+
+constexpr int SelectorUnchanged = -1;
+
+// One command of the main screen (a picture button or a menu entry).
+struct CommandDef {
+    QString handler;                   // "sBitBtn10Click", "Department1Click"
+    QString caption;                   // "Equipment", "&Department"
+    QString control;                   // the button's or menu action's object name
+    std::vector<Right> rights;         // all of them must be held; empty: no check
+    ScreenId opens = ScreenId::None;
+    int selector = SelectorUnchanged;  // the ScreenSelector value, or unchanged
+    QString phrase;                    // " tried entering ..." (begins with a blank)
+    std::optional<Right> fallbackRight;        // tested when rights are not all held
+    ScreenId fallbackOpens = ScreenId::None;   // what the fallback right opens
+    bool noBlankBeforeTime = false;    // "Not sufficient rights at -" + time
+};
+
+// Every gated or screen-opening command of the main screen, buttons first.
+const std::vector<CommandDef> &commandTable();
+const CommandDef *findCommand(const QString &handler);   // nullptr when unknown
+
+// ---- log-in
+
+// Checks the user name and password (both trimmed).  The master account of the settings
+// file logs in with every right; otherwise the first employee row whose trimmed user
+// name equals the name and whose password matches.  A blank name or password shows
+// "Username or Password cannot be blank!".  On success the session's user and rights are
+// set and true comes back; on failure nothing changes.  An employee row whose password
+// is still kept as typed is changed to keep its hash instead.
+bool login(Database &db, const QString &userName, const QString &password, Dialogs &dlg);
+
+// "Log out": every right is cleared; the user name stays.
+void logout();
+
+// ---- the gate
+
+struct GateResult {
+    bool allowed = false;
+    ScreenId screen = ScreenId::None;  // the screen to show when allowed
+    explicit operator bool() const { return allowed; }
+};
+
+// Tests a command's rights against the session.  When held, sets ScreenSelector as the
+// command says and returns the screen to show.  When refused, writes the refused-access
+// record into `exception` (store errors raise DbError and nothing is shown), then shows the
+// error box "Insufficient Rights. See your Administrator.".
+class AccessGate {
+public:
+    explicit AccessGate(Database &db);   // opens `exception` on its index `primaryindex`
+    ~AccessGate();
+    GateResult run(const CommandDef &command, Dialogs &dlg);
+    GateResult run(const QString &handler, Dialogs &dlg);   // unknown handlers raise TamselError
+    // Writes one refused-access record for command.
+    void recordRefusal(const CommandDef &command);
+
+private:
+    Database &m_db;
+    std::unique_ptr<TableCursor> m_exception;
+};
+
+} // namespace tamsel

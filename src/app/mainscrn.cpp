@@ -1,0 +1,480 @@
+#include "app/mainscrn.h"
+#include "app/access.h"
+#include "app/artwork_ui.h"
+#include "app/dialogs.h"
+#include "app/helpers.h"
+#include "app/loginscrn.h"
+#include "app/noticeboard.h"
+#include "app/screens.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "data/database.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QStringListModel>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tamsel {
+
+namespace {
+
+const int ClientWidth = 1199;
+const int ClientHeight = 666;
+const int ButtonWidth = 81;
+const int ButtonHeight = 93;
+const int ButtonGap = 4;
+
+struct ButtonSpec {
+    const char *handler;
+    Glyph glyph;
+};
+
+// The picture buttons, row by row.
+const ButtonSpec LeftButtons[3][4] = {
+    {{"sBitBtn10Click", Glyph::Gear}, {"sBitBtn11Click", Glyph::Tree}, {"sBitBtn14Click", Glyph::Bell}, {"sBitBtn15Click", Glyph::Book}},
+    {{"sBitBtn16Click", Glyph::List}, {"sBitBtn17Click", Glyph::Calendar}, {"sBitBtn18Click", Glyph::CalendarCheck}, {"sBitBtn19Click", Glyph::Wrench}},
+    {{"sBitBtn20Click", Glyph::Request}, {nullptr, Glyph::Gear}, {nullptr, Glyph::Gear}, {nullptr, Glyph::Gear}},
+};
+const ButtonSpec RightButtons[3][4] = {
+    {{"sBitBtn2Click", Glyph::Checklist}, {"sBitBtn3Cli", Glyph::Building}, {"sBitBtn4Click", Glyph::Notebook}, {"sBitBtn5Click", Glyph::Person}},
+    {{"sBitBtn6Click", Glyph::Warning}, {"sBitBtn9Clic", Glyph::Truck}, {"sBitBtn7Click", Glyph::Boxes}, {"sBitBtn8Click", Glyph::Arrows}},
+    {{"sBitBtn21Click", Glyph::Chart}, {nullptr, Glyph::Gear}, {nullptr, Glyph::Gear}, {nullptr, Glyph::Gear}},
+};
+
+const QColor LeftTile(0x2f, 0x6d, 0xb5);
+const QColor RightTile(0x3d, 0x8b, 0x6a);
+const QColor PanelColour(0x2b, 0x4a, 0x6b);
+
+// The picture in the middle of the screen with the product's banner on it.
+class Banner : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient sky(0, 0, 0, height());
+        sky.setColorAt(0, QColor(0x1b, 0x3f, 0x73));
+        sky.setColorAt(0.55, QColor(0x3b, 0x76, 0xb8));
+        sky.setColorAt(1, QColor(0xd9, 0xe6, 0xf4));
+        p.setPen(QPen(QColor(0x12, 0x2c, 0x52), 1));
+        p.setBrush(sky);
+        p.drawRoundedRect(r, 10, 10);
+
+        // a plant skyline along the bottom
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1d, 0x35, 0x57, 200));
+        QPainterPath plant;
+        const qreal base = height() - 12;
+        plant.moveTo(12, base);
+        plant.lineTo(12, base - 70);
+        plant.lineTo(70, base - 100);
+        plant.lineTo(70, base - 70);
+        plant.lineTo(128, base - 100);
+        plant.lineTo(128, base - 70);
+        plant.lineTo(186, base - 100);
+        plant.lineTo(186, base - 60);
+        plant.lineTo(230, base - 60);
+        plant.lineTo(230, base - 170);
+        plant.lineTo(248, base - 170);
+        plant.lineTo(248, base - 60);
+        plant.lineTo(300, base - 60);
+        plant.lineTo(300, base - 130);
+        plant.lineTo(350, base - 130);
+        plant.lineTo(350, base - 80);
+        plant.lineTo(width() - 12, base - 80);
+        plant.lineTo(width() - 12, base);
+        plant.closeSubpath();
+        p.drawPath(plant);
+        p.setBrush(QColor(255, 255, 255, 70));
+        p.drawEllipse(QPointF(239, base - 190), 14, 9);
+        p.drawEllipse(QPointF(252, base - 210), 18, 11);
+
+        QPixmap gear = splashPicture(180, 180);
+        p.setOpacity(0.9);
+        p.drawPixmap(QPointF((width() - 180) / 2.0, 40), gear);
+        p.setOpacity(1);
+
+        QFont title(QStringLiteral("Palatino Linotype"));
+        title.setStyleHint(QFont::Serif);
+        title.setPixelSize(64);
+        title.setItalic(true);
+        title.setBold(true);
+        p.setFont(title);
+        const QRectF titleRect(0, 232, width(), 80);
+        p.setPen(QColor(0, 0, 0, 110));
+        p.drawText(titleRect.translated(3, 3), Qt::AlignCenter, QStringLiteral("TAMSEL"));
+        p.setPen(Qt::white);
+        p.drawText(titleRect, Qt::AlignCenter, QStringLiteral("TAMSEL"));
+
+        QFont slogan(QStringLiteral("Palatino Linotype"));
+        slogan.setStyleHint(QFont::Serif);
+        slogan.setPixelSize(29);
+        slogan.setItalic(true);
+        p.setFont(slogan);
+        p.setPen(QColor(0xfb, 0xf3, 0xd5));
+        p.drawText(QRectF(0, 306, width(), 44), Qt::AlignCenter, QStringLiteral("A CMMS for the rest of us."));
+    }
+};
+
+QLabel *panel(QWidget *parent, const QString &name, const QRect &geometry, Qt::Alignment align)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border: 1px solid %2;"
+                                    " border-radius: 3px; padding: 0 8px; }")
+                         .arg(PanelColour.name(), PanelColour.darker(150).name()));
+    return l;
+}
+
+} // namespace
+
+Tmainscreen::Tmainscreen(Database &db, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_db(db),
+      m_terminate([] { QCoreApplication::exit(0); })
+{
+    setObjectName(QStringLiteral("mainscreen"));
+    QFont f(QStringLiteral("Consolas"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(13);
+    setFont(f);
+
+    // The skin is read here and handed to the skin engine when there is one.
+    setProperty("skinName", skinName());
+
+    session().DatabaseFilePath = m_db.path();
+    const QString version = FileVersionText();
+    setWindowTitle(QStringLiteral("Tamsel.  A CMMS for the rest of us.  Version : ") + version);
+
+    buildMenu();
+    buildContents();
+
+    sPanel2->setText(QStringLiteral("Tamsel.  A CMMS for the rest of us.      Brankel Software  -  maintenance software for the small plant."));
+    sPanel1->setText(QStringLiteral("Date : ") + LongDateText(TodayText()));
+    sPanel4->setText(QStringLiteral("A Computerized Maintenance Management System. Ver: ") + version);
+    sLabel1->setText(QStringLiteral("Database: ") + QDir::toNativeSeparators(m_db.path()));
+    sLabel2->setText(QStringLiteral("User : "));
+
+    m_gate = std::make_unique<AccessGate>(m_db);
+    buildNotice();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Tmainscreen::Timer1Timer);
+    Timer1->start();
+
+    if (QScreen *s = QApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+Tmainscreen::~Tmainscreen() = default;
+
+void Tmainscreen::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    auto command = [this](QMenu *menu, const QString &handler) {
+        const CommandDef *c = findCommand(handler);
+        QAction *a = menu->addAction(c->caption);
+        a->setObjectName(c->control);
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+        return a;
+    };
+    auto barCommand = [this, bar](const QString &handler) {
+        const CommandDef *c = findCommand(handler);
+        QAction *a = bar->addAction(c->caption);
+        a->setObjectName(c->control);
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+    };
+
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    QAction *logIn = file->addAction(QStringLiteral("&Log &In"));
+    logIn->setObjectName(QStringLiteral("LogIn1"));
+    connect(logIn, &QAction::triggered, this, &Tmainscreen::sBitBtn12Click);
+    QAction *logOff = file->addAction(QStringLiteral("Log &Off"));
+    logOff->setObjectName(QStringLiteral("LogOff1"));
+    connect(logOff, &QAction::triggered, this, &Tmainscreen::sBitBtn13Click);
+    file->addSeparator();
+    QAction *exit = file->addAction(QStringLiteral("&Exit"));
+    exit->setObjectName(QStringLiteral("Exit1"));
+    connect(exit, &QAction::triggered, this, &Tmainscreen::sBitBtn1Click);
+
+    QMenu *setUp = bar->addMenu(QStringLiteral("&Set Up"));
+    setUp->setObjectName(QStringLiteral("SetUp1"));
+    QMenu *lists = setUp->addMenu(QStringLiteral("&Pick List Databases"));
+    lists->setObjectName(QStringLiteral("PickListDatabases1"));
+    for (const char *h : {"Department1Click", "FailureCode1Click", "Locations1Click", "PriorityCodes1Click",
+                          "StatusCodes1Click", "radesPersonCodes1Click", "WarrantyTypes1Click", "WorkOrderTypes1Click"})
+        command(lists, QString::fromLatin1(h));
+    command(setUp, QStringLiteral("ChangeSkins1Click"));
+    command(setUp, QStringLiteral("CompactDatabase1Click"));
+
+    QMenu *admin = bar->addMenu(QStringLiteral("&Admin"));
+    admin->setObjectName(QStringLiteral("Admin1"));
+    for (const char *h : {"Company1Click", "DailyLog1Click", "Employees1Click", "Inventory1Click",
+                          "AdjustInventory1Click", "Supplier1Click"})
+        command(admin, QString::fromLatin1(h));
+
+    barCommand(QStringLiteral("Equipment1Click"));
+    barCommand(QStringLiteral("EquipmentTree1Click"));
+    barCommand(QStringLiteral("WorkRequest1Click"));
+    barCommand(QStringLiteral("Reports1Click"));
+    QAction *help = bar->addAction(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    connect(help, &QAction::triggered, this, &Tmainscreen::Help1Click);
+
+    QMenu *about = bar->addMenu(QStringLiteral("A&Bout"));
+    about->setObjectName(QStringLiteral("ABout1"));
+    for (const char *h : {"Author1Click", "BrankelSoftware1Click", "Tamsel1Click"})
+        command(about, QString::fromLatin1(h));
+}
+
+QToolButton *Tmainscreen::pictureButton(QWidget *parent, const QString &handler, int x, int y)
+{
+    const CommandDef *c = findCommand(handler);
+    auto *b = new QToolButton(parent);
+    b->setObjectName(c->control);
+    b->setText(c->caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setGeometry(x, y, ButtonWidth, ButtonHeight);
+    b->setIconSize(QSize(48, 48));
+    b->setFocusPolicy(Qt::StrongFocus);
+    connect(b, &QToolButton::clicked, this, [this, handler] { runCommand(handler); });
+    return b;
+}
+
+void Tmainscreen::buildContents()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(ClientWidth, ClientHeight);
+    client->setAutoFillBackground(true);
+    client->setStyleSheet(QStringLiteral(
+        "#client { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #eef2f7, stop:1 #d5dde8); }"
+        "QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e1e7ef);"
+        " border: 1px solid #9aa9bb; border-radius: 6px; padding-top: 6px; color: #1b2b40; }"
+        "QToolButton:hover { border: 1px solid #2f6db5; background: #f4f8ff; }"
+        "QToolButton:pressed { background: #cddcf0; }"
+        "QToolButton:focus { border: 2px solid #2f6db5; }"));
+    setCentralWidget(client);
+
+    auto *caption = new QLabel(QStringLiteral("Quick view of Alarms and unclosed Work Orders and PM's"), client);
+    caption->setObjectName(QStringLiteral("sLabel3"));
+    caption->setGeometry(8, 6, 700, 18);
+    caption->setStyleSheet(QStringLiteral("color: #1b2b40; font-weight: bold;"));
+
+    noticebox = new QComboBox(client);
+    noticebox->setObjectName(QStringLiteral("noticebox"));
+    noticebox->setGeometry(8, 26, ClientWidth - 16, 26);
+    noticebox->setEditable(true);
+    noticebox->lineEdit()->setReadOnly(true);
+    noticebox->setCompleter(nullptr);
+    noticebox->setInsertPolicy(QComboBox::NoInsert);
+    noticebox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    noticebox->setMaxVisibleItems(20);
+    auto *view = new QListView(noticebox);
+    view->setUniformItemSizes(true);
+    view->setLayoutMode(QListView::Batched);
+    noticebox->setView(view);
+    m_noticeModel = new QStringListModel(this);
+    noticebox->setModel(m_noticeModel);
+
+    const int top = 64;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) {
+            const int y = top + row * (ButtonHeight + ButtonGap);
+            if (const char *h = LeftButtons[row][col].handler) {
+                QToolButton *b = pictureButton(client, QString::fromLatin1(h), 8 + col * (ButtonWidth + ButtonGap), y);
+                b->setIcon(glyphPixmap(LeftButtons[row][col].glyph, LeftTile));
+            }
+            if (const char *h = RightButtons[row][col].handler) {
+                const int x0 = ClientWidth - 8 - 4 * ButtonWidth - 3 * ButtonGap;
+                QToolButton *b = pictureButton(client, QString::fromLatin1(h), x0 + col * (ButtonWidth + ButtonGap), y);
+                b->setIcon(glyphPixmap(RightButtons[row][col].glyph, RightTile));
+            }
+        }
+
+    auto *banner = new Banner(client);
+    banner->setObjectName(QStringLiteral("Image1"));
+    banner->setGeometry((ClientWidth - 425) / 2, top, 425, 473);
+
+    auto textButton = [this, client](const QString &name, const QString &text, Glyph glyph, const QColor &tile,
+                                     const QRect &geometry, void (Tmainscreen::*slot)()) {
+        auto *b = new QToolButton(client);
+        b->setObjectName(name);
+        b->setText(text);
+        b->setIcon(glyphPixmap(glyph, tile, 28));
+        b->setIconSize(QSize(28, 28));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setGeometry(geometry);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    const int lowY = top + 3 * (ButtonHeight + ButtonGap) + 150;
+    textButton(QStringLiteral("sBitBtn12"), QStringLiteral("Log In"), Glyph::Key, QColor(0xc0, 0x8a, 0x1e),
+               QRect(8, lowY, 130, 44), &Tmainscreen::sBitBtn12Click);
+    textButton(QStringLiteral("sBitBtn13"), QStringLiteral("Log out"), Glyph::Door, QColor(0x6b, 0x6f, 0x78),
+               QRect(146, lowY, 130, 44), &Tmainscreen::sBitBtn13Click);
+    textButton(QStringLiteral("sBitBtn1"), QStringLiteral("&Close"), Glyph::Cross, QColor(0xb0, 0x3a, 0x2e),
+               QRect(ClientWidth - 8 - 130, lowY, 130, 44), &Tmainscreen::sBitBtn1Click);
+
+    const int labelY = top + 473 + 8;
+    sLabel1 = new QLabel(client);
+    sLabel1->setObjectName(QStringLiteral("sLabel1"));
+    sLabel1->setGeometry(8, labelY, ClientWidth / 2 - 16, 20);
+    sLabel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sLabel2 = new QLabel(client);
+    sLabel2->setObjectName(QStringLiteral("sLabel2"));
+    sLabel2->setGeometry(ClientWidth / 2 + 8, labelY, ClientWidth / 2 - 16, 20);
+    for (QLabel *l : {sLabel1, sLabel2})
+        l->setStyleSheet(QStringLiteral("color: #1b2b40;"));
+
+    const int statusY = labelY + 26;
+    sPanel1 = panel(client, QStringLiteral("sPanel1"), QRect(8, statusY, 370, 30), Qt::AlignLeft);
+    sPanel4 = panel(client, QStringLiteral("sPanel4"), QRect(384, statusY, 540, 30), Qt::AlignHCenter);
+    sPanel3 = panel(client, QStringLiteral("sPanel3"), QRect(930, statusY, ClientWidth - 8 - 930, 30), Qt::AlignLeft);
+    sPanel2 = panel(client, QStringLiteral("sPanel2"), QRect(0, statusY + 38, ClientWidth, ClientHeight - statusY - 38),
+                    Qt::AlignHCenter);
+    QFont credit = sPanel2->font();
+    credit.setPixelSize(16);
+    sPanel2->setFont(credit);
+    sPanel2->setStyleSheet(sPanel2->styleSheet() + QStringLiteral("QLabel { border-radius: 0; }"));
+
+    adjustSize();
+    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+}
+
+void Tmainscreen::buildNotice()
+{
+    QStringList lines;
+    try {
+        lines = buildNoticeBoard(m_db, appPaths().noticeFile);
+    } catch (const TamselError &e) {
+        // The notice file could not be written: show what was found all the same.
+        lines = noticeBoardLines(m_db);
+        dialogs().error(e.text());
+    }
+    m_noticeModel->setStringList(lines);
+    noticebox->setCurrentIndex(-1);
+    noticebox->setEditText(QString());
+}
+
+QStringList Tmainscreen::noticeLines() const { return m_noticeModel->stringList(); }
+
+void Tmainscreen::guarded(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const TamselError &e) {
+        dialogs().error(e.text());
+    } catch (const DbError &e) {
+        dialogs().error(e.text());
+    }
+}
+
+void Tmainscreen::runCommand(const QString &handler)
+{
+    guarded([&] {
+        const GateResult r = m_gate->run(handler, dialogs());
+        if (!r)
+            return;
+        if (handler == QLatin1String("CompactDatabase1Click"))
+            compactDatabase();
+        else
+            showScreen(r.screen, dialogs());
+    });
+}
+
+void Tmainscreen::Timer1Timer()
+{
+    sPanel3->setText(QStringLiteral("Time : ") + TwelveHourText(TimeText()));
+}
+
+void Tmainscreen::Help1Click()
+{
+    guarded([] { OpenDocument(appPaths().helpFile); });
+}
+
+void Tmainscreen::CompactDatabase1Click() { runCommand(QStringLiteral("CompactDatabase1Click")); }
+
+void Tmainscreen::compactDatabase()
+{
+    if (!m_db.isConnected())
+        return;
+    dialogs().message(QStringLiteral("Compacting Database PEM"));
+    try {
+        m_db.compact();
+    } catch (const DbError &e) {
+        dialogs().message(e.text());
+        throw;
+    }
+}
+
+void Tmainscreen::sBitBtn1Click() { terminate(); }
+
+void Tmainscreen::sBitBtn12Click()
+{
+    if (m_login)
+        m_login->exec();
+    // However the login screen closed, the label shows who is now in.
+    sLabel2->setText(QStringLiteral(" User : ") + session().CurrentUserName);
+}
+
+void Tmainscreen::sBitBtn13Click()
+{
+    logout();
+    sLabel2->setText(QStringLiteral("User Logged out"));
+}
+
+void Tmainscreen::terminate()
+{
+    if (m_terminate)
+        m_terminate();
+}
+
+void Tmainscreen::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    QTimer::singleShot(0, this, [this] {
+        if (session().DatabaseFilePath.isEmpty()) {
+            terminate();
+            return;
+        }
+        if (m_loginOnShow)
+            sBitBtn12Click();
+    });
+}
+
+void Tmainscreen::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    terminate();
+}
+
+} // namespace tamsel

@@ -1,0 +1,79 @@
+#pragma once
+// The main screen: the hub of the program.  It shows the notice board, the date, the
+// version, the database, the user and a running clock, and offers every other screen
+// through its menu and picture buttons, each behind the access gate.
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QStringListModel;
+class QTimer;
+class QToolButton;
+
+namespace tamsel {
+
+class AccessGate;
+class Database;
+class Tloginscreen;
+
+class Tmainscreen : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creating the screen builds the notice board and opens the tables it keeps.
+    explicit Tmainscreen(Database &db, QWidget *parent = nullptr);
+    ~Tmainscreen() override;
+
+    Database &database() const { return m_db; }
+    void setLoginScreen(Tloginscreen *login) { m_login = login; }
+    // Whether the login screen is shown when the window is first shown (on by default).
+    void setLoginOnFirstShow(bool on) { m_loginOnShow = on; }
+    // What ending the program means (tests put their own in).
+    void setTerminate(std::function<void()> fn) { m_terminate = std::move(fn); }
+
+    QStringList noticeLines() const;
+
+public slots:
+    // A command of the command table, by its handler name ("sBitBtn10Click").
+    void runCommand(const QString &handler);
+    void Timer1Timer();
+    void Help1Click();
+    void CompactDatabase1Click();
+    void sBitBtn1Click();    // "&Close"
+    void sBitBtn12Click();   // "Log In"
+    void sBitBtn13Click();   // "Log out"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenu();
+    void buildContents();
+    QToolButton *pictureButton(QWidget *parent, const QString &handler, int x, int y);
+    void buildNotice();
+    void compactDatabase();
+    void terminate();
+    void guarded(const std::function<void()> &fn);
+
+    Database &m_db;
+    std::unique_ptr<AccessGate> m_gate;
+    Tloginscreen *m_login = nullptr;
+    bool m_loginOnShow = true;
+    bool m_shown = false;
+    std::function<void()> m_terminate;
+
+    QComboBox *noticebox = nullptr;
+    QStringListModel *m_noticeModel = nullptr;
+    QLabel *sLabel1 = nullptr;
+    QLabel *sLabel2 = nullptr;
+    QLabel *sPanel1 = nullptr;
+    QLabel *sPanel2 = nullptr;
+    QLabel *sPanel3 = nullptr;
+    QLabel *sPanel4 = nullptr;
+    QTimer *Timer1 = nullptr;
+};
+
+} // namespace tamsel

@@ -1,0 +1,159 @@
+#include "app/noticeboard.h"
+#include "app/helpers.h"
+#include "app/session.h"
+#include "data/database.h"
+#include "data/schema.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace tamsel {
+
+namespace {
+
+const TableDef &tableDef(const QString &name)
+{
+    const TableDef *t = findTable(name);
+    if (!t)
+        throw TamselError(QStringLiteral("The table %1 is not known.").arg(name));
+    return *t;
+}
+
+QString col(const Database &db, const TableDef &t, const QString &field)
+{
+    const FieldDef *f = t.field(field);
+    return db.quoted(f ? f->name : field);
+}
+
+// ORDER BY for walking a table on a named index (empty: stored order).  Rows with equal
+// keys keep their stored order.
+QString orderClause(const Database &db, const TableDef &t, const QString &indexName)
+{
+    const QString rowId = db.rowIdColumn(t);
+    const IndexDef *idx = indexName.isEmpty() ? nullptr : t.index(indexName);
+    if (idx && !idx->keyField.isEmpty()) {
+        const QString key = col(db, t, idx->keyField);
+        if (key != rowId) {
+            // Rows with no key come first, as the table cursor walks them.
+            const QString nullsFirst = db.backend() == Backend::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString();
+            return QStringLiteral(" ORDER BY %1 ASC%2, %3").arg(key, nullsFirst, rowId);
+        }
+    }
+    return QStringLiteral(" ORDER BY ") + rowId;
+}
+
+// Open rows only: the flag is not set (no value counts as not set).
+QString openRows(const Database &db, const TableDef &t, const QString &flag)
+{
+    const QString c = col(db, t, flag);
+    return QStringLiteral(" WHERE (%1 IS NULL OR %1 = 0)").arg(c);
+}
+
+// Database::exec gives forward-only queries: the rows stream past once.
+QSqlQuery forwardQuery(Database &db, const QString &sql) { return db.exec(sql); }
+
+// A date as the screens show it: the stored 'YYYY-MM-DD' in the date style.
+QString dateText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    const QString s = v.toString().trimmed();
+    const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+    return d.isValid() ? DateTextFromDate(d) : s;
+}
+
+QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+} // namespace
+
+QStringList noticeBoardLines(Database &db)
+{
+    QStringList lines;
+    Session &s = session();
+    s.TodayKey = DateKey(TodayText());
+
+    {
+        const TableDef &t = tableDef(QStringLiteral("alarm"));
+        QSqlQuery q = forwardQuery(db, QStringLiteral("SELECT %1, %2 FROM %3")
+                                           .arg(col(db, t, QStringLiteral("alarmdate")), col(db, t, QStringLiteral("reason")),
+                                                db.quoted(t.name))
+                                       + openRows(db, t, QStringLiteral("completed"))
+                                       + orderClause(db, t, QStringLiteral("IndexName")));
+        while (q.next()) {
+            const QString date = dateText(q.value(0));
+            s.ReportFromKey = DateKey(date);
+            if (QString::compare(s.ReportFromKey, s.TodayKey) <= 0)
+                lines << QStringLiteral("Alarm  ") + date + QStringLiteral("--") + text(q.value(1))
+                             + QStringLiteral(" Is ready or is past due Date.");
+        }
+    }
+    {
+        const TableDef &t = tableDef(QStringLiteral("workorder"));
+        QSqlQuery q = forwardQuery(db, QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                                           .arg(col(db, t, QStringLiteral("woid")), col(db, t, QStringLiteral("created")),
+                                                col(db, t, QStringLiteral("task")), db.quoted(t.name))
+                                       + openRows(db, t, QStringLiteral("closed"))
+                                       + orderClause(db, t, QStringLiteral("IndexName")));
+        while (q.next())
+            lines << QStringLiteral("Work Order ") + text(q.value(0)) + QStringLiteral("--") + dateText(q.value(1))
+                         + QStringLiteral("--") + text(q.value(2)) + QStringLiteral("-- Not completed or Closed.");
+    }
+    {
+        const TableDef &t = tableDef(QStringLiteral("pmissue"));
+        QSqlQuery q = forwardQuery(db, QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                                           .arg(col(db, t, QStringLiteral("pmissid")), col(db, t, QStringLiteral("issuedate")),
+                                                col(db, t, QStringLiteral("codedesc")), db.quoted(t.name))
+                                       + openRows(db, t, QStringLiteral("pmclose"))
+                                       + orderClause(db, t, QString()));
+        while (q.next())
+            lines << QStringLiteral("Issued PM ") + text(q.value(0)) + QStringLiteral("--") + dateText(q.value(1))
+                         + QStringLiteral("--") + text(q.value(2)) + QStringLiteral("-- Not completed or Closed.");
+    }
+    return lines;
+}
+
+void writeNoticeFile(const QString &path, const QStringList &lines)
+{
+    QStringEncoder encode(QStringConverter::Utf16LE);
+    QByteArray bytes("\xFF\xFE", 2);
+    qsizetype size = 2;
+    for (const QString &l : lines)
+        size += (l.size() + 2) * 2;
+    bytes.reserve(size);
+    const QString crlf = QStringLiteral("\r\n");
+    for (const QString &l : lines) {
+        bytes += encode(l);
+        bytes += encode(crlf);
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw TamselError(QStringLiteral("The notice file %1 could not be written: %2").arg(path, f.errorString()));
+}
+
+QStringList readNoticeFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QStringDecoder decode(QStringConverter::Utf16LE, QStringConverter::Flag::Default);
+    QString all = decode(bytes);   // the byte-order mark is dropped
+    if (all.isEmpty())
+        return {};
+    QStringList lines = all.split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList buildNoticeBoard(Database &db, const QString &path)
+{
+    writeNoticeFile(path, noticeBoardLines(db));
+    return readNoticeFile(path);
+}
+
+} // namespace tamsel

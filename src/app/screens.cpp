@@ -1,0 +1,64 @@
+#include "app/screens.h"
+#include "app/dialogs.h"
+
+#include <map>
+
+namespace tamsel {
+
+namespace {
+std::map<ScreenId, ScreenOpener> g_openers;
+std::map<ScreenId, ScreenMaker> g_makers;
+}
+
+const std::vector<ScreenId> &screenCreationOrder()
+{
+    static const std::vector<ScreenId> order = {
+        ScreenId::PickList, ScreenId::Company, ScreenId::DailyLog, ScreenId::Employee, ScreenId::Incident,
+        ScreenId::Inventory, ScreenId::StockAdjust, ScreenId::Supplier, ScreenId::Equipment,
+        ScreenId::EquipmentTree, ScreenId::Skins, ScreenId::AboutMaker, ScreenId::AboutAuthor,
+        ScreenId::AboutProgram, ScreenId::WorkRequest, ScreenId::Reports};
+    return order;
+}
+
+void registerScreenMaker(ScreenId id, ScreenMaker maker) { g_makers[id] = std::move(maker); }
+
+void createRegisteredScreens(Database &db, QWidget *mainWindow)
+{
+    for (ScreenId id : screenCreationOrder()) {
+        auto it = g_makers.find(id);
+        if (it != g_makers.end() && it->second)
+            registerScreen(id, it->second(db, mainWindow));
+    }
+}
+
+void registerScreen(ScreenId id, ScreenOpener opener) { g_openers[id] = std::move(opener); }
+
+bool hasScreen(ScreenId id)
+{
+    auto it = g_openers.find(id);
+    return it != g_openers.end() && it->second;
+}
+
+QString screenNotAvailableText(ScreenId id)
+{
+    return QStringLiteral("The %1 screen is not available in this version.").arg(screenTitle(id));
+}
+
+void showScreen(ScreenId id, Dialogs &dlg)
+{
+    if (id == ScreenId::None)
+        return;
+    if (!hasScreen(id)) {
+        dlg.message(screenNotAvailableText(id));
+        return;
+    }
+    g_openers[id]();
+}
+
+void clearScreens()
+{
+    g_openers.clear();
+    g_makers.clear();
+}
+
+} // namespace tamsel

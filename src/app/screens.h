@@ -1,0 +1,35 @@
+#pragma once
+// The screens the main screen shows, by what they are.  Each screen is created once at
+// start-up, in a fixed order, and lives until the program ends; the registry keeps for
+// each one how to show it modally.  A screen that has no maker registered yet shows
+// "The <name> screen is not available in this version." instead.
+
+#include "app/access.h"
+#include <functional>
+
+class QWidget;
+
+namespace tamsel {
+
+class Database;
+class Dialogs;
+
+using ScreenOpener = std::function<void()>;
+// Creates a screen (parented to the main window) and returns how to show it modally.
+using ScreenMaker = std::function<ScreenOpener(Database &db, QWidget *mainWindow)>;
+
+// The order in which screens are created after the main screen.
+const std::vector<ScreenId> &screenCreationOrder();
+
+void registerScreenMaker(ScreenId id, ScreenMaker maker);
+// Calls every registered maker once, in the creation order.
+void createRegisteredScreens(Database &db, QWidget *mainWindow);
+
+void registerScreen(ScreenId id, ScreenOpener opener);
+bool hasScreen(ScreenId id);
+// Shows the screen modally, or says that it is not available.
+void showScreen(ScreenId id, Dialogs &dlg);
+QString screenNotAvailableText(ScreenId id);
+void clearScreens();   // tests
+
+} // namespace tamsel

@@ -1,0 +1,225 @@
+#include "app/settings.h"
+#include "app/helpers.h"
+#include "app/passwords.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTextStream>
+#include <optional>
+
+namespace tamsel {
+
+namespace {
+
+const char *kDefaultMasterUser = "MAINTBOSS";
+const char *kDefaultMasterName = "Kolvrand";
+// The delivered master password, hashed once (Argon2id, interactive limits).
+const char *kDefaultMasterHash =
+    "$argon2id$v=19$m=65536,t=2,p=1$MVCJq1FSRO1bEnWArDu9Eg$vSGr2mAdatLyFcG5sdIeNS19k6GoVRDJm6HgBPKQS/M";
+
+std::optional<AppPaths> g_paths;
+
+QString withSeparator(const QString &dir)
+{
+    QString d = QDir::fromNativeSeparators(dir);
+    if (!d.endsWith(QLatin1Char('/')))
+        d += QLatin1Char('/');
+    return d;
+}
+
+QString absolute(const QString &path)
+{
+    return QDir::fromNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+bool folderWritable(const QString &dir)
+{
+    QFileInfo fi(dir);
+    if (!fi.isDir())
+        return false;
+    QTemporaryFile probe(withSeparator(dir) + QStringLiteral("tamsel-probe-XXXXXX"));
+    return probe.open();
+}
+
+// A value that QSettings read as a list because it held commas.
+QString readText(QSettings &s, const QString &key, const QString &fallback = QString())
+{
+    const QVariant v = s.value(key);
+    if (!v.isValid())
+        return fallback;
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+
+} // namespace
+
+StartOptions parseStartOptions(const QStringList &arguments)
+{
+    StartOptions o;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString a = arguments.at(i);
+        auto valueOf = [&](const QString &name, QString &into) {
+            if (a == name) {
+                if (i + 1 < arguments.size())
+                    into = arguments.at(++i);
+                else
+                    o.unknown << a;
+                return true;
+            }
+            if (a.startsWith(name + QLatin1Char('='))) {
+                into = a.mid(name.size() + 1);
+                return true;
+            }
+            return false;
+        };
+        if (valueOf(QStringLiteral("--database"), o.databasePath))
+            continue;
+        if (valueOf(QStringLiteral("--settings"), o.settingsPath))
+            continue;
+        if (a == QLatin1String("--quit-after-start")) {
+            o.quitAfterStart = true;
+            continue;
+        }
+        o.unknown << a;
+    }
+    return o;
+}
+
+QString writableDataDir(const QString &exeDir)
+{
+    if (folderWritable(exeDir))
+        return withSeparator(exeDir);
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.tamsel");
+    QDir().mkpath(dir);
+    return withSeparator(dir);
+}
+
+AppPaths resolveAppPaths(const StartOptions &options)
+{
+    if (QCoreApplication::applicationName().isEmpty()
+        || QCoreApplication::applicationName() == QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+        QCoreApplication::setApplicationName(QStringLiteral("Tamsel"));
+
+    AppPaths p;
+    p.exeDir = withSeparator(QCoreApplication::applicationDirPath());
+    p.dataDir = writableDataDir(p.exeDir);
+    p.settingsFile = options.settingsPath.isEmpty() ? p.dataDir + QStringLiteral("tamsel.INI")
+                                                    : absolute(options.settingsPath);
+    p.noticeFile = p.dataDir + QStringLiteral("Notice.Txt");
+    p.equipListFile = p.dataDir + QStringLiteral("equiplist.txt");
+    p.helpFile = p.exeDir + QStringLiteral("docs/index.html");
+    p.attachDir = p.dataDir + QStringLiteral("attach/");
+    p.skinsDir = p.exeDir + QStringLiteral("skins/");
+
+    QString db = options.databasePath;
+    if (db.isEmpty()) {
+        QSettings s(p.settingsFile, QSettings::IniFormat);
+        db = readText(s, QStringLiteral("DATABASE/PATH")).trimmed();
+    }
+    if (db.isEmpty()) {
+        p.databaseFile = p.dataDir + QStringLiteral("CMMS.ABS");
+    } else {
+        p.databaseFile = absolute(db);
+        p.databaseGiven = true;
+    }
+    return p;
+}
+
+const AppPaths &appPaths()
+{
+    if (!g_paths)
+        g_paths = resolveAppPaths(StartOptions{});
+    return *g_paths;
+}
+
+void setAppPaths(const AppPaths &paths) { g_paths = paths; }
+
+QString skinName()
+{
+    QSettings s(appPaths().settingsFile, QSettings::IniFormat);
+    return readText(s, QStringLiteral("STARTUP/SKIN"), appPaths().skinsDir);
+}
+
+void setSkinName(const QString &name)
+{
+    QSettings s(appPaths().settingsFile, QSettings::IniFormat);
+    s.setValue(QStringLiteral("STARTUP/SKIN"), name);
+}
+
+QString dateFormatOverride()
+{
+    QSettings s(appPaths().settingsFile, QSettings::IniFormat);
+    return readText(s, QStringLiteral("STARTUP/DATEFORMAT")).trimmed();
+}
+
+QString defaultMasterPasswordHash() { return QString::fromLatin1(kDefaultMasterHash); }
+
+MasterAccount masterAccount()
+{
+    QSettings s(appPaths().settingsFile, QSettings::IniFormat);
+    MasterAccount m;
+    m.user = readText(s, QStringLiteral("MASTER/USER")).trimmed();
+    m.name = readText(s, QStringLiteral("MASTER/NAME")).trimmed();
+    m.passwordHash = readText(s, QStringLiteral("MASTER/PASSWORDHASH")).trimmed();
+    bool changed = false;
+    if (m.user.isEmpty()) {
+        m.user = QString::fromLatin1(kDefaultMasterUser);
+        s.setValue(QStringLiteral("MASTER/USER"), m.user);
+        changed = true;
+    }
+    if (m.name.isEmpty()) {
+        m.name = QString::fromLatin1(kDefaultMasterName);
+        s.setValue(QStringLiteral("MASTER/NAME"), m.name);
+        changed = true;
+    }
+    if (m.passwordHash.isEmpty()) {
+        m.passwordHash = defaultMasterPasswordHash();
+        s.setValue(QStringLiteral("MASTER/PASSWORDHASH"), m.passwordHash);
+        changed = true;
+    }
+    if (changed)
+        s.sync();   // a settings file that cannot be written still gives the defaults
+    return m;
+}
+
+void setMasterPasswordHash(const QString &hash)
+{
+    masterAccount();   // the other entries first, so the section is complete
+    QSettings s(appPaths().settingsFile, QSettings::IniFormat);
+    s.setValue(QStringLiteral("MASTER/PASSWORDHASH"), hash);
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        throw TamselError(QStringLiteral("The settings file %1 could not be written.").arg(appPaths().settingsFile));
+}
+
+int runMasterPasswordCommand(QTextStream &in, QTextStream &out)
+{
+    out << "New master password: " << Qt::flush;
+    QString line = in.readLine();
+    // The login screen turns every typed letter into a capital, so the password is kept so too.
+    const QString password = UpperText(line.trimmed());
+    if (password.isEmpty()) {
+        out << "\nThe master password cannot be blank; nothing was changed.\n" << Qt::flush;
+        return 1;
+    }
+    try {
+        setMasterPasswordHash(hashPassword(password));
+    } catch (const TamselError &e) {
+        out << "\n" << e.text() << "\n" << Qt::flush;
+        return 1;
+    }
+    out << "\nThe master password was changed in " << QDir::toNativeSeparators(appPaths().settingsFile);
+    if (password != line.trimmed())
+        out << " (kept in capitals, as the login screen types it)";
+    out << ".\n" << Qt::flush;
+    return 0;
+}
+
+} // namespace tamsel

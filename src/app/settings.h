@@ -1,0 +1,71 @@
+#pragma once
+// Where the program's files are, and the settings file (an INI file):
+//   [STARTUP]  SKIN, DATEFORMAT
+//   [DATABASE] PATH
+//   [MASTER]   USER, NAME, PASSWORDHASH   (the built-in master account)
+// The files live in the executable's folder; when that folder cannot be written (an
+// installed program), the program's own files go to the user's data folder instead.
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace tamsel {
+
+struct StartOptions {
+    QString databasePath;      // --database PATH
+    QString settingsPath;      // --settings PATH
+    bool quitAfterStart = false;   // --quit-after-start
+    QStringList unknown;       // anything not understood
+};
+
+// Reads the command line (the first argument is the program).
+StartOptions parseStartOptions(const QStringList &arguments);
+
+struct AppPaths {
+    QString exeDir;            // the executable's folder, ending in a separator
+    QString dataDir;           // where the program's own files go, ending in a separator
+    QString settingsFile;      // tamsel.INI
+    QString databaseFile;      // CMMS.ABS
+    bool databaseGiven = false;    // named by an option or the settings: never created
+    QString noticeFile;        // Notice.Txt
+    QString equipListFile;     // equiplist.txt
+    QString helpFile;          // docs/index.html under the executable's folder
+    QString attachDir;         // attach, ending in a separator
+    QString skinsDir;          // skins/ under the executable's folder
+};
+
+// The paths for these options: the settings file first, then its [DATABASE] PATH, then
+// the option --database, which wins.
+AppPaths resolveAppPaths(const StartOptions &options);
+// The executable's folder when it can be written to, else the per-user data folder
+// (created when needed).
+QString writableDataDir(const QString &exeDir);
+
+// The paths in use; resolved from no options on first use unless set.
+const AppPaths &appPaths();
+void setAppPaths(const AppPaths &paths);
+
+// ---- settings values
+QString skinName();                        // [STARTUP] SKIN; default the skins folder
+void setSkinName(const QString &name);
+QString dateFormatOverride();              // [STARTUP] DATEFORMAT; empty when not set
+
+struct MasterAccount {
+    QString user;
+    QString name;
+    QString passwordHash;
+};
+// The master account; missing entries are written with their defaults first.
+MasterAccount masterAccount();
+void setMasterPasswordHash(const QString &hash);
+
+// The hash of the master account's delivered password.
+QString defaultMasterPasswordHash();
+
+// The CLI's master-password command: reads the new password from the first line of in,
+// stores its hash in the settings file.  0 on success.
+int runMasterPasswordCommand(QTextStream &in, QTextStream &out);
+
+} // namespace tamsel

@@ -1,0 +1,123 @@
+#pragma once
+// The page engine a report body speaks to: rows of boxed cells, text at inch positions,
+// new lines and new pages with the header and footer called around each page.  It builds a
+// ReportDocument; it never knows where the document goes.
+
+#include "reports/reportdocument.h"
+
+#include <QFontMetricsF>
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace tamsel::reports {
+
+// The position of a cell immediately right of the previous cell of the same set.
+constexpr double TabNext = -1.0;
+
+class PageEngine {
+public:
+    using PageHook = std::function<void(PageEngine &)>;
+
+    explicit PageEngine(Orientation orientation = Orientation::Portrait, const QString &title = QString(),
+                        const QString &companyName = QString());
+    ~PageEngine();
+    PageEngine(const PageEngine &) = delete;
+    PageEngine &operator=(const PageEngine &) = delete;
+
+    // Called at the top of every page (header) and at its end (footer).
+    void setHeader(PageHook header) { m_header = std::move(header); }
+    void setFooter(PageHook footer) { m_footer = std::move(footer); }
+    // Called when a page starts, with its number (the status window follows it).
+    void setPageStarted(std::function<void(int)> fn) { m_pageStarted = std::move(fn); }
+
+    // Starts page 1 (its header); finish() ends the last page (its footer) and hands the
+    // document over.  The engine is spent afterwards.
+    void begin();
+    ReportDocument finish();
+
+    // ---- cells
+    void ClearTabs();
+    void SetTab(double position, Justify justify, double width, int marginHundredths, int boxBits, int shade);
+    void SaveTabs(int number);      // 1 to 3
+    void RestoreTabs(int number);   // 1 to 3; an unsaved number gives an empty set
+    void SetTabShade(int percent);
+    int TabShade() const { return m_tabShade < 0 ? 0 : m_tabShade; }
+    void PrintTab(const QString &text);
+    int tabCount() const { return m_tabs.size(); }
+
+    // ---- text
+    void Println(const QString &text = QString());
+    void PrintLeft(const QString &text, double position);
+    void PrintRight(const QString &text, double position);
+    void PrintCenter(const QString &text, double position);
+    void CrLf();
+    void NewLine() { CrLf(); }
+    void NewPage();
+
+    // ---- where we are
+    int LinesLeft() const;
+    double GetPageWidth() const { return PageGeometry::pageWidth(m_doc.orientation); }
+    double GetPageHeight() const { return PageGeometry::pageHeight(m_doc.orientation); }
+    int currentPage() const { return m_page; }
+    int currentLine() const { return m_line; }
+    double LineHeight() const;
+
+    // ---- font
+    void SetFontName(const QString &name);
+    void SetFontSize(double points);
+    void SetFontBold(bool bold);
+    QString FontName() const { return m_doc.fonts[m_font].family; }
+    double FontSize() const { return m_doc.fonts[m_font].pointSize; }
+    bool FontBold() const { return m_doc.fonts[m_font].bold; }
+    // Width of a text in inches at the current font.
+    double TextWidth(const QString &text) const;
+    // The longest start of text that fits in width inches at the current font.
+    QString CutToFit(const QString &text, double width) const;
+
+    // ---- the shared frame
+    QString title() const { return m_doc.title; }
+    QString companyName() const { return m_company; }
+    // Shade for the next data row from the line number: odd none, even 15%.
+    void ShadeRowByLine();
+    // The standard page header; the inventory reports put the date at 0.2 and the page number
+    // ending at 10 inches.
+    void ReportPageHeader(double datePosition = 0.5, double pageNumberEnd = 8.0);
+    // The standard footer: the two record counters of the session.
+    void RecordCounterFooter();
+
+private:
+    struct Tab {
+        double position;
+        Justify justify;
+        double width;
+        double margin;
+        int boxBits;
+        int shade;
+    };
+    void startPage();
+    void endPage();
+    DrawOp makeOp(DrawOp::Kind kind, const QString &text, double x, Justify justify) const;
+    const QFontMetricsF &metrics() const;
+    void selectFont(const ReportFont &font);
+
+    ReportDocument m_doc;
+    QString m_company;
+    PageHook m_header, m_footer;
+    std::function<void(int)> m_pageStarted;
+    QVector<Tab> m_tabs;
+    std::array<QVector<Tab>, 3> m_saved;
+    int m_tabIndex = 0;
+    int m_tabShade = -1;    // -1: not set, each cell keeps its own shade
+    int m_page = 0;
+    int m_line = 1;
+    double m_y = PageGeometry::TopMargin;
+    int m_font = 0;
+    bool m_inHook = false;
+    bool m_finished = false;
+    QString m_rule;         // the header's rule, one buffer for every page
+    QString m_dateText;     // the header's date, read once per run
+    mutable QVector<std::shared_ptr<QFontMetricsF>> m_metrics;
+};
+
+} // namespace tamsel::reports

@@ -1,0 +1,112 @@
+#include "reports/reportrun.h"
+
+#include "app/helpers.h"
+
+namespace tamsel::reports {
+
+ReportTexts ReportTexts::otherScreens()
+{
+    ReportTexts t;
+    t.generatingStatus = QStringLiteral("Tamsel Generating page %p");
+    t.jobTitle = QStringLiteral("Tamsel Rave Report");
+    return t;
+}
+
+QString ReportTexts::withPage(const QString &text, int page)
+{
+    QString t = text;
+    return t.replace(QStringLiteral("%p"), QString::number(page));
+}
+
+ReportDocument buildDocument(const Report &report, const std::function<void(int)> &pageStarted)
+{
+    PageEngine engine(report.orientation, report.title, report.companyName);
+    if (report.header) {
+        engine.setHeader(report.header);
+    } else {
+        const double dateAt = report.headerDatePosition;
+        const double pageAt = report.headerPageNumberEnd;
+        engine.setHeader([dateAt, pageAt](PageEngine &e) { e.ReportPageHeader(dateAt, pageAt); });
+    }
+    if (report.footer)
+        engine.setFooter(report.footer);
+    else if (!report.noFooter)
+        engine.setFooter([](PageEngine &e) { e.RecordCounterFooter(); });
+    if (pageStarted)
+        engine.setPageStarted(pageStarted);
+    engine.begin();
+    if (report.body)
+        report.body(engine);
+    ReportDocument doc = engine.finish();
+    doc.title = report.texts.jobTitle;
+    return doc;
+}
+
+RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresenter *presenter, StatusSink *status)
+{
+    RunResult result;
+    OutputOptions preset;
+    preset.destination = report.presetPrinter ? Destination::Printer : Destination::Preview;
+    const std::optional<OutputOptions> chosen = chooser.chooseOutput(preset);
+    if (!chosen) {
+        result.outcome = RunOutcome::Cancelled;
+        return result;
+    }
+    const OutputOptions options = *chosen;
+    const QString &pageText = options.destination == Destination::Printer ? report.texts.printingStatus
+                                                                          : report.texts.generatingStatus;
+    auto say = [&](int page) {
+        if (status)
+            status->status(ReportTexts::withPage(pageText, page));
+    };
+
+    if (status)
+        status->started();
+    ReportDocument doc = buildDocument(report, say);
+    result.pages = doc.pageCount();
+
+    bool ok = true;
+    switch (options.destination) {
+    case Destination::Preview:
+        if (status)
+            status->finished();
+        if (presenter)
+            presenter->preview(doc, report);
+        result.outcome = RunOutcome::Done;
+        return result;
+    case Destination::Printer:
+        if (!presenter) {
+            ok = false;
+            result.error = QStringLiteral("No printer is available.");
+            break;
+        }
+        ok = presenter->print(doc, options, report.texts.jobTitle,
+                              [&](int page) {
+                                  say(page);
+                                  return true;
+                              },
+                              &result.error);
+        break;
+    case Destination::File:
+        if (options.fileName.isEmpty()) {
+            ok = false;
+            result.error = QStringLiteral("No file name was given.");
+        } else if (options.fileFormat == FileFormat::Pdf) {
+            ok = writePdf(doc, options.fileName, &result.error, options.range(), [&](int page) {
+                say(page);
+                return true;
+            });
+        } else {
+            ok = writeText(doc, options.fileName, &result.error, options.range());
+        }
+        break;
+    }
+    if (status)
+        status->finished();
+    result.outcome = ok ? RunOutcome::Done : RunOutcome::Failed;
+    if (!ok && presenter)
+        presenter->showError(result.error);
+    return result;
+}
+
+} // namespace tamsel::reports

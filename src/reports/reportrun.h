@@ -1,0 +1,112 @@
+#pragma once
+// Running a report: ask where the output goes, build the document once with the page engine
+// (the body runs exactly once), then send it to the printer, the preview or a file.  The
+// windows (options, status, preview) and the printer live in the user-interface layer behind
+// the small interfaces below; tests put their own doubles in.
+
+#include "reports/pageengine.h"
+
+#include <functional>
+#include <optional>
+
+namespace tamsel::reports {
+
+enum class Destination { Printer, Preview, File };
+enum class FileFormat { Pdf, Text };
+
+struct OutputOptions {
+    Destination destination = Destination::Preview;
+    int copies = 1;
+    bool collate = true;
+    bool duplex = false;
+    int fromPage = 0;   // 0 with toPage 0: all pages
+    int toPage = 0;
+    QString fileName;
+    FileFormat fileFormat = FileFormat::Pdf;
+    PageRange range() const { return PageRange{fromPage, toPage}; }
+};
+
+// The texts the engine shows while it works; two families of screens differ.
+struct ReportTexts {
+    QString printingStatus = QStringLiteral("Tamsel Printing page %p");
+    QString generatingStatus = QStringLiteral("Generating page %p");
+    QString jobTitle = QStringLiteral("Tamsel  Report");
+    // The data-entry screens (equipment, work orders ...): "Tamsel Generating page %p" and
+    // "Tamsel Rave Report".
+    static ReportTexts otherScreens();
+    static QString withPage(const QString &text, int page);
+};
+
+struct Report {
+    QString title;
+    Orientation orientation = Orientation::Portrait;
+    QString companyName;
+    PageEngine::PageHook header;   // empty: the standard page header
+    PageEngine::PageHook footer;   // empty: the record counter footer
+    PageEngine::PageHook body;     // runs once per run
+    ReportTexts texts;
+    bool presetPrinter = false;    // the output options start on the printer
+    double headerDatePosition = 0.5;
+    double headerPageNumberEnd = 8.0;
+    bool noFooter = false;         // a report without the counter footer
+};
+
+// Builds the document: page 1's header, the body once, the last page's footer.
+// pageStarted (may be empty) is called with each page number as it starts.
+ReportDocument buildDocument(const Report &report, const std::function<void(int)> &pageStarted = {});
+
+// Asks where the output goes.  nullopt: the user cancelled and nothing runs.
+class OutputChooser {
+public:
+    virtual ~OutputChooser() = default;
+    virtual std::optional<OutputOptions> chooseOutput(const OutputOptions &preset) = 0;
+};
+
+// Always gives the same answer (the command line, tests).  No answer: cancelled.
+class FixedOutputChooser : public OutputChooser {
+public:
+    explicit FixedOutputChooser(std::optional<OutputOptions> answer) : m_answer(std::move(answer)) {}
+    std::optional<OutputOptions> chooseOutput(const OutputOptions &preset) override
+    {
+        lastPreset = preset;
+        ++asked;
+        return m_answer;
+    }
+    OutputOptions lastPreset;
+    int asked = 0;
+private:
+    std::optional<OutputOptions> m_answer;
+};
+
+// Shows a finished document (the modal preview) and sends it to the printer.
+class ReportPresenter {
+public:
+    virtual ~ReportPresenter() = default;
+    virtual void preview(const ReportDocument &doc, const Report &report) = 0;
+    // Prints the pages of options.range(); progress(page) before each page.
+    virtual bool print(const ReportDocument &doc, const OutputOptions &options, const QString &jobTitle,
+                       const PageProgress &progress, QString *error) = 0;
+    virtual void showError(const QString &text) = 0;
+};
+
+// The status window: shown while the document is built and sent.
+class StatusSink {
+public:
+    virtual ~StatusSink() = default;
+    virtual void started() {}
+    virtual void status(const QString &text) = 0;
+    virtual void finished() {}
+};
+
+enum class RunOutcome { Cancelled, Done, Failed };
+struct RunResult {
+    RunOutcome outcome = RunOutcome::Cancelled;
+    int pages = 0;
+    QString error;
+};
+
+// Execute: options, then (unless cancelled) the document, then the destination.
+RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresenter *presenter,
+                    StatusSink *status = nullptr);
+
+} // namespace tamsel::reports
