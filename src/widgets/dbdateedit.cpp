@@ -65,6 +65,7 @@ bool DbDateEdit::chooseDate(const QDate &date)
 {
     if (!m_edit->link().write(DateTextFromDate(date)))
         return false;
+    m_edit->link().refresh();
     m_edit->setFocus();
     return true;
 }

@@ -39,6 +39,8 @@ public:
     // The field's text as it should be shown (empty when there is no row or no binding).
     QString displayText() const;
     QByteArray bytes() const;
+    // Tells the control to show the field again (after a write it did not type itself).
+    void refresh() { emit dataChanged(); }
 
     // Puts the cursor into edit state (insert when the table is empty).  False (after an
     // error box) when the cursor refuses.
