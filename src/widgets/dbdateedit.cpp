@@ -21,6 +21,7 @@ DbDateEdit::DbDateEdit(QWidget *parent) : QWidget(parent)
     row->addWidget(m_edit, 1);
     row->addWidget(m_button);
     setFocusProxy(m_edit);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_popup = new QWidget(this, Qt::Popup);
     m_calendar = new QCalendarWidget(m_popup);

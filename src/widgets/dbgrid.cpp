@@ -26,15 +26,16 @@ void DbGridModel::bind(TableCursor *cursor)
 
 void DbGridModel::setColumns(const QList<GridColumn> &columns)
 {
+    QVector<int> at;
+    for (const auto &c : columns) {
+        const int i = m_cursor ? m_cursor->columnOf(c.field) : -1;
+        if (m_cursor && i < 0)
+            throw CursorError(QString("The table %1 has no field named \"%2\".").arg(m_cursor->tableName(), c.field));
+        at << i;
+    }
     beginResetModel();
     m_columns = columns;
-    m_columnIndex.clear();
-    for (const auto &c : m_columns) {
-        const int at = m_cursor ? m_cursor->columnOf(c.field) : -1;
-        if (m_cursor && at < 0)
-            throw CursorError(QString("The table %1 has no field named \"%2\".").arg(m_cursor->tableName(), c.field));
-        m_columnIndex << at;
-    }
+    m_columnIndex = at;
     endResetModel();
     resetAll();
 }

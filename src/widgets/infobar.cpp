@@ -18,6 +18,8 @@ InfoBar::InfoBar(QWidget *parent) : QLabel(parent)
     setMargin(4);
     setMinimumHeight(28);
     setTextFormat(Qt::PlainText);
+    // A long help text is cut at the window's edge rather than widening the window.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(qApp, &QApplication::focusChanged, this, &InfoBar::onFocusChanged);
 }
 
