@@ -3,6 +3,7 @@
 //
 //   tamsel [--database PATH] [--settings PATH] [--quit-after-start]
 
+#include "admin/picklistscrn.h"
 #include "app/access.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
@@ -63,7 +64,10 @@ public:
 // The screens built so far register their makers here, each with its ScreenId; they are
 // created in the order of screenCreationOrder().  A screen without a maker answers that it
 // is not available in this version.
-void registerScreenMakers() {}
+void registerScreenMakers()
+{
+    registerScreenMaker(ScreenId::PickList, makePicklistScreen);
+}
 
 std::unique_ptr<Database> openDatabase(const AppPaths &paths)
 {

@@ -1,0 +1,421 @@
+#include "admin/picklistscrn.h"
+
+#include "admin/RecNoLbl_ui.h"
+#include "app/dialogs.h"
+#include "app/helpers.h"
+#include "app/session.h"
+#include "reports/reportpreview_ui.h"
+#include "reports/reportrun.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/fieldlink.h"
+#include "widgets/infobar.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tamsel {
+
+const QString Tpicklistscreen::FindCaption = QStringLiteral("Find by typing in first 3 characters.");
+
+const std::vector<PickListTab> &pickListTabs()
+{
+    static const std::vector<PickListTab> tabs = {
+        {"  &Departments", "department", "indexname", "", "Department Data Entry Screen",
+         {{"department", "Department : ", "Enter the various Departments within your organization.", "sDBEdit1", 260}},
+         true, "Find a Department", "sSpeedButton1", "Department &Listing", "sSpeedButton2", "Find which Department",
+         {"DEPARTMENT:", "", "DEPARTMENT CAN CONSIST OF   MECHANICAL, ELECTRICAL, INSTRUMENTATION, ADMINISTRATION, ", "",
+          "SHIPPING, RECEIVING."}},
+
+        // Failure codes keep their letters as typed.
+        {"  &Failure Codes", "failurecode", "indexname", "", "Failure Code Data Entry Screen",
+         {{"failurecode", "Failure Code : ", "Enter all the Failure Codes that you may encounter in your work place.",
+           "sDBEdit2", 260}},
+         false, "Find a Failure Code", "sSpeedButton3", "Failure Code Listing", "sSpeedButton4", "Find a Failure Code",
+         {"FAILURE CODES : ", "", "",
+          "FAILURE CODES CAN CONSIST OF BROKEN WELDS, LEAKING, CATASTOPHIC FAILURE.  ERODED, DIRTY, ",
+          "DEBRIS, MISSING,", "", " BELTS GLAZED, OR PLUGGED."}},
+
+        {"  &Locations", "location", "IndexName", "", "Location Data Entry Screen",
+         {{"location", "Locations :", "Enter any of the various Locations within and around your plant.", "sDBEdit3",
+           260}},
+         true, "Find a Location", "sSpeedButton6", "Location Listing ", "sSpeedButton5", "Find a Location",
+         {"LOCATIONS:", "", "LOCATIONS CAN CONSIST OF ALL PHYSICAL LOCATIONS THROUGHT OUT YOUR WORK PLACE.", "",
+          "SUCH AS :  DEBARKER BUILDING, FLOATATION, PIT SHOP, SECONDARY CRUSHING, WAREHOUSE, PARKING ", "",
+          "LOT OR QUALITY CONTROL ROOM."}},
+
+        {"  &Priority Codes", "prioritycode", "indexname", "", "Priority Code Data Entry Screen",
+         {{"prioritycode", "Priority Codes : ",
+           "Enter the Priority Codes to be used.  IE:  High, Low Medium or 1,2 or 3.", "sDBEdit4", 260}},
+         true, "Find a Priority Code", "sSpeedButton8", "&Priority Code Listing", "sSpeedButton7",
+         "Find a Priority Code",
+         {"PRIORITY CODES : ", "", "YOU MAY USE ANY METHOD YOU WISH.   ", "",
+          " YOU MAY USE A VERBOSE METHOD IE:  HIGH / LOW OR NUMERAL IE:  1, 2, OR 3.", "",
+          "NO SINGLE METHOD IS BETTER THAN THE OTHER OTHER THAN THE VERBOSE METHOD IS MUCH MORE CLEAR ", "",
+          "TO A NEW USER.", ""}},
+
+        {"  &Status Codes", "status", "indexname", "", "Status Code Data Entry Screen",
+         {{"status", "Status Code : ",
+           "Enter the various Status Codes that will be used.  IE:  Active, Inactive, Destroyed.", "sDBEdit5", 260}},
+         true, "Find a Status Code", "sSpeedButton10", "Status code Listing", "sSpeedButton9", "Find which Status Code",
+         {"STATUS CODES : ", "", "STATUS CODES REFLECT THE CURRENT CONDITION OF YOUR PLANTS EQUIPMENT.", "",
+          "ACTIVE = STILL OPERATIONAL.   INACTIVE = DOWN FOR PM  DECOMISSIONED = REMOVED FROM SERVICE.", ""}},
+
+        {"  &Trades", "trades", "indexname", "", "Trades Data Entry Screen",
+         {{"trades", "Trades Person Status : ",
+           "Enter the Trades Person type of Qualification or Status. IE:  Millwright-RS  (RedSeal).", "sDBEdit6", 260}},
+         true, "Find A Trades ", "sSpeedButton12", "Trades Person Listing", "sSpeedButton11",
+         "Find which Trades Person Code",
+         {"TRADES PERSON STATUS : ", "",
+          "ELECTRICIAN, HEAVY DUTY, INSTRUMENTATION, MECHANIC, MILLWRIGHT, PIPEFITTER, WELDER", "",
+          "UC = UNCERTIFIED,  C = CERTIFIED,  IP = INTER-PROVINCIAL, RS = RED SEAL, MA = MASTER"}},
+
+        {"  &Warranty Types", "warranty", "IndexName", "", "Warranty Type Data Entry Screen",
+         {{"warranty", "Warranty Types or Methods : ",
+           "Enter the Warranty Type.  IE:  Warranty, Non-Warranty or Rental.", "sDBEdit7", 260},
+          {"description", "Description : ", "Enter the description of the Warranty Type.", "sDBEdit8", 420}},
+         true, "Find a Warranty Type ", "sSpeedButton14", "Warranty Type Listing", "sSpeedButton13",
+         "Find which Warranty Types",
+         {"WARRANTY TYPES :", "",
+          "CONTRACTED = THIS IS WHERE WE LET A CONTRACT  COMPANY LOOK AFTER THE WARRANTY.", "",
+          "RENTAL = IN THIS CASE, THE RENTAL COMPANY WOULD LOOK AFTER THE WARRANTY.", "",
+          "WARRANTY = WE HAVE WARRANTY WITH THE MANUFACTURER.", "", "NON WARRANTY = THE WARRANTY IS OVER.", "",
+          "SUPPLIER WARRANTY = THE SUPPLIER WE \"CONTRACTED\" TO PURCHASE, WOULD LOOK AFTER THE ", "WARRANTY."}},
+
+        {"  W&ork Order Types", "wotype", "indexname", "", "Work Order Type Data Entry Screen",
+         {{"wotype", "Work Order Type : ", "Enter a Work Order Type.  IE:  Breakdown, Corrective, ProActive.",
+           "sDBEdit9", 260}},
+         true, "Find a Work Order Type", "sSpeedButton16", "Work Order Type Listing", "sSpeedButton15",
+         "Find a Work Order Type",
+         {"WORK ORDER TYPES :", "",
+          "BREAKDOWN =  THIS IS WHEN YOUR MACHINE IS DOWN (OR WILL BE) NOW.  NEEDS REPAIRS.", "",
+          "CORRECTIVE =  SPOTTD A DEFICIENCY, NEEDS TO BE FIXED SOON.  TODAY, TONIGHT ETC.", "",
+          "PROACTIVE := SPOTTED A DEFICIENCY, BUT NO DAMAGE WILL RESULT, WE WILL TAKE THE MACHINE DOWN", " ",
+          "                     TO PREVENT ANY DAMAGE.", "",
+          "PM  = THIS IS WHEN WE WILL TAKE THE MACHINE DOWN TO GIVE IT A GOING OVER.  FILTERS/BELTS ETC."}},
+
+        // Incident types are stored in the order they were entered; the first find puts
+        // them in order of their type for good, and the find keys on the type.
+        {"Incident Types ", "types", "IndexName", "bytype", "Incident Type Data Entry Screen",
+         {{"type", "Incident Type : ",
+           "Enter the Incident Types.  IE:  Koodoo, Dicipline, Damage, Fire or Staff Material.", "sDBEdit10", 260}},
+         true, "Find an Incident Type", "sSpeedButton17", "Incident Type Listing", "sSpeedButton18",
+         "Find which Incident Type",
+         {"INCIDENT TYPES : ", "",
+          "INCIDENT TYPES REFLECT THE INFRACTION OR GOOD POINTS OF A PIECE OF EQUIPMENT OR AN EMPLOYEE.", "",
+          "KOODOO = EMPLOYEE POSITIVE.   DICIPLINE = EMPLOYEE NEGATIVE.  DAMAGE = EQUIPMENT DAMAGE. ", "",
+          "FIRE = (SELF EXPLANITORY)   STAFF MATERIAL = POSSIBLE ADVANCEMENT FOR A QUALIFIED EMPLOYEE.", ""}},
+    };
+    return tabs;
+}
+
+// ---------------------------------------------------------------- FormCreate
+
+Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_db(db)
+{
+    setObjectName("picklistscreen");
+    setWindowTitle("Tamsel. A CMMS for the rest of us.");
+    setFixedSize(760, 598);
+    setModal(true);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(8, 6, 8, 6);
+    body->setSpacing(6);
+    outer->addLayout(body, 1);
+
+    sLabel1 = new QLabel("Pick List Tabbed Entry Screen", this);
+    sLabel1->setObjectName("sLabel1");
+    sLabel1->setAlignment(Qt::AlignCenter);
+    QFont titleFont = sLabel1->font();
+    titleFont.setPointSize(14);
+    titleFont.setBold(true);
+    sLabel1->setFont(titleFont);
+    sLabel1->setFrameShape(QFrame::StyledPanel);
+    sLabel1->setMinimumHeight(34);
+    body->addWidget(sLabel1);
+
+    sPageControl1 = new QTabWidget(this);
+    sPageControl1->setObjectName("sPageControl1");
+    sPageControl1->setUsesScrollButtons(false);
+    body->addWidget(sPageControl1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    sBitBtn1 = new QPushButton("&Close", this);
+    sBitBtn1->setObjectName("sBitBtn1");
+    sBitBtn1->setAutoDefault(false);
+    sBitBtn1->setMinimumWidth(100);
+    buttons->addWidget(sBitBtn1);
+    body->addLayout(buttons);
+
+    infobar = new InfoBar(this);
+    outer->addWidget(infobar);
+
+    // The ten tables stay open until the program ends.
+    for (int i = 0; i < PickListTabCount; ++i) {
+        const PickListTab &d = pickListTabs()[size_t(i)];
+        m_tabs[size_t(i)].cursor = std::make_unique<TableCursor>(m_db, d.table, d.index, this);
+        m_tabs[size_t(i)].cursor->open();
+        buildTab(i);
+    }
+    m_company = std::make_unique<TableCursor>(m_db, "company", QString(), this);
+    m_company->open();
+
+    // Only 1..9 name a tab; anything else starts on the first.  The tab shown is chosen
+    // again each time the screen is shown.
+    const int selector = session().ScreenSelector;
+    if (selector <= 0 || selector > PickListTabCount)
+        sPageControl1->setCurrentIndex(0);
+
+    connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab >= 0 && isVisible())
+            focusFirstEdit(tab);
+    });
+    connect(qApp, &QApplication::focusChanged, this, &Tpicklistscreen::onFocusChanged);
+    connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
+
+    for (int i = 0; i < PickListTabCount; ++i)
+        setListingHook(i, [i] { dialogs().message(QString(pickListTabs()[size_t(i)].listingCaption).remove('&').trimmed() +
+                                                        " is not available in this version."); });
+    m_reportRunner = [this](const reports::Report &report) { reports::executeReport(report, this); };
+}
+
+Tpicklistscreen::~Tpicklistscreen() = default;
+
+void Tpicklistscreen::buildTab(int tab)
+{
+    const PickListTab &d = pickListTabs()[size_t(tab)];
+    Tab &t = m_tabs[size_t(tab)];
+
+    t.sheet = new QWidget;
+    t.sheet->setObjectName(QString("sTabSheet%1").arg(tab + 1));
+    auto *v = new QVBoxLayout(t.sheet);
+    v->setContentsMargins(14, 10, 14, 10);
+    v->setSpacing(10);
+
+    auto *title = new QLabel(d.title, t.sheet);
+    QFont f = title->font();
+    f.setPointSize(12);
+    f.setBold(true);
+    title->setFont(f);
+    title->setAlignment(Qt::AlignCenter);
+    v->addWidget(title);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    for (size_t n = 0; n < d.edits.size(); ++n) {
+        const PickListEdit &e = d.edits[n];
+        auto *label = new QLabel(e.label, t.sheet);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto *edit = new DbEdit(t.cursor.get(), e.field, t.sheet);
+        edit->setObjectName(e.name);
+        edit->setCapitals(d.capitals);
+        edit->setHelpText(e.help);
+        edit->setFixedWidth(e.width);
+        label->setBuddy(edit);
+        grid->addWidget(label, int(n), 0);
+        grid->addWidget(edit, int(n), 1, Qt::AlignLeft);
+        t.edits.push_back(edit);
+    }
+    t.listing = new QPushButton(d.listingCaption, t.sheet);
+    t.listing->setObjectName(d.listingName);
+    t.listing->setFocusPolicy(Qt::NoFocus);   // the focus stays in the list's edit
+    t.listing->setMinimumWidth(180);
+    grid->addWidget(t.listing, 0, 2, Qt::AlignLeft);
+    grid->setColumnStretch(3, 1);
+    v->addLayout(grid);
+
+    auto *navRow = new QHBoxLayout;
+    navRow->setSpacing(8);
+    navRow->addStretch();
+    t.recNo = new TRecNoLabel(t.sheet);
+    t.recNo->setObjectName(QString("RecNoLabel%1").arg(tab + 1));
+    t.recNo->setAlignment(Qt::AlignCenter);
+    t.recNo->setFixedSize(230, 24);
+    t.recNo->setFrameShape(QFrame::StyledPanel);
+    t.recNo->setDataSource(t.cursor.get());
+    navRow->addWidget(t.recNo);
+    t.navigator = new DbNavigator(t.cursor.get(), t.sheet);
+    t.navigator->setObjectName(QString("sDBNavigator%1").arg(tab + 1));
+    t.navigator->setHook([this, tab](DbNavigator::Button b) { navigatorClicked(tab, int(b)); });
+    navRow->addWidget(t.navigator);
+    t.find = new QPushButton(d.findCaption, t.sheet);
+    t.find->setObjectName(d.findName);
+    t.find->setFocusPolicy(Qt::NoFocus);
+    t.find->setMinimumWidth(160);
+    navRow->addWidget(t.find);
+    navRow->addStretch();
+    v->addLayout(navRow);
+
+    t.memo = new QPlainTextEdit(t.sheet);
+    t.memo->setObjectName(QString("sMemo%1").arg(tab + 1));
+    t.memo->setPlainText(d.guidance.join('\n'));
+    t.memo->setEnabled(false);
+    QPalette p = t.memo->palette();   // disabled, but easy to read
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(40, 40, 90));
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor(246, 246, 240));
+    t.memo->setPalette(p);
+    v->addWidget(t.memo, 1);
+
+    connect(t.find, &QPushButton::clicked, this, [this, tab] { findEntry(tab); });
+    connect(t.listing, &QPushButton::clicked, this, [this, tab] { printListing(tab); });
+
+    sPageControl1->addTab(t.sheet, d.caption);
+}
+
+// ---------------------------------------------------------------- FormShow and the tabs
+
+void Tpicklistscreen::FormShow()
+{
+    const int selector = session().ScreenSelector;
+    if (selector == 0 || selector == 1)
+        sPageControl1->setCurrentIndex(0);
+    else if (selector >= 2 && selector <= PickListTabCount)
+        sPageControl1->setCurrentIndex(selector - 1);
+}
+
+void Tpicklistscreen::showEvent(QShowEvent *e)
+{
+    if (!e->spontaneous()) {
+        FormShow();
+        if (!m_centred) {
+            if (QScreen *s = screen())
+                move(s->availableGeometry().center() - rect().center());
+            m_centred = true;
+        }
+        focusFirstEdit(sPageControl1->currentIndex());
+    }
+    QDialog::showEvent(e);
+}
+
+void Tpicklistscreen::focusFirstEdit(int tab)
+{
+    if (tab >= 0 && tab < PickListTabCount)
+        m_tabs[size_t(tab)].edits.front()->setFocus(Qt::OtherFocusReason);
+}
+
+int Tpicklistscreen::tabOf(QWidget *w) const
+{
+    for (int i = 0; i < PickListTabCount; ++i)
+        if (w && (w == m_tabs[size_t(i)].sheet || m_tabs[size_t(i)].sheet->isAncestorOf(w)))
+            return i;
+    return -1;
+}
+
+// Entering a tab from outside it (from the tab bar, "&Close") puts the focus on its
+// first edit; moving between a tab's own edits is left alone.
+void Tpicklistscreen::onFocusChanged(QWidget *old, QWidget *now)
+{
+    const int tab = tabOf(now);
+    if (tab < 0 || tabOf(old) == tab)
+        return;
+    const auto &edits = m_tabs[size_t(tab)].edits;
+    if (std::find(edits.begin(), edits.end(), now) == edits.end())
+        focusFirstEdit(tab);
+}
+
+// ---------------------------------------------------------------- navigators
+
+void Tpicklistscreen::navigatorClicked(int tab, int button)
+{
+    switch (DbNavigator::Button(button)) {
+    case DbNavigator::First:
+    case DbNavigator::Prior:
+    case DbNavigator::Next:
+    case DbNavigator::Last:
+    case DbNavigator::Delete:
+        dialogs().beep();
+        focusFirstEdit(tab);
+        break;
+    case DbNavigator::Insert:
+        focusFirstEdit(tab);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- find
+
+void Tpicklistscreen::findEntry(int tab)
+{
+    const PickListTab &d = pickListTabs()[size_t(tab)];
+    TableCursor *c = cursor(tab);
+    reportErrors([&] {
+        // What is typed and not yet posted is posted before the search moves away.
+        if (!FieldLink::updateRecord(c))
+            return;
+        if (!d.findIndex.isEmpty() && c->indexName().compare(d.findIndex, Qt::CaseInsensitive) != 0)
+            c->setIndex(d.findIndex);
+        c->setKey();
+        const std::optional<QString> answer = dialogs().input(FindCaption, d.findPrompt, QString());
+        const QString key = TrimTrailing(UpperText(answer.value_or(QString())));
+        c->setKeyField(c->columnOf(d.edits.front().field) + 1, key);
+        c->gotoNearest();
+    });
+}
+
+// ---------------------------------------------------------------- listings
+
+void Tpicklistscreen::printListing(int tab)
+{
+    if (const ListingHook &hook = m_tabs[size_t(tab)].listingHook)
+        reportErrors(hook);
+}
+
+// ---------------------------------------------------------------- close
+
+bool Tpicklistscreen::sBitBtn1Click()
+{
+    bool ok = true;
+    for (int i = 0; i < PickListTabCount && ok; ++i) {
+        TableCursor *c = cursor(i);
+        if (c->state() != TableCursor::State::Edit && c->state() != TableCursor::State::Insert)
+            continue;
+        ok = FieldLink::updateRecord(c) && reportErrors([c] {
+                 // An entry started and left untouched is dropped rather than kept as a blank code.
+                 if (c->isModified())
+                     c->post();
+                 else
+                     c->cancel();
+             });
+        if (!ok) {
+            sPageControl1->setCurrentIndex(i);
+            focusFirstEdit(i);
+        }
+    }
+    if (ok)
+        done(QDialog::Accepted);   // hides the screen; its tables stay open
+    return ok;
+}
+
+void Tpicklistscreen::reject()
+{
+    sBitBtn1Click();
+}
+
+// ---------------------------------------------------------------- registry
+
+ScreenOpener makePicklistScreen(Database &db, QWidget *mainWindow)
+{
+    auto *screen = new Tpicklistscreen(db, mainWindow);   // owned by the main window
+    return [screen] { screen->exec(); };
+}
+
+} // namespace tamsel
