@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -151,7 +152,16 @@ Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
 
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName("sPageControl1");
-    sPageControl1->setUsesScrollButtons(false);
+    // Nine captions across 760 pixels: narrow tabs keep every one in view.
+    sPageControl1->tabBar()->setExpanding(false);
+    QFont tabFont = sPageControl1->tabBar()->font();
+    tabFont.setPointSizeF(tabFont.pointSizeF() * 0.85);
+    sPageControl1->tabBar()->setFont(tabFont);
+    sPageControl1->tabBar()->setStyleSheet(
+        "QTabBar::tab { padding: 5px 3px 5px 1px; margin-right: 1px; border: 1px solid #a0a0a0; border-bottom: none;"
+        " border-top-left-radius: 3px; border-top-right-radius: 3px; background: #e4e4e4; }"
+        "QTabBar::tab:selected { background: #fafafa; margin-top: 0px; }"
+        "QTabBar::tab:!selected { margin-top: 2px; }");
     body->addWidget(sPageControl1, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -195,7 +205,12 @@ Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
     m_reportRunner = [this](const reports::Report &report) { reports::executeReport(report, this); };
 }
 
-Tpicklistscreen::~Tpicklistscreen() = default;
+Tpicklistscreen::~Tpicklistscreen()
+{
+    // The controls go after this body; nothing they do on the way may reach the screen.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(sPageControl1, nullptr, this, nullptr);
+}
 
 void Tpicklistscreen::buildTab(int tab)
 {
@@ -366,7 +381,8 @@ void Tpicklistscreen::findEntry(int tab)
         c->setKey();
         const std::optional<QString> answer = dialogs().input(FindCaption, d.findPrompt, QString());
         const QString key = TrimTrailing(UpperText(answer.value_or(QString())));
-        c->setKeyField(c->columnOf(d.edits.front().field) + 1, key);
+        // An empty key (the box cancelled or nothing typed) lands on the first entry.
+        c->setKeyField(c->columnOf(d.edits.front().field) + 1, key.isEmpty() ? QVariant() : QVariant(key));
         c->gotoNearest();
     });
 }
@@ -388,13 +404,7 @@ bool Tpicklistscreen::sBitBtn1Click()
         TableCursor *c = cursor(i);
         if (c->state() != TableCursor::State::Edit && c->state() != TableCursor::State::Insert)
             continue;
-        ok = FieldLink::updateRecord(c) && reportErrors([c] {
-                 // An entry started and left untouched is dropped rather than kept as a blank code.
-                 if (c->isModified())
-                     c->post();
-                 else
-                     c->cancel();
-             });
+        ok = FieldLink::updateRecord(c) && reportErrors([c] { c->post(); });
         if (!ok) {
             sPageControl1->setCurrentIndex(i);
             focusFirstEdit(i);
