@@ -327,3 +327,39 @@ TEST_F(ShellTest, EveryMenuAndButtonCommandIsInTheTableOnce)
     EXPECT_TRUE(controls.contains("radesPersonCodes1"));
     EXPECT_EQ(findCommand("nothing"), nullptr);
 }
+
+// ---------------------------------------------------------------- settings and options
+
+TEST_F(ShellTest, OptionsAndSettingsNameTheFiles)
+{
+    const StartOptions o = parseStartOptions({"tamsel", "--settings", t.file("my.ini"), "--quit-after-start", "--what"});
+    EXPECT_EQ(o.settingsPath, t.file("my.ini"));
+    EXPECT_TRUE(o.databasePath.isEmpty());
+    EXPECT_TRUE(o.quitAfterStart);
+    EXPECT_EQ(o.unknown, QStringList{"--what"});
+    EXPECT_EQ(parseStartOptions({"tamsel", "--database=/x/y.ABS"}).databasePath, "/x/y.ABS");
+
+    // Nothing set: the database beside the program's other files, created on a first run.
+    AppPaths p = resolveAppPaths(o);
+    EXPECT_EQ(p.settingsFile, t.file("my.ini"));
+    EXPECT_EQ(p.databaseFile, p.dataDir + "CMMS.ABS");
+    EXPECT_FALSE(p.databaseGiven);
+    EXPECT_EQ(p.noticeFile, p.dataDir + "Notice.Txt");
+    EXPECT_EQ(p.helpFile, p.exeDir + "docs/index.html");
+
+    // The settings file names the database; the option wins over it.
+    QFile ini(t.file("my.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[DATABASE]\nPATH=" + t.file("plant/CMMS.ABS").toUtf8() + "\n[STARTUP]\nDATEFORMAT=dd.MM.yyyy\n");
+    ini.close();
+    p = resolveAppPaths(o);
+    EXPECT_EQ(p.databaseFile, t.file("plant/CMMS.ABS"));
+    EXPECT_TRUE(p.databaseGiven);
+    StartOptions both = o;
+    both.databasePath = t.file("other.ABS");
+    EXPECT_EQ(resolveAppPaths(both).databaseFile, t.file("other.ABS"));
+
+    setAppPaths(p);
+    EXPECT_EQ(dateFormatOverride(), "dd.MM.yyyy");
+    EXPECT_EQ(skinName(), p.exeDir + "skins/");   // no SKIN: a name that matches no skin
+}
