@@ -84,9 +84,10 @@ int main(int argc, char **argv)
         return t.nsecsElapsed() / 1e6;
     };
     const QString sql =
-        "SELECT alarmdate, reason FROM alarm WHERE completed IS NOT 1 ORDER BY alarmdate, rowid;"
-        "SELECT woid, created, task FROM workorder WHERE Closed IS NOT 1 ORDER BY Closed, woid;"
-        "SELECT pmissid, issuedate, codedesc FROM pmissue WHERE pmclose IS NOT 1 ORDER BY pmissid;";
+        "SELECT alarmdate, reason FROM alarm WHERE (completed IS NULL OR completed = 0) ORDER BY alarmdate, rowid;"
+        "SELECT woid, created, task FROM workorder WHERE Closed IS NULL ORDER BY woid;"
+        "SELECT woid, created, task FROM workorder WHERE Closed = 0 ORDER BY woid;"
+        "SELECT pmissid, issuedate, codedesc FROM pmissue WHERE (pmclose IS NULL OR pmclose = 0) ORDER BY pmissid;";
     pair("Notice board", "build (query, lines, file, read back)", "sqlite3 shell, same selections", runs, build,
          [&] { return runProcess("sqlite3", {large, sql}); });
     std::printf("  notice lines: %d\n", lines);
