@@ -288,7 +288,14 @@ bool pickEquipment(TableCursor &equipment, const QString &trimmedText, int param
     if (params & ParamChoice)
         s.ReportChoice = trimmedText;
     equipment.setIndex(QStringLiteral("equipdesc"));
-    const bool found = equipment.findNearest(UpperText(trimmedText));
+    // Every description sorts at or after an empty one: the first in description order.
+    bool found = false;
+    if (trimmedText.isEmpty()) {
+        equipment.first();
+        found = !equipment.isEmpty();
+    } else {
+        found = equipment.findNearest(UpperText(trimmedText));
+    }
     s.ReportEquipId = found ? int(equipment.field(QStringLiteral("equipid")).asInteger()) : 0;
     if (params & ParamEquipCode)
         s.ReportEquipCode = found ? equipment.field(QStringLiteral("equipcode")).asString() : QString();

@@ -352,8 +352,9 @@ void Treportsscreen::buildTabs()
             connect(btn, &QPushButton::clicked, this, [this, def] { buttonClicked(*def); });
             m_buttons[tabName].append(btn);
 
-            // The boxes this button reveals sit under the buttons.
-            for (const QString &name : def->reveals) {
+            // The boxes of this button's report (it reveals the first or both) sit under the buttons.
+            const QStringList boxes = entry ? entry->boxes : def->reveals;
+            for (const QString &name : boxes) {
                 const BoxSpec *spec = boxSpec(name);
                 if (!spec || m_boxes.count(name))
                     continue;
@@ -397,10 +398,12 @@ void Treportsscreen::buildTabs()
         // The boxes in rows under the buttons, in the order they were made.
         y += 12;
         for (const TabButton &b : tab.buttons) {
-            if (!b.reveals)
-                continue;
-            for (const QString &name : QString::fromLatin1(b.reveals).split(QLatin1Char(' '))) {
-                Box &box = *m_boxes[name];
+            const ReportEntry *entry = findReportByComponent(QStringLiteral("RvSystem%1").arg(b.component));
+            for (const QString &name : entry ? entry->boxes : QStringList()) {
+                auto it = m_boxes.find(name);
+                if (it == m_boxes.end())
+                    continue;
+                Box &box = *it->second;
                 box.label->move(16, y + 2);
                 box.widget->move(250, y);
                 y += 32;
