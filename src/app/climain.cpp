@@ -122,10 +122,6 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
     const ReportEntry *entry = findReport(a.name);
     if (!entry)
         throw UsageError{QStringLiteral("unknown report %1 (tamsel-cli report --list names them)").arg(a.name)};
-    if (!entry->available())
-        throw UsageError{QStringLiteral("the report %1 (%2) is not available in this version")
-                             .arg(a.name, familyName(entry->family))};
-
     // Each parameter the report reads must be given, and nothing else.
     const int p = entry->params;
     const bool wantsEquipment = p & ParamEquipId;
@@ -163,6 +159,10 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
         s.ReportChoice = choice;
     if (p & ParamAltChoice)
         s.ReportAltChoice = alt;
+
+    if (!entry->available())
+        throw UsageError{QStringLiteral("the report %1 (%2) is not available in this version")
+                             .arg(a.name, familyName(entry->family))};
 
     auto db = Database::openSqlite(paths.databaseFile);
     ReportTables tables(*db);
