@@ -1,7 +1,32 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.
+# Sets up, builds and runs every test.  When a PostgreSQL server is installed, a throwaway
+# cluster is started for the PostgreSQL tests (they are skipped otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build
+
+PGDIR=""
+cleanup() {
+  if [ -n "$PGDIR" ]; then
+    su postgres -c "$PGBIN/pg_ctl -D $PGDIR/data -m immediate stop" >/dev/null 2>&1 || true
+    rm -rf "$PGDIR"
+  fi
+}
+trap cleanup EXIT
+PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
+if [ -z "${TAMSEL_PG:-}" ] && [ -n "$PGBIN" ] && [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&1; then
+  PGDIR=$(mktemp -d /tmp/tamsel-pg.XXXXXX)
+  chown postgres "$PGDIR"
+  PORT=55432
+  if su postgres -c "$PGBIN/initdb -D $PGDIR/data -A trust -U postgres" >/dev/null 2>&1 &&
+     su postgres -c "$PGBIN/pg_ctl -D $PGDIR/data -o '-p $PORT -k $PGDIR -c listen_addresses=127.0.0.1' -w start" >/dev/null 2>&1 &&
+     su postgres -c "$PGBIN/createdb -h 127.0.0.1 -p $PORT tamseltest" >/dev/null 2>&1; then
+    export TAMSEL_PG="127.0.0.1:$PORT:tamseltest:postgres:"
+    echo "PostgreSQL tests run on a throwaway cluster (port $PORT)."
+  else
+    echo "No PostgreSQL cluster could be started: the PostgreSQL tests are skipped."
+  fi
+fi
+
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2

@@ -311,6 +311,52 @@ QString DateTextFromDate(const QDate &date)
     return formatDate(date, g_dateStyle, g_dateStyle.fourDigitYears);
 }
 
+namespace {
+bool isIsoDate(const QString &s)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!s[i].isDigit())
+            return false;
+    return true;
+}
+} // namespace
+
+QString DateTextFromIso(const QString &stored)
+{
+    if (!isIsoDate(stored))
+        return stored;
+    const QStringView v(stored);
+    const QStringView y = g_dateStyle.fourDigitYears ? v.mid(0, 4) : v.mid(2, 2), m = v.mid(5, 2), d = v.mid(8, 2);
+    const QChar sep = g_dateStyle.separator();
+    QString out;
+    out.reserve(10);
+    switch (g_dateStyle.order) {
+    case DateOrder::MonthFirst:
+        out.append(m).append(sep).append(d).append(sep).append(y);
+        break;
+    case DateOrder::YearFirst:
+        out.append(y).append(sep).append(m).append(sep).append(d);
+        break;
+    default:
+        out.append(d).append(sep).append(m).append(sep).append(y);
+        break;
+    }
+    return out;
+}
+
+QString DateKeyFromIso(const QString &stored)
+{
+    if (!isIsoDate(stored))
+        return DateKey(stored);
+    const QStringView v(stored);
+    QString out;
+    out.reserve(8);
+    out.append(v.mid(0, 4)).append(v.mid(5, 2)).append(v.mid(8, 2));
+    return out;
+}
+
 // ---------------------------------------------------------------- dates and times
 
 QString TodayText() { return DateTextFromDate(now().date()); }

@@ -63,6 +63,11 @@ QString ReadDateText(const QString &dateText);   // the text as read (steps 1-6)
 bool IsValidDateText(const QString &dateText);
 QDate DateFromText(const QString &dateText);     // invalid QDate when not a valid date
 QString DateTextFromDate(const QDate &date);     // in the style; empty for an invalid date
+// The stored form 'YYYY-MM-DD' (a longer text keeps only its date) as a date text in the style,
+// and as a key; a text not in the stored form is read as a date text instead.  Fast: these
+// run once per row when lists of thousands of rows are built.
+QString DateTextFromIso(const QString &stored);
+QString DateKeyFromIso(const QString &stored);
 
 // ---------------------------------------------------------------- texts
 QString UpperText(const QString &text);

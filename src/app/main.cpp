@@ -103,9 +103,10 @@ int main(int argc, char **argv)
     ConsoleDialogs consoleDialogs;
     setDialogs(options.quitAfterStart ? static_cast<Dialogs *>(&consoleDialogs) : &windowDialogs);
     if (!options.unknown.isEmpty()) {
-        dialogs().error(QStringLiteral("Unknown option %1.\nUsage: tamsel [--database PATH] [--settings PATH] "
-                                       "[--quit-after-start]")
-                            .arg(options.unknown.first()));
+        // A mistake on the command line is answered there.
+        std::fprintf(stderr, "tamsel: unknown option %s\nusage: tamsel [--database PATH] [--settings PATH] "
+                             "[--quit-after-start]\n",
+                     qPrintable(options.unknown.first()));
         return 2;
     }
 

@@ -24,6 +24,8 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QStringListModel>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 
@@ -83,28 +85,28 @@ protected:
         QPainterPath plant;
         const qreal base = height() - 12;
         plant.moveTo(12, base);
-        plant.lineTo(12, base - 70);
-        plant.lineTo(70, base - 100);
-        plant.lineTo(70, base - 70);
-        plant.lineTo(128, base - 100);
-        plant.lineTo(128, base - 70);
-        plant.lineTo(186, base - 100);
-        plant.lineTo(186, base - 60);
-        plant.lineTo(230, base - 60);
-        plant.lineTo(230, base - 170);
-        plant.lineTo(248, base - 170);
-        plant.lineTo(248, base - 60);
-        plant.lineTo(300, base - 60);
-        plant.lineTo(300, base - 130);
-        plant.lineTo(350, base - 130);
-        plant.lineTo(350, base - 80);
-        plant.lineTo(width() - 12, base - 80);
+        plant.lineTo(12, base - 45);
+        plant.lineTo(70, base - 62);
+        plant.lineTo(70, base - 45);
+        plant.lineTo(128, base - 62);
+        plant.lineTo(128, base - 45);
+        plant.lineTo(186, base - 62);
+        plant.lineTo(186, base - 38);
+        plant.lineTo(230, base - 38);
+        plant.lineTo(230, base - 80);
+        plant.lineTo(248, base - 80);
+        plant.lineTo(248, base - 38);
+        plant.lineTo(300, base - 38);
+        plant.lineTo(300, base - 84);
+        plant.lineTo(350, base - 84);
+        plant.lineTo(350, base - 52);
+        plant.lineTo(width() - 12, base - 52);
         plant.lineTo(width() - 12, base);
         plant.closeSubpath();
         p.drawPath(plant);
         p.setBrush(QColor(255, 255, 255, 70));
-        p.drawEllipse(QPointF(239, base - 190), 14, 9);
-        p.drawEllipse(QPointF(252, base - 210), 18, 11);
+        p.drawEllipse(QPointF(244, base - 92), 11, 6);
+        p.drawEllipse(QPointF(258, base - 102), 13, 7);
 
         QPixmap gear = splashPicture(180, 180);
         p.setOpacity(0.9);
@@ -130,6 +132,34 @@ protected:
         p.setFont(slogan);
         p.setPen(QColor(0xfb, 0xf3, 0xd5));
         p.drawText(QRectF(0, 306, width(), 44), Qt::AlignCenter, QStringLiteral("A CMMS for the rest of us."));
+    }
+};
+
+// A picture button: the picture above a caption that wraps onto two lines when it must.
+class PictureButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        opt.text.clear();
+        opt.icon = QIcon();
+        p.drawComplexControl(QStyle::CC_ToolButton, opt);
+        const QSize is = iconSize();
+        icon().paint(&p, QRect((width() - is.width()) / 2, 9, is.width(), is.height()), Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setStyleHint(QFont::SansSerif);
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(QRect(3, 9 + is.height() + 4, width() - 6, height() - is.height() - 15),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic, text());
     }
 };
 
@@ -255,7 +285,7 @@ void Tmainscreen::buildMenu()
 QToolButton *Tmainscreen::pictureButton(QWidget *parent, const QString &handler, int x, int y)
 {
     const CommandDef *c = findCommand(handler);
-    auto *b = new QToolButton(parent);
+    auto *b = new PictureButton(parent);
     b->setObjectName(c->control);
     b->setText(c->caption);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -380,6 +410,9 @@ void Tmainscreen::buildNotice()
     m_noticeModel->setStringList(lines);
     noticebox->setCurrentIndex(-1);
     noticebox->setEditText(QString());
+    noticebox->lineEdit()->setPlaceholderText(
+        lines.isEmpty() ? QStringLiteral("Nothing is due and nothing is open.")
+                        : QStringLiteral("%1 notices: open the list to read them.").arg(lines.size()));
 }
 
 QStringList Tmainscreen::noticeLines() const { return m_noticeModel->stringList(); }

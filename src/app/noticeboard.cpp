@@ -61,9 +61,7 @@ QString dateText(const QVariant &v)
 {
     if (v.isNull())
         return QString();
-    const QString s = v.toString().trimmed();
-    const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-    return d.isValid() ? DateTextFromDate(d) : s;
+    return DateTextFromIso(v.toString().trimmed());
 }
 
 QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
@@ -84,23 +82,28 @@ QStringList noticeBoardLines(Database &db)
                                        + openRows(db, t, QStringLiteral("completed"))
                                        + orderClause(db, t, QStringLiteral("IndexName")));
         while (q.next()) {
-            const QString date = dateText(q.value(0));
-            s.ReportFromKey = DateKey(date);
+            const QString stored = text(q.value(0));
+            s.ReportFromKey = DateKeyFromIso(stored);
             if (QString::compare(s.ReportFromKey, s.TodayKey) <= 0)
-                lines << QStringLiteral("Alarm  ") + date + QStringLiteral("--") + text(q.value(1))
+                lines << QStringLiteral("Alarm  ") + DateTextFromIso(stored) + QStringLiteral("--") + text(q.value(1))
                              + QStringLiteral(" Is ready or is past due Date.");
         }
     }
     {
+        // The index IndexName is keyed by the closed flag: the open work orders are the two
+        // key values "no value" and false, read one after the other as two index look-ups,
+        // so the walk never touches the closed ones.
         const TableDef &t = tableDef(QStringLiteral("workorder"));
-        QSqlQuery q = forwardQuery(db, QStringLiteral("SELECT %1, %2, %3 FROM %4")
-                                           .arg(col(db, t, QStringLiteral("woid")), col(db, t, QStringLiteral("created")),
-                                                col(db, t, QStringLiteral("task")), db.quoted(t.name))
-                                       + openRows(db, t, QStringLiteral("closed"))
-                                       + orderClause(db, t, QStringLiteral("IndexName")));
-        while (q.next())
-            lines << QStringLiteral("Work Order ") + text(q.value(0)) + QStringLiteral("--") + dateText(q.value(1))
-                         + QStringLiteral("--") + text(q.value(2)) + QStringLiteral("-- Not completed or Closed.");
+        const QString select = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 ")
+                                   .arg(col(db, t, QStringLiteral("woid")), col(db, t, QStringLiteral("created")),
+                                        col(db, t, QStringLiteral("task")), db.quoted(t.name), col(db, t, QStringLiteral("closed")));
+        const QString order = QStringLiteral(" ORDER BY ") + db.rowIdColumn(t);
+        for (const QString &open : {QStringLiteral("IS NULL"), QStringLiteral("= 0")}) {
+            QSqlQuery q = forwardQuery(db, select + open + order);
+            while (q.next())
+                lines << QStringLiteral("Work Order ") + text(q.value(0)) + QStringLiteral("--") + dateText(q.value(1))
+                             + QStringLiteral("--") + text(q.value(2)) + QStringLiteral("-- Not completed or Closed.");
+        }
     }
     {
         const TableDef &t = tableDef(QStringLiteral("pmissue"));

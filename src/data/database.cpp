@@ -183,6 +183,12 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &binds) const
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
+    if (binds.isEmpty()) {
+        // Statements without values run as they are (PostgreSQL cannot prepare DDL).
+        if (!q.exec(sql))
+            throw DbError(describeSqlError(q.lastError()) + "\n[" + sql + "]");
+        return q;
+    }
     if (!q.prepare(sql))
         throw DbError(describeSqlError(q.lastError()) + "\n[" + sql + "]");
     for (int i = 0; i < binds.size(); ++i)

@@ -31,11 +31,8 @@ QString Field::asString() const
     if (isNullish(v))
         return QString();
     switch (def().type) {
-    case FieldType::Date: {
-        const QString iso = v.toString();
-        const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
-        return d.isValid() ? DateTextFromDate(d) : iso;   // text that is no ISO date shows as stored
-    }
+    case FieldType::Date:
+        return DateTextFromIso(v.toString());   // text that is no stored date shows as it is
     case FieldType::Boolean:
         return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Float:

@@ -203,6 +203,27 @@ TEST_F(Helpers, DateTextsFromDates)
     EXPECT_EQ(DateTextFromDate(d), QStringLiteral("2013.06.02"));
 }
 
+TEST_F(Helpers, StoredDatesAsTextsAndKeys)
+{
+    // The fast path from the stored form agrees with going through QDate in every style.
+    struct Style { DateOrder order; bool four; };
+    const Style styles[] = {{DateOrder::MonthFirst, true}, {DateOrder::MonthFirst, false}, {DateOrder::DayFirstDot, true},
+                            {DateOrder::DayFirstDash, false}, {DateOrder::DayFirstSlash, true}, {DateOrder::YearFirst, true}};
+    for (const auto &st : styles) {
+        useStyle(st.order, st.four);
+        for (const QDate d : {QDate(2013, 6, 2), QDate(1999, 12, 31), QDate(2000, 2, 29)}) {
+            EXPECT_EQ(DateTextFromIso(d.toString(Qt::ISODate)), DateTextFromDate(d));
+            EXPECT_EQ(DateKeyFromIso(d.toString(Qt::ISODate)), d.toString(QStringLiteral("yyyyMMdd")));
+        }
+    }
+    useStyle(DateOrder::MonthFirst, true);
+    EXPECT_EQ(DateTextFromIso(QStringLiteral("2013-06-02 14:05:09")), QStringLiteral("06/02/2013"));
+    // Anything else is read as a date text: shown as it is, keyed as DateKey keys it.
+    EXPECT_EQ(DateTextFromIso(QStringLiteral("06/02/2013")), QStringLiteral("06/02/2013"));
+    EXPECT_EQ(DateKeyFromIso(QStringLiteral("6/2/2013")), QStringLiteral("20130602"));
+    EXPECT_EQ(DateKeyFromIso(QString()), DateKey(QString()));
+}
+
 // ---------------------------------------------------------------- day arithmetic
 
 TEST_F(Helpers, DateDiffDaysCountsFromSecondToFirst)

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the large plant database once (bench/data/), then runs every benchmark on it.
+# Usage: bench/run.sh [build-folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build}
+BIN=$BUILD/bin
+DATA=bench/data
+mkdir -p "$DATA"
+[ -f "$DATA/large.ABS" ] || "$BIN/makeplant" "$DATA/large.ABS"
+rm -f "$DATA/empty.ABS" "$DATA"/empty.ABS-*
+"$BIN/tamsel-cli" --database "$DATA/empty.ABS" init >/dev/null
+echo "== start-up and notice board"
+"$BIN/bench_startup" "$DATA/large.ABS" "$DATA/empty.ABS" 7
+echo "== table cursor on the million-row tables (on a copy: it writes)"
+cp "$DATA/large.ABS" "$DATA/cursor.ABS"
+"$BIN/bench_cursor" "$DATA/cursor.ABS"
+rm -f "$DATA"/cursor.ABS*
+if [ -x "$BIN/bench_report" ]; then
+  echo "== report engine"
+  "$BIN/bench_report"
+fi

@@ -1,0 +1,141 @@
+#include "widgets/dbedit.h"
+#include "app/helpers.h"
+#include <QKeyEvent>
+
+namespace tamsel {
+
+DbEdit::DbEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(&m_link, &FieldLink::dataChanged, this, &DbEdit::showField);
+    connect(this, &QLineEdit::textEdited, this, &DbEdit::onTextEdited);
+    m_link.setCommitter([this] { return commit(); });
+}
+
+DbEdit::DbEdit(TableCursor *cursor, const QString &fieldName, QWidget *parent) : DbEdit(parent)
+{
+    bind(cursor, fieldName);
+}
+
+void DbEdit::bind(TableCursor *cursor, const QString &fieldName)
+{
+    m_link.bind(cursor, fieldName);
+    const FieldDef *def = m_link.fieldDef();
+    if (def && def->type == FieldType::Text && inputMask().isEmpty())
+        setMaxLength(def->width);
+}
+
+void DbEdit::setReadOnly(bool readOnly)
+{
+    QLineEdit::setReadOnly(readOnly);
+    m_link.setReadOnly(readOnly);
+}
+
+void DbEdit::setEntryMask(const QString &mask)
+{
+    setInputMask(mask);
+    QLineEdit probe;
+    probe.setInputMask(mask);
+    m_blankDisplay = probe.displayText();
+    showField();
+}
+
+bool DbEdit::writesAtOnce() const
+{
+    const FieldDef *def = m_link.fieldDef();
+    return def && inputMask().isEmpty() && (def->type == FieldType::Text || def->type == FieldType::Memo);
+}
+
+QString DbEdit::storedText() const
+{
+    if (inputMask().isEmpty())
+        return text();
+    const QString shown = displayText();
+    if (shown == m_blankDisplay)
+        return QString();
+    // Blank positions are stored as spaces, whatever character the mask shows for them.
+    const int semi = inputMask().lastIndexOf(';');
+    const QChar blank = semi >= 0 && semi + 1 < inputMask().size() ? inputMask().at(semi + 1) : QChar(' ');
+    QString out = shown;
+    if (blank != ' ')
+        out.replace(blank, ' ');
+    return out;
+}
+
+void DbEdit::showField()
+{
+    m_updating = true;
+    const QString t = m_link.displayText();
+    if (t.isEmpty() && !inputMask().isEmpty())
+        clear();
+    else
+        setText(t);
+    m_updating = false;
+}
+
+void DbEdit::onTextEdited(const QString &typed)
+{
+    if (m_updating)
+        return;
+    if (m_capitals) {
+        const QString upper = UpperText(typed);
+        if (upper != typed) {
+            const int pos = cursorPosition();
+            m_updating = true;
+            setText(upper);
+            setCursorPosition(pos);
+            m_updating = false;
+        }
+    }
+    if (!m_link.beginEdit()) {
+        showField();   // the table takes no entry now: show the field as it is
+        return;
+    }
+    m_link.setPending(true);
+    if (writesAtOnce())
+        m_link.write(storedText());
+}
+
+bool DbEdit::commit()
+{
+    if (!m_link.isPending())
+        return true;
+    return m_link.write(storedText());
+}
+
+void DbEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    commit();
+}
+
+void DbEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        commit();
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && m_link.isPending() && !writesAtOnce()) {
+        // Escape gives up what was typed since the field was last written.
+        m_link.setPending(false);
+        showField();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------- DbMaskEdit
+
+const QString DbMaskEdit::TelephoneMask = QStringLiteral("(000)-000-0000;_");
+
+DbMaskEdit::DbMaskEdit(QWidget *parent) : DbEdit(parent)
+{
+    setEntryMask(TelephoneMask);
+}
+
+DbMaskEdit::DbMaskEdit(TableCursor *cursor, const QString &fieldName, QWidget *parent) : DbMaskEdit(parent)
+{
+    bind(cursor, fieldName);
+}
+
+} // namespace tamsel

@@ -1,0 +1,434 @@
+#include "widgets/dbgrid.h"
+#include "widgets/fieldlink.h"
+#include <QHeaderView>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace tamsel {
+
+DbGridModel::DbGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void DbGridModel::bind(TableCursor *cursor)
+{
+    if (m_cursor)
+        disconnect(m_cursor, nullptr, this, nullptr);
+    m_cursor = cursor;
+    if (cursor) {
+        connect(cursor, &TableCursor::scrolled, this, &DbGridModel::onScrolled);
+        connect(cursor, &TableCursor::stateChanged, this, &DbGridModel::onStateChanged);
+        connect(cursor, &TableCursor::fieldChanged, this, &DbGridModel::onFieldChanged);
+        connect(cursor, &TableCursor::posted, this, &DbGridModel::onPosted);
+    }
+    m_fetches = 0;
+    m_rowsFetched = 0;
+    setColumns(m_columns);
+}
+
+void DbGridModel::setColumns(const QList<GridColumn> &columns)
+{
+    QVector<int> at;
+    for (const auto &c : columns) {
+        const int i = m_cursor ? m_cursor->columnOf(c.field) : -1;
+        if (m_cursor && i < 0)
+            throw CursorError(QString("The table %1 has no field named \"%2\".").arg(m_cursor->tableName(), c.field));
+        at << i;
+    }
+    beginResetModel();
+    m_columns = columns;
+    m_columnIndex = at;
+    endResetModel();
+    resetAll();
+}
+
+void DbGridModel::setFilterField(const QString &field)
+{
+    m_filterField = field;
+    resetAll();
+}
+
+int DbGridModel::filterColumn() const
+{
+    if (!m_cursor)
+        return -1;
+    if (!m_filterField.isEmpty())
+        return m_cursor->columnOf(m_filterField);
+    if (m_cursor->master()) {
+        // A detail is opened on the index of its link field.
+        const IndexDef *ix = m_cursor->def().index(m_cursor->indexName());
+        return ix ? m_cursor->columnOf(ix->keyField) : -1;
+    }
+    return -1;
+}
+
+QVariant DbGridModel::filterValue() const
+{
+    const int c = filterColumn();
+    if (c < 0 || !m_cursor || !m_cursor->isOpen())
+        return QVariant();
+    return m_cursor->rawValue(c);
+}
+
+bool DbGridModel::insertRowShown() const
+{
+    return m_cursor && m_cursor->state() == TableCursor::State::Insert;
+}
+
+void DbGridModel::resetAll()
+{
+    beginResetModel();
+    m_pages.clear();
+    m_recent.clear();
+    m_inserting = insertRowShown();
+    m_count = 0;
+    if (m_cursor && m_cursor->isOpen() && !m_columns.isEmpty()) {
+        reportErrors([&] { m_count = m_cursor->recordCount() - (m_inserting ? 1 : 0); });
+        m_lastFilter = filterValue();
+    }
+    endResetModel();
+    locateCurrent();
+}
+
+void DbGridModel::locateCurrent()
+{
+    int row = -1;
+    if (m_cursor && m_cursor->isOpen() && !m_columns.isEmpty()) {
+        if (m_inserting) {
+            row = int(m_count);
+        } else if (!m_cursor->isEmpty()) {
+            // A row the grid itself moved to is known without asking the cursor to count.
+            const int known = m_currentRow;
+            const Row *r = known >= 0 && known < storedRows() && m_pages.contains(known / PageRows) ? rowAt(known) : nullptr;
+            if (r && r->rowId == m_cursor->rowId())
+                row = known;
+            else
+                reportErrors([&] { row = int(m_cursor->recNo()) - 1; });
+        }
+    }
+    m_currentRow = row;
+    emit currentRowMoved(row);
+}
+
+void DbGridModel::onScrolled()
+{
+    if (!m_cursor || !m_cursor->isOpen()) {
+        resetAll();
+        return;
+    }
+    qint64 count = -1;
+    reportErrors([&] { count = m_cursor->recordCount() - (insertRowShown() ? 1 : 0); });
+    const QVariant f = filterValue();
+    const bool filterMoved = filterColumn() >= 0 && !m_cursor->isEmpty() && !insertRowShown()
+                             && (f != m_lastFilter || f.isNull() != m_lastFilter.isNull());
+    if (count != m_count || insertRowShown() != m_inserting || filterMoved) {
+        resetAll();
+        return;
+    }
+    const int old = m_currentRow;
+    locateCurrent();
+    if (m_currentRow >= 0 && m_currentRow < storedRows() && m_pages.contains(m_currentRow / PageRows)) {
+        const Row *r = rowAt(m_currentRow);
+        if (r && r->rowId != m_cursor->rowId()) {
+            // The view changed under the grid (another copy's rows): read it again.
+            resetAll();
+            return;
+        }
+    }
+    const int last = columnCount() - 1;
+    if (old >= 0 && old < rowCount())
+        emit dataChanged(index(old, 0), index(old, last));
+    if (m_currentRow >= 0)
+        emit dataChanged(index(m_currentRow, 0), index(m_currentRow, last));
+}
+
+void DbGridModel::onStateChanged() { onScrolled(); }
+
+void DbGridModel::onFieldChanged(int)
+{
+    if (m_currentRow >= 0 && m_currentRow < rowCount())
+        emit dataChanged(index(m_currentRow, 0), index(m_currentRow, columnCount() - 1));
+}
+
+void DbGridModel::onPosted()
+{
+    // A written row may have moved in the index order: read the pages again as painted.
+    resetAll();
+}
+
+void DbGridModel::reload() { resetAll(); }
+
+int DbGridModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(m_count) + (m_inserting ? 1 : 0);
+}
+
+int DbGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+const DbGridModel::Row *DbGridModel::rowAt(int row) const
+{
+    if (row < 0 || row >= storedRows())
+        return nullptr;
+    const Page &p = page(row / PageRows);
+    const size_t at = size_t(row % PageRows);
+    return at < p.rows.size() ? &p.rows[at] : nullptr;
+}
+
+const DbGridModel::Page &DbGridModel::page(int number) const
+{
+    auto it = m_pages.find(number);
+    if (it != m_pages.end()) {
+        m_recent.remove(number);
+        m_recent.push_front(number);
+        return *it;
+    }
+    Page p;
+    fetchPage(number, p);
+    while (int(m_recent.size()) >= MaxPages) {
+        m_pages.remove(m_recent.back());
+        m_recent.pop_back();
+    }
+    m_recent.push_front(number);
+    return *m_pages.insert(number, std::move(p));
+}
+
+void DbGridModel::fetchPage(int number, Page &out) const
+{
+    const qint64 start = qint64(number) * PageRows;
+    const qint64 n = std::min<qint64>(PageRows, m_count - start);
+    if (!m_cursor || n <= 0)
+        return;
+    Database &db = m_cursor->database();
+    const TableDef &def = m_cursor->def();
+    const bool pg = db.backend() == Backend::PostgreSQL;
+    const QString rid = db.rowIdColumn(def);
+
+    // The cursor's order: its index key (empty keys first), then the row number.
+    QString key;
+    int keyColumn = -1;
+    if (const IndexDef *ix = def.index(m_cursor->indexName()); ix && !ix->keyField.isEmpty()) {
+        keyColumn = def.fieldIndex(ix->keyField);
+        if (keyColumn >= 0 && def.fields[size_t(keyColumn)].type == FieldType::AutoInc)
+            keyColumn = -1;
+        if (keyColumn >= 0)
+            key = db.quoted(def.fields[size_t(keyColumn)].name);
+    }
+    const QString forward = key.isEmpty() ? " ORDER BY " + rid + " ASC"
+                                          : " ORDER BY " + key + (pg ? " ASC NULLS FIRST, " : " ASC, ") + rid + " ASC";
+    const QString backward = key.isEmpty() ? " ORDER BY " + rid + " DESC"
+                                           : " ORDER BY " + key + (pg ? " DESC NULLS LAST, " : " DESC, ") + rid + " DESC";
+
+    QStringList cols{rid};
+    for (const auto &fd : def.fields)
+        cols << db.quoted(fd.name);
+    QStringList where;
+    QVariantList binds;
+    if (const int fc = filterColumn(); fc >= 0) {
+        if (m_lastFilter.isNull())
+            return;
+        where << db.quoted(def.fields[size_t(fc)].name) + " = ?";
+        binds << m_lastFilter;
+    }
+
+    auto keyOf = [&](const Row &r) { return keyColumn < 0 ? QVariant() : r.values[keyColumn]; };
+    bool reverse = false;
+    QString tail;
+    const auto before = m_pages.constFind(number - 1);
+    const auto after = m_pages.constFind(number + 1);
+    if (before != m_pages.constEnd() && before->rows.size() == size_t(PageRows)
+        && (keyColumn < 0 || !keyOf(before->rows.back()).isNull())) {
+        // Seek past the last row of the page before: no rows are skipped over.
+        const Row &last = before->rows.back();
+        if (keyColumn < 0) {
+            where << rid + " > ?";
+            binds << last.rowId;
+        } else {
+            where << "(" + key + ", " + rid + ") > (?, ?)";
+            binds << keyOf(last) << last.rowId;
+        }
+        tail = forward + QString(" LIMIT %1").arg(n);
+    } else if (after != m_pages.constEnd() && !after->rows.empty()
+               && (keyColumn < 0 || !keyOf(after->rows.front()).isNull())) {
+        const Row &first = after->rows.front();
+        if (keyColumn < 0) {
+            where << rid + " < ?";
+            binds << first.rowId;
+        } else {
+            where << "((" + key + ", " + rid + ") < (?, ?) OR " + key + " IS NULL)";
+            binds << keyOf(first) << first.rowId;
+        }
+        tail = backward + QString(" LIMIT %1").arg(n);
+        reverse = true;
+    } else if (start <= m_count - (start + n)) {
+        tail = forward + QString(" LIMIT %1 OFFSET %2").arg(n).arg(start);
+    } else {
+        // Nearer the end: count back from it.
+        tail = backward + QString(" LIMIT %1 OFFSET %2").arg(n).arg(m_count - (start + n));
+        reverse = true;
+    }
+
+    QString sql = "SELECT " + cols.join(", ") + " FROM " + db.quoted(def.name);
+    if (!where.isEmpty())
+        sql += " WHERE " + where.join(" AND ");
+    sql += tail;
+
+    ++m_fetches;
+    reportErrors([&] {
+        QSqlQuery q = db.exec(sql, binds);
+        const int fields = int(def.fields.size());
+        while (q.next()) {
+            Row r;
+            r.rowId = q.value(0).toLongLong();
+            r.values.resize(fields);
+            for (int i = 0; i < fields; ++i)
+                r.values[i] = q.value(i + 1);
+            out.rows.push_back(std::move(r));
+        }
+        q.finish();
+    });
+    if (reverse)
+        std::reverse(out.rows.begin(), out.rows.end());
+    m_rowsFetched += qint64(out.rows.size());
+}
+
+QVariant DbGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_cursor || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    const int column = m_columnIndex.value(index.column(), -1);
+    if (column < 0)
+        return QVariant();
+    const FieldDef &fd = m_cursor->def().fields[size_t(column)];
+    QVariant v;
+    if (index.row() == m_currentRow && m_cursor->isOpen() && (m_inserting || !m_cursor->isEmpty())) {
+        v = m_cursor->rawValue(column);   // the row in hand, with what is being typed
+    } else {
+        const Row *r = rowAt(index.row());
+        if (!r)
+            return QVariant();
+        v = r->values[column];
+    }
+    return displayTextOf(fd, v);
+}
+
+QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns[section].title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DbGridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() < m_columns.size() && !m_columns[index.column()].readOnly)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DbGridModel::moveCursorTo(int row)
+{
+    if (!m_cursor || !m_cursor->isOpen() || row < 0 || row >= rowCount())
+        return false;
+    if (row == m_currentRow)
+        return true;
+    if (!FieldLink::updateRecord(m_cursor))
+        return false;
+    return reportErrors([&] {
+        m_cursor->checkBrowse();   // writes a changed row (or drops an unchanged edit) first
+        const Row *r = rowAt(row);
+        if (!r)
+            throw CursorError("That record is no longer there.");
+        const qint64 id = r->rowId;
+        m_currentRow = row;
+        if (!m_cursor->gotoRowId(id)) {
+            m_currentRow = -1;
+            resetAll();
+            throw CursorError("That record is no longer there.");
+        }
+    });
+}
+
+bool DbGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    if (!moveCursorTo(index.row()))
+        return false;
+    const int column = m_columnIndex.value(index.column(), -1);
+    return reportErrors([&] {
+        TableCursor &c = *m_cursor;
+        if (c.state() == TableCursor::State::Browse) {
+            if (c.isEmpty())
+                c.insert();
+            else
+                c.edit();
+        }
+        c.field(column).setAsString(value.toString());
+    });
+}
+
+// ====================================================================== DbGrid
+
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new DbGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(false);
+    setWordWrap(false);
+    connect(m_model, &DbGridModel::currentRowMoved, this, &DbGrid::followCursor);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DbGrid::onCurrentChanged);
+}
+
+void DbGrid::bind(TableCursor *cursor) { m_model->bind(cursor); }
+
+void DbGrid::setColumns(const QList<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    bool editable = false;
+    for (int i = 0; i < columns.size(); ++i) {
+        setColumnWidth(i, columns[i].width);
+        editable = editable || !columns[i].readOnly;
+    }
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
+}
+
+void DbGrid::setHelpText(const QString &text) { tamsel::setHelpText(this, text); }
+
+void DbGrid::followCursor(int row)
+{
+    m_following = true;
+    if (row < 0) {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex at = m_model->index(row, column);
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(at);
+    }
+    m_following = false;
+}
+
+void DbGrid::onCurrentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (m_following || !current.isValid() || (previous.isValid() && current.row() == previous.row()))
+        return;
+    if (current.row() == m_model->currentRow())
+        return;
+    if (!m_model->moveCursorTo(current.row()))
+        followCursor(m_model->currentRow());
+}
+
+} // namespace tamsel

@@ -1,0 +1,131 @@
+#pragma once
+// A grid of rows of a table cursor's view, one column per chosen field.
+//
+// The grid never loads the whole table.  Its model knows the number of rows from the
+// cursor (one COUNT) and reads the rows the view actually paints, a page of 64 at a
+// time, by position in the cursor's index order with read-only queries of its own:
+// "LIMIT 64 OFFSET n" counted from whichever end of the view is nearer, or, when the
+// neighbouring page is already in hand, by seeking past that page's last (or before its
+// first) key.  At most 64 pages are kept (least recently used pages are dropped), so a
+// million-row table costs a few pages of memory however far the user scrolls.  The row
+// in hand is always shown from the cursor itself, so what is typed shows at once; a new
+// row being inserted is shown as an extra last row until it is posted.
+//
+// The model reads the same view as the cursor: the same index order and, for a detail
+// cursor, the same link.  A detail cursor's link field is taken to be the key of the
+// index it is opened on (the way every detail of this program is opened); a cursor with
+// another fixed filter names its field with setFilterField().
+//
+// The grid follows the cursor (the row in hand is selected and scrolled into view) and a
+// click on a row moves the cursor there, after writing or dropping an unchanged edit.
+
+#include "data/tablecursor.h"
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <QTableView>
+#include <list>
+
+namespace tamsel {
+
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = 100;
+    bool readOnly = true;
+};
+
+class DbGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int PageRows = 64;
+    static constexpr int MaxPages = 64;
+
+    explicit DbGridModel(QObject *parent = nullptr);
+
+    void bind(TableCursor *cursor);
+    TableCursor *cursor() const { return m_cursor; }
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    void setFilterField(const QString &field);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    // The row (0-based) the cursor stands on, -1 when none.
+    int currentRow() const { return m_currentRow; }
+    // Moves the cursor to a row of the grid; false (after an error box) when refused.
+    bool moveCursorTo(int row);
+    // Reads everything again (rows other copies of the program changed).
+    void reload();
+
+    // Queries run to read rows, and rows read, since the model was bound: the grid reads
+    // only what is painted.
+    int fetchCount() const { return m_fetches; }
+    qint64 rowsFetched() const { return m_rowsFetched; }
+
+signals:
+    void currentRowMoved(int row);
+
+private:
+    struct Row {
+        qint64 rowId = 0;
+        QVector<QVariant> values;
+    };
+    struct Page {
+        std::vector<Row> rows;
+    };
+
+    void onScrolled();
+    void onStateChanged();
+    void onFieldChanged(int column);
+    void onPosted();
+    void resetAll();
+    void locateCurrent();
+    QVariant filterValue() const;
+    int filterColumn() const;
+    const Row *rowAt(int row) const;
+    const Page &page(int number) const;
+    void fetchPage(int number, Page &out) const;
+    bool insertRowShown() const;
+    int storedRows() const { return int(m_count); }
+
+    QPointer<TableCursor> m_cursor;
+    QList<GridColumn> m_columns;
+    QVector<int> m_columnIndex;        // field position of each grid column
+    QString m_filterField;
+    QVariant m_lastFilter;
+    qint64 m_count = 0;                // stored rows in the view
+    bool m_inserting = false;
+    int m_currentRow = -1;
+
+    mutable QHash<int, Page> m_pages;
+    mutable std::list<int> m_recent;  // most recently used first
+    mutable int m_fetches = 0;
+    mutable qint64 m_rowsFetched = 0;
+};
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+
+    void bind(TableCursor *cursor);
+    void setColumns(const QList<GridColumn> &columns);
+    void setFilterField(const QString &field) { m_model->setFilterField(field); }
+    DbGridModel *gridModel() const { return m_model; }
+    void setHelpText(const QString &text);
+
+private:
+    void followCursor(int row);
+    void onCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+
+    DbGridModel *m_model;
+    bool m_following = false;
+};
+
+} // namespace tamsel

@@ -1,0 +1,62 @@
+#pragma once
+// The record navigator: First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel and
+// Refresh buttons on one table cursor.
+//
+// Buttons are enabled by the cursor's state as users know them: moves back while not at
+// the first row, moves on while not at the last, Edit on a row being browsed, Post and
+// Cancel while editing or inserting, Delete when there is a row, nothing when the table is
+// closed.  Before Post and the moves the navigator writes what is typed in the bound
+// controls (FieldLink::updateRecord).  Delete asks "Delete record?" first.  A refused
+// operation is shown in the error box and leaves the cursor as it was.  After each button
+// (a declined delete included, a refused one not) the screen's hook runs: screens beep
+// there and put the focus on the first field after an insert.
+
+#include "data/tablecursor.h"
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QToolButton;
+
+namespace tamsel {
+
+class DbNavigator : public QWidget {
+    Q_OBJECT
+public:
+    enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+    static constexpr int ButtonCount = 10;
+    using Hook = std::function<void(Button)>;
+
+    explicit DbNavigator(QWidget *parent = nullptr);
+    DbNavigator(TableCursor *cursor, QWidget *parent = nullptr);
+
+    void bind(TableCursor *cursor);
+    TableCursor *cursor() const { return m_cursor; }
+
+    void setHook(Hook hook) { m_hook = std::move(hook); }
+    // Shows only the buttons given (the rest are hidden).
+    void setVisibleButtons(std::initializer_list<Button> buttons);
+    void setConfirmDelete(bool on) { m_confirmDelete = on; }
+
+    QToolButton *button(Button b) const { return m_buttons[size_t(b)]; }
+    bool isButtonEnabled(Button b) const;
+    static QString hint(Button b);
+
+    // Does what the button does (as a click does).  False when refused or declined.
+    bool click(Button b);
+
+signals:
+    void clicked(tamsel::DbNavigator::Button button);
+
+private:
+    void updateButtons();
+    bool act(Button b, bool &declined);
+
+    QPointer<TableCursor> m_cursor;
+    std::array<QToolButton *, ButtonCount> m_buttons{};
+    Hook m_hook;
+    bool m_confirmDelete = true;
+};
+
+} // namespace tamsel

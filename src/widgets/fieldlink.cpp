@@ -1,0 +1,217 @@
+#include "widgets/fieldlink.h"
+#include "app/dialogs.h"
+#include "app/helpers.h"
+#include <QHash>
+#include <QList>
+
+namespace tamsel {
+
+namespace {
+// The links of each cursor, so the navigator can write pending changes before a post.
+QHash<TableCursor *, QList<FieldLink *>> &registry()
+{
+    static QHash<TableCursor *, QList<FieldLink *>> r;
+    return r;
+}
+
+const char *const HelpProperty = "tamselHelpText";
+} // namespace
+
+bool reportErrors(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const DbError &e) {
+        dialogs().error(e.text());
+    } catch (const TamselError &e) {
+        dialogs().error(e.text());
+    }
+    return false;
+}
+
+FieldLink::FieldLink(QObject *parent) : QObject(parent) {}
+
+FieldLink::~FieldLink()
+{
+    if (m_cursor)
+        registry()[m_cursor].removeAll(this);
+}
+
+void FieldLink::bind(TableCursor *cursor, const QString &fieldName)
+{
+    if (m_cursor) {
+        disconnect(m_cursor, nullptr, this, nullptr);
+        registry()[m_cursor].removeAll(this);
+    }
+    m_cursor = cursor;
+    m_fieldName = fieldName;
+    m_column = -1;
+    m_pending = false;
+    if (cursor) {
+        m_column = cursor->columnOf(fieldName);
+        if (m_column < 0)
+            throw CursorError(QString("The table %1 has no field named \"%2\".").arg(cursor->tableName(), fieldName));
+        registry()[cursor].append(this);
+        connect(cursor, &TableCursor::scrolled, this, &FieldLink::onScrolled);
+        connect(cursor, &TableCursor::stateChanged, this, &FieldLink::onStateChanged);
+        connect(cursor, &TableCursor::fieldChanged, this, &FieldLink::onFieldChanged);
+        connect(cursor, &QObject::destroyed, this, [this, cursor] {
+            registry().remove(cursor);
+            m_column = -1;
+            emit dataChanged();
+        });
+    }
+    emit dataChanged();
+}
+
+const FieldDef *FieldLink::fieldDef() const
+{
+    if (!m_cursor || m_column < 0)
+        return nullptr;
+    return &m_cursor->def().fields[size_t(m_column)];
+}
+
+QString FieldLink::displayText() const
+{
+    if (!isActive())
+        return QString();
+    return m_cursor->field(m_column).asString();
+}
+
+QByteArray FieldLink::bytes() const
+{
+    if (!isActive())
+        return QByteArray();
+    return m_cursor->field(m_column).asBytes();
+}
+
+bool FieldLink::beginEdit()
+{
+    if (m_readOnly)
+        return false;
+    if (!m_cursor || m_column < 0) {
+        dialogs().error("This field is not bound to a table.");
+        return false;
+    }
+    const bool wasWriting = m_writing;
+    m_writing = true;
+    const bool ok = reportErrors([&] {
+        if (m_cursor->state() == TableCursor::State::Edit || m_cursor->state() == TableCursor::State::Insert)
+            return;
+        if (!m_cursor->isOpen())
+            throw CursorError(QString("The table %1 is not open.").arg(m_cursor->tableName()));
+        // Editing a table that holds no row starts a new one.
+        if (m_cursor->isEmpty())
+            m_cursor->insert();
+        else
+            m_cursor->edit();
+    });
+    m_writing = wasWriting;
+    return ok;
+}
+
+bool FieldLink::writeWith(const std::function<void(Field)> &action)
+{
+    if (m_readOnly)
+        return false;
+    if (!beginEdit())
+        return false;
+    m_writing = true;
+    const bool ok = reportErrors([&] { action(m_cursor->field(m_column)); });
+    m_writing = false;
+    if (ok)
+        m_pending = false;
+    return ok;
+}
+
+bool FieldLink::write(const QString &text)
+{
+    return writeWith([&](Field f) { f.setAsString(text); });
+}
+
+bool FieldLink::commit()
+{
+    if (!m_pending)
+        return true;
+    if (m_committer)
+        return m_committer();
+    m_pending = false;
+    return true;
+}
+
+bool FieldLink::updateRecord(TableCursor *cursor)
+{
+    const auto it = registry().constFind(cursor);
+    if (it == registry().constEnd())
+        return true;
+    const QList<FieldLink *> links = *it;   // a commit may change the list
+    for (FieldLink *link : links)
+        if (!link->commit())
+            return false;
+    return true;
+}
+
+void FieldLink::onScrolled()
+{
+    if (m_writing)
+        return;
+    m_pending = false;   // the row in hand changed: what was typed belonged to the old one
+    emit dataChanged();
+}
+
+void FieldLink::onStateChanged()
+{
+    if (m_writing || m_pending)
+        return;
+    emit dataChanged();
+}
+
+void FieldLink::onFieldChanged(int column)
+{
+    if (m_writing || column != m_column)
+        return;
+    m_pending = false;   // code set the value: it wins over an unwritten change
+    emit dataChanged();
+}
+
+void setHelpText(QWidget *control, const QString &text)
+{
+    control->setProperty(HelpProperty, text);
+}
+
+QString helpTextOf(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QVariant v = w->property(HelpProperty);
+        if (v.isValid())
+            return v.toString();
+    }
+    return QString();
+}
+
+QString displayTextOf(const FieldDef &def, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (def.type) {
+    case FieldType::Date: {
+        const QString iso = v.toString();
+        const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
+        return d.isValid() ? DateTextFromDate(d) : iso;
+    }
+    case FieldType::Boolean:
+        return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Float:
+    case FieldType::Currency:
+        if (v.typeId() == QMetaType::QString)
+            return v.toString();
+        return QString::number(v.toDouble(), 'g', 15);
+    case FieldType::Image:
+        return v.toByteArray().isEmpty() ? QString() : QStringLiteral("(Picture)");
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace tamsel

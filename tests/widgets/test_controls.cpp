@@ -1,0 +1,313 @@
+// The bound entry controls: auto-edit, capitals, widths, tick boxes, dates, telephone
+// masks, lookup lists, pictures and the information bar.
+#include <gtest/gtest.h>
+#include "widgetfixture.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbmemo.h"
+#include "widgets/dbcheckbox.h"
+#include "widgets/dbdateedit.h"
+#include "widgets/dblookupcombo.h"
+#include "widgets/dbimage.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/infobar.h"
+#include <QCalendarWidget>
+#include <QImage>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace tamsel;
+using tamsel::test::WidgetFixture;
+
+TEST(DbEditTest, TypingAutoEditsAndTheNavigatorPosts)
+{
+    WidgetFixture f;
+    f.addRows("department", "department", {"ELECTRICAL", "MECHANICAL"});
+    TableCursor c(*f.t.db, "department", "indexname");
+    c.open();
+    DbEdit edit(&c, "department", &f.window);
+    DbNavigator nav(&c, &f.window);
+    EXPECT_EQ(edit.text(), "ELECTRICAL");
+
+    edit.selectAll();
+    QTest::keyClicks(&edit, "SHIPPING");
+    EXPECT_EQ(c.state(), TableCursor::State::Edit);
+    EXPECT_EQ(c.field("department").asString(), "SHIPPING");   // written as typed
+    EXPECT_TRUE(nav.click(DbNavigator::Post));
+    EXPECT_EQ(c.state(), TableCursor::State::Browse);
+
+    TableCursor check(*f.t.db, "department", "indexname");
+    check.open();
+    QStringList all;
+    for (check.first(); !check.eof(); check.next())
+        all << check.field("department").asString();
+    EXPECT_EQ(all, QStringList({"MECHANICAL", "SHIPPING"}));
+    EXPECT_EQ(edit.text(), "SHIPPING");   // the edit follows the posted row
+
+    // Moving shows the next row; typing into an empty table starts a new row.
+    nav.click(DbNavigator::First);
+    EXPECT_EQ(edit.text(), "MECHANICAL");
+    TableCursor empty(*f.t.db, "location", "IndexName");
+    empty.open();
+    DbEdit loc(&empty, "location", &f.window);
+    QTest::keyClicks(&loc, "PIT SHOP");
+    EXPECT_EQ(empty.state(), TableCursor::State::Insert);
+    empty.post();
+    EXPECT_EQ(empty.recordCount(), 1);
+    EXPECT_EQ(empty.field("location").asString(), "PIT SHOP");
+    EXPECT_TRUE(f.dlg.shown.empty());
+}
+
+TEST(DbEditTest, CapitalsWidthAndReadOnly)
+{
+    WidgetFixture f;
+    TableCursor c(*f.t.db, "employee", "indexname");
+    c.open();
+    DbEdit name(&c, "emp_name", &f.window);
+    name.setCapitals(true);
+    QTest::keyClicks(&name, "jo Smith");
+    EXPECT_EQ(name.text(), "JO SMITH");
+    EXPECT_EQ(c.field("emp_name").asString(), "JO SMITH");
+
+    EXPECT_EQ(name.maxLength(), 40);   // the column's width
+    QTest::keyClicks(&name, QString(50, 'x'));
+    EXPECT_EQ(name.text().size(), 40);
+
+    DbEdit plain(&c, "emp_trade", &f.window);
+    QTest::keyClicks(&plain, "Millwright");
+    EXPECT_EQ(c.field("emp_trade").asString(), "Millwright");
+
+    c.post();
+    DbEdit shown(&c, "emp_department", &f.window);
+    shown.setReadOnly(true);
+    QTest::keyClicks(&shown, "X");
+    EXPECT_EQ(c.state(), TableCursor::State::Browse);
+    EXPECT_TRUE(c.field("emp_department").asString().isEmpty());
+}
+
+TEST(DbEditTest, NumbersAreWrittenOnLeavingAndABadOneIsReported)
+{
+    WidgetFixture f;
+    f.addRows("equipment", "equipcode", {"DEB-IF-001"});
+    TableCursor c(*f.t.db, "equipment", "IndexName");
+    c.open();
+    DbEdit price(&c, "purchprice", &f.window);
+    DbNavigator nav(&c, &f.window);
+    QTest::keyClicks(&price, "12x");
+    EXPECT_EQ(c.state(), TableCursor::State::Edit);
+    EXPECT_FALSE(nav.click(DbNavigator::Post));   // the typed text is refused first
+    ASSERT_EQ(f.dlg.texts("error").size(), 1);
+    EXPECT_TRUE(f.dlg.last().contains("12x"));
+    EXPECT_EQ(price.text(), "12x");               // kept for correction
+    EXPECT_EQ(c.state(), TableCursor::State::Edit);
+
+    price.clear();
+    QTest::keyClicks(&price, "12345.09");
+    EXPECT_TRUE(nav.click(DbNavigator::Post));
+    EXPECT_DOUBLE_EQ(c.field("purchprice").asMoney(), 12345.09);
+}
+
+TEST(DbMemoTest, CapitalsAndEveryChangeWritten)
+{
+    WidgetFixture f;
+    f.addRows("equipment", "equipcode", {"A"});
+    TableCursor c(*f.t.db, "equipment", "IndexName");
+    c.open();
+    DbMemo notes(&c, "notes", &f.window);
+    notes.setCapitals(true);
+    EXPECT_EQ(notes.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QTest::keyClicks(&notes, "check belts");
+    QTest::keyClick(&notes, Qt::Key_Return);
+    QTest::keyClicks(&notes, "weekly");
+    EXPECT_EQ(c.field("notes").memoLines(), QStringList({"CHECK BELTS", "WEEKLY"}));
+    c.post();
+    c.refresh();
+    EXPECT_EQ(notes.toPlainText(), "CHECK BELTS\nWEEKLY");
+}
+
+TEST(DbCheckBoxTest, StoresTrueAndFalse)
+{
+    WidgetFixture f;
+    f.addRows("employee", "emp_name", {"ANN"});
+    TableCursor c(*f.t.db, "employee", "indexname");
+    c.open();
+    DbCheckBox box(&c, "emp_rehire", "Rehire", &f.window);
+    EXPECT_FALSE(box.isChecked());
+    box.click();
+    EXPECT_EQ(c.state(), TableCursor::State::Edit);
+    EXPECT_EQ(c.field("emp_rehire").asString(), "True");
+    c.post();
+    EXPECT_TRUE(box.isChecked());
+    box.click();
+    EXPECT_EQ(c.field("emp_rehire").asString(), "False");
+    c.post();
+
+    // A text field takes the words themselves.
+    f.addRows("department", "department", {"X"});
+    TableCursor d(*f.t.db, "department", "indexname");
+    d.open();
+    DbCheckBox onText(&d, "department", "Flag", &f.window);
+    onText.click();
+    EXPECT_EQ(d.field("department").value().toString(), "True");
+}
+
+TEST(DbDateEditTest, MonthFirstRoundTripCalendarAndABadDate)
+{
+    WidgetFixture f;
+    f.addRows("equipment", "equipcode", {"A"});
+    TableCursor c(*f.t.db, "equipment", "IndexName");
+    c.open();
+    DbDateEdit date(&c, "comdate", &f.window);
+    DbNavigator nav(&c, &f.window);
+    EXPECT_EQ(DbDateEdit::dateMask(), "00/00/0000; ");
+    EXPECT_EQ(date.lineEdit()->maxLength(), 10);
+
+    QTest::keyClicks(date.lineEdit(), "03142021");
+    EXPECT_EQ(date.lineEdit()->displayText(), "03/14/2021");
+    EXPECT_TRUE(nav.click(DbNavigator::Post));
+    EXPECT_EQ(c.field("comdate").value().toString(), "2021-03-14");
+    nav.click(DbNavigator::Refresh);
+    EXPECT_EQ(date.lineEdit()->displayText(), "03/14/2021");
+
+    // The calendar writes the date in the style at once.
+    date.calendarButton()->click();
+    EXPECT_TRUE(date.calendar()->isVisible());
+    EXPECT_EQ(date.calendar()->selectedDate(), QDate(2021, 3, 14));
+    emit date.calendar()->clicked(QDate(2022, 12, 1));
+    EXPECT_FALSE(date.calendar()->isVisible());
+    EXPECT_EQ(c.field("comdate").asString(), "12/01/2022");
+    EXPECT_EQ(date.lineEdit()->text(), "12/01/2022");
+    EXPECT_TRUE(nav.click(DbNavigator::Post));
+
+    // A date that does not exist is reported and kept; a blank entry clears the field.
+    date.lineEdit()->clear();
+    QTest::keyClicks(date.lineEdit(), "02302021");
+    EXPECT_FALSE(date.lineEdit()->commit());
+    ASSERT_EQ(f.dlg.texts("error").size(), 1);
+    EXPECT_TRUE(f.dlg.last().contains("02/30/2021")) << f.dlg.last().toStdString();
+    EXPECT_EQ(date.lineEdit()->displayText(), "02/30/2021");
+    EXPECT_FALSE(nav.click(DbNavigator::Post));
+    EXPECT_EQ(c.field("comdate").asString(), "12/01/2022");
+    date.lineEdit()->clear();
+    QTest::keyClicks(date.lineEdit(), " ");
+    date.lineEdit()->clear();
+    EXPECT_TRUE(nav.click(DbNavigator::Post));
+    EXPECT_TRUE(c.field("comdate").isNull());
+}
+
+TEST(DbMaskEditTest, TelephoneStoredWithBracketsAndHyphens)
+{
+    WidgetFixture f;
+    f.addRows("supplier", "sup_name", {"L&M"});
+    TableCursor c(*f.t.db, "supplier", "indexname");
+    c.open();
+    DbMaskEdit phone(&c, "sup_telephone", &f.window);
+    QTest::keyClicks(&phone, "5551234567");
+    EXPECT_TRUE(phone.commit());
+    EXPECT_EQ(c.field("sup_telephone").asString(), "(555)-123-4567");
+    c.post();
+    phone.clear();
+    QTest::keyClicks(&phone, "x");   // no digit typed: the field is emptied
+    EXPECT_TRUE(phone.commit());
+    EXPECT_EQ(c.field("sup_telephone").asString(), "");
+    c.cancel();
+    EXPECT_EQ(phone.displayText(), "(555)-123-4567");
+}
+
+TEST(DbLookupComboTest, CopiesTheChoiceAndSeesNewEntries)
+{
+    WidgetFixture f;
+    f.addRows("location", "location", {"WAREHOUSE", "DEBARKING"});
+    f.addRows("equipment", "equipcode", {"A"});
+    TableCursor eq(*f.t.db, "equipment", "IndexName");
+    eq.open();
+    DbLookupCombo combo(&f.window);
+    combo.bind(&eq, "location");
+    combo.setListSource(*f.t.db, "location", "IndexName", "location");
+    EXPECT_EQ(combo.entries(), QStringList({"DEBARKING", "WAREHOUSE"}));
+    EXPECT_EQ(combo.currentIndex(), -1);
+
+    // Another screen adds an entry: the list shows it when dropped down.
+    f.addRows("location", "location", {"PIT SHOP"});
+    combo.showPopup();
+    combo.hidePopup();
+    EXPECT_EQ(combo.entries(), QStringList({"DEBARKING", "PIT SHOP", "WAREHOUSE"}));
+    combo.setCurrentIndex(1);
+    emit combo.activated(1);
+    EXPECT_EQ(eq.state(), TableCursor::State::Edit);
+    EXPECT_EQ(eq.field("location").asString(), "PIT SHOP");
+    eq.post();
+    EXPECT_EQ(combo.currentText(), "PIT SHOP");
+
+    // A value no longer in the list is still shown; a screen's own list cursor keeps its place.
+    TableCursor list(*f.t.db, "location", "IndexName");
+    list.open();
+    list.last();
+    DbLookupCombo second(&f.window);
+    second.bind(&eq, "location");
+    second.setListSource(&list, "location");
+    EXPECT_EQ(list.field("location").asString(), "WAREHOUSE");
+    list.first();
+    list.remove();   // DEBARKING
+    list.findKey("PIT SHOP");
+    list.remove();
+    second.refill();
+    EXPECT_EQ(second.currentText(), "PIT SHOP");
+    EXPECT_EQ(second.count(), 2);
+}
+
+TEST(DbImageTest, LoadsAPictureFromAFile)
+{
+    WidgetFixture f;
+    f.addRows("equipment", "equipcode", {"A"});
+    TableCursor c(*f.t.db, "equipment", "IndexName");
+    c.open();
+    DbImage pic(&c, "eqippic", &f.window);
+    EXPECT_TRUE(pic.image().isNull());
+    EXPECT_FALSE(pic.loadPicture());   // cancelled: nothing changes
+    EXPECT_EQ(c.state(), TableCursor::State::Browse);
+
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString path = f.t.file("pump.png");
+    ASSERT_TRUE(img.save(path));
+    f.dlg.fileAnswers.push_back(path);
+    EXPECT_TRUE(pic.loadPicture());
+    c.post();
+    c.refresh();
+    ASSERT_FALSE(pic.image().isNull());
+    EXPECT_EQ(pic.image().size(), QSize(8, 6));
+
+    f.dlg.fileAnswers.push_back(f.t.file("missing.png"));
+    EXPECT_FALSE(pic.loadPicture());
+    EXPECT_TRUE(f.dlg.last().contains("missing.png"));
+}
+
+TEST(InfoBarTest, ShowsTheHelpOfTheFocusedControl)
+{
+    WidgetFixture f;
+    f.addRows("equipment", "equipcode", {"A"});
+    TableCursor c(*f.t.db, "equipment", "IndexName");
+    c.open();
+    auto *layout = new QVBoxLayout(&f.window);
+    auto *code = new DbEdit(&c, "equipcode");
+    code->setHelpText("Enter a code for this piece of Equipment.");
+    auto *date = new DbDateEdit(&c, "comdate");
+    date->setHelpText("Select from the Pop-Up-Calendar, The date the Equipment was commissioned.");
+    auto *bare = new DbEdit(&c, "model");   // no help text of its own
+    auto *bar = new InfoBar;
+    layout->addWidget(code);
+    layout->addWidget(date);
+    layout->addWidget(bare);
+    layout->addWidget(bar);
+    ASSERT_TRUE(f.activate());
+
+    code->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->text(), "Enter a code for this piece of Equipment.");
+    date->lineEdit()->setFocus();   // a part of the date control
+    QApplication::processEvents();
+    EXPECT_EQ(bar->text(), "Select from the Pop-Up-Calendar, The date the Equipment was commissioned.");
+    bare->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->text(), "Select from the Pop-Up-Calendar, The date the Equipment was commissioned.");
+}

@@ -1,0 +1,137 @@
+// The record navigator: buttons by state, the hook after each button, confirm before
+// delete, refused operations shown and the cursor left as it was.
+#include <gtest/gtest.h>
+#include "widgetfixture.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/dbedit.h"
+#include <QToolButton>
+
+using namespace tamsel;
+using tamsel::test::WidgetFixture;
+using B = DbNavigator::Button;
+
+namespace {
+
+QString enabledButtons(const DbNavigator &nav)
+{
+    // One letter per button, in order: F P N L I D E S(ave) C R; '.' when disabled.
+    const char letters[] = "FPNLIDESCR";
+    QString out;
+    for (int i = 0; i < DbNavigator::ButtonCount; ++i)
+        out += nav.isButtonEnabled(B(i)) ? QChar(letters[i]) : QChar('.');
+    return out;
+}
+
+} // namespace
+
+TEST(DbNavigatorTest, ButtonsFollowTheCursorState)
+{
+    WidgetFixture f;
+    TableCursor c(*f.t.db, "trades", "indexname");
+    DbNavigator nav(&c, &f.window);
+    EXPECT_EQ(enabledButtons(nav), "..........");   // closed
+
+    c.open();
+    EXPECT_EQ(enabledButtons(nav), "....I....R");   // empty
+    f.addRows("trades", "trades", {"ELECTRICIAN", "MILLWRIGHT", "WELDER"});
+    nav.click(B::Refresh);
+
+    struct Step {
+        B button;
+        const char *expected;
+    };
+    const Step steps[] = {
+        {B::First, "..NLIDE..R"},  {B::Next, "FPNLIDE..R"}, {B::Last, "FP..IDE..R"},
+        {B::Edit, "FP..ID.SCR"},   {B::Cancel, "FP..IDE..R"}, {B::Insert, "FP..ID.SCR"},
+        {B::Cancel, "FP..IDE..R"}, {B::Prior, "FPNLIDE..R"},
+    };
+    for (const auto &s : steps) {
+        nav.click(s.button);
+        EXPECT_EQ(enabledButtons(nav), s.expected) << "after " << DbNavigator::hint(s.button).toStdString();
+    }
+    EXPECT_EQ(nav.button(B::First)->toolTip(), "First record");
+    EXPECT_EQ(nav.button(B::Prior)->toolTip(), "Prior record");
+    EXPECT_EQ(nav.button(B::Post)->toolTip(), "Post edit");
+    EXPECT_EQ(nav.button(B::Refresh)->toolTip(), "Refresh data");
+
+    nav.setVisibleButtons({B::Edit, B::Post, B::Cancel, B::Refresh});
+    EXPECT_TRUE(nav.button(B::First)->isHidden());
+    EXPECT_FALSE(nav.button(B::Post)->isHidden());
+}
+
+TEST(DbNavigatorTest, HookRunsAfterEachButtonAndDeleteAsksFirst)
+{
+    WidgetFixture f;
+    f.addRows("status", "status", {"ACTIVE", "INACTIVE"});
+    TableCursor c(*f.t.db, "status", "indexname");
+    c.open();
+    DbEdit edit(&c, "status", &f.window);
+    DbNavigator nav(&c, &f.window);
+    std::vector<std::pair<B, QString>> seen;   // the button and the row in hand when the hook ran
+    nav.setHook([&](B b) {
+        seen.push_back({b, c.field("status").asString()});
+        if (b == B::First || b == B::Prior || b == B::Next || b == B::Last || b == B::Delete)
+            dialogs().beep();
+    });
+
+    nav.button(B::Next)->click();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], std::make_pair(B::Next, QString("INACTIVE")));   // after the move
+    EXPECT_EQ(f.dlg.beeps, 1);
+
+    // Declining keeps the row; the hook still runs.
+    f.dlg.confirmAnswers = {false};
+    EXPECT_FALSE(nav.click(B::Delete));
+    EXPECT_EQ(f.dlg.texts("confirm"), QStringList({"Delete record?"}));
+    EXPECT_EQ(c.recordCount(), 2);
+    EXPECT_EQ(seen.back().first, B::Delete);
+
+    f.dlg.confirmAnswers = {true};
+    EXPECT_TRUE(nav.click(B::Delete));
+    EXPECT_EQ(c.recordCount(), 1);
+    EXPECT_EQ(edit.text(), "ACTIVE");
+    EXPECT_EQ(f.dlg.beeps, 3);
+
+    nav.click(B::Insert);
+    EXPECT_EQ(seen.back(), std::make_pair(B::Insert, QString()));   // on the new, empty row
+    EXPECT_EQ(edit.text(), "");
+    QTest::keyClicks(&edit, "DESTROYED");
+    nav.click(B::Post);
+    EXPECT_EQ(c.recordCount(), 2);
+    EXPECT_EQ(seen.back(), std::make_pair(B::Post, QString("DESTROYED")));
+    EXPECT_EQ(f.dlg.beeps, 3);   // insert and post do not beep
+}
+
+TEST(DbNavigatorTest, RefusedOperationIsShownAndTheEditStays)
+{
+    WidgetFixture f;
+    f.addRows("status", "status", {"ACTIVE"});
+    TableCursor mine(*f.t.db, "status", "indexname");
+    mine.open();
+    DbEdit edit(&mine, "status", &f.window);
+    DbNavigator nav(&mine, &f.window);
+    int hooks = 0;
+    nav.setHook([&](B) { ++hooks; });
+
+    edit.selectAll();
+    QTest::keyClicks(&edit, "RUNNING");
+    // Another copy of the program changes the same row meanwhile.
+    TableCursor theirs(*f.t.db, "status", "indexname");
+    theirs.open();
+    theirs.edit();
+    theirs.field("status").setAsString("IDLE");
+    theirs.post();
+
+    EXPECT_FALSE(nav.click(B::Post));
+    ASSERT_EQ(f.dlg.texts("error").size(), 1);
+    EXPECT_TRUE(f.dlg.last().startsWith("Another user changed this record"));
+    EXPECT_EQ(mine.state(), TableCursor::State::Edit);
+    EXPECT_EQ(edit.text(), "RUNNING");
+    EXPECT_EQ(hooks, 0);
+    EXPECT_TRUE(nav.isButtonEnabled(B::Cancel));
+
+    nav.click(B::Cancel);
+    nav.click(B::Refresh);
+    EXPECT_EQ(edit.text(), "IDLE");
+    EXPECT_EQ(hooks, 2);
+}
