@@ -6,7 +6,10 @@
 #include "data/tablecursor.h"
 #include "reports/reportpreview_ui.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QStyle>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
@@ -278,6 +281,23 @@ QStringList fieldValues(TableCursor &cursor, const QString &field)
     return values;
 }
 
+// The calendar of a date box: a pick writes the date as it would be typed.
+void pickDate(QLineEdit *edit)
+{
+    auto *calendar = new QCalendarWidget(edit);
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    const QDate shown = DateFromText(edit->displayText().trimmed());
+    calendar->setSelectedDate(shown.isValid() ? shown : now().date());
+    QObject::connect(calendar, &QCalendarWidget::clicked, edit, [edit, calendar](const QDate &date) {
+        edit->setText(date.toString(QStringLiteral("MM/dd/yyyy")));
+        calendar->close();
+        edit->setFocus(Qt::PopupFocusReason);
+    });
+    calendar->move(edit->mapToGlobal(QPoint(0, edit->height())));
+    calendar->show();
+}
+
 } // namespace
 
 struct Treportsscreen::Box {
@@ -367,6 +387,12 @@ void Treportsscreen::buildTabs()
                     edit->setInputMask(QStringLiteral("00/00/0000; "));
                     edit->setMaxLength(10);
                     edit->setProperty("editMask", QStringLiteral("!99/99/9999;1; "));
+                    // A date may be typed or picked from a calendar.
+                    QAction *pick = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                                    QLineEdit::TrailingPosition);
+                    pick->setObjectName(name + QStringLiteral("Calendar"));
+                    pick->setToolTip(QStringLiteral("Pick a date from the calendar"));
+                    connect(pick, &QAction::triggered, edit, [edit] { pickDate(edit); });
                     box->date = edit;
                     box->widget = edit;
                     if (name == QLatin1String("startdate"))
@@ -628,7 +654,7 @@ void Treportsscreen::startReport(const QString &component, const QString &picked
 void Treportsscreen::defaultRunner(const ReportEntry &entry, const Report *report)
 {
     if (!report) {
-        dialogs().message(QStringLiteral("The report \"%1\" is not available in this version.").arg(entry.title));
+        dialogs().message(QStringLiteral("The report \"%1\" is not available in this version.").arg(entry.button));
         return;
     }
     executeReport(*report, this);

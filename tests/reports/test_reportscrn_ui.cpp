@@ -10,7 +10,9 @@
 #include "reports/reportscrn.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -526,4 +528,22 @@ TEST_F(ReportsScreen, LeavingABlankBoxByMovingTheFocusBringsItBack)
     EXPECT_EQ(started[0].name, QStringLiteral("open-work-orders-by-trade"));
     EXPECT_EQ(started[0].choice, QStringLiteral("FITTER"));
     EXPECT_FALSE(shown("getbytrade"));
+}
+
+TEST_F(ReportsScreen, DateBoxesTakeADatePickedFromTheCalendar)
+{
+    clickAnyway("Alarms", "Alarm By Date");
+    auto *edit = qobject_cast<QLineEdit *>(screen->box("abdstartdate"));
+    ASSERT_NE(edit, nullptr);
+    QAction *pick = edit->findChild<QAction *>(QStringLiteral("abdstartdateCalendar"));
+    ASSERT_NE(pick, nullptr);
+    pick->trigger();
+    auto *calendar = edit->findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    emit calendar->clicked(QDate(2024, 2, 29));
+    EXPECT_EQ(screen->boxText("abdstartdate"), QStringLiteral("02/29/2024"));
+    EXPECT_TRUE(started.empty());   // the pick alone does not leave the box
+    EXPECT_TRUE(screen->leaveBox("abdstartdate"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].from, QStringLiteral("20240229"));
 }
