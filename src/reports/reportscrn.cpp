@@ -414,7 +414,7 @@ void Treportsscreen::buildTabs()
                 box->widget->setObjectName(name);
                 box->label->setBuddy(box->widget);
                 box->label->setGeometry(16, 0, 230, 24);
-                box->widget->setGeometry(250, 0, 280, 24);
+                box->widget->setGeometry(250, 0, spec->kind == BoxKind::Date ? 130 : 280, 24);
                 box->widget->installEventFilter(this);
                 box->label->hide();
                 box->widget->hide();
