@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app/splash_ui.h"
 #include "data/database.h"
+#include "reports/reportscrn.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +64,13 @@ public:
 // The screens built so far register their makers here, each with its ScreenId; they are
 // created in the order of screenCreationOrder().  A screen without a maker answers that it
 // is not available in this version.
-void registerScreenMakers() {}
+void registerScreenMakers()
+{
+    registerScreenMaker(ScreenId::Reports, [](Database &db, QWidget *mainWindow) -> ScreenOpener {
+        auto *screen = new Treportsscreen(db, mainWindow);
+        return [screen] { screen->exec(); };
+    });
+}
 
 std::unique_ptr<Database> openDatabase(const AppPaths &paths)
 {
