@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -333,10 +332,9 @@ Treportsscreen::Treportsscreen(Database &db, QWidget *parent)
     sLabel1->setAlignment(Qt::AlignCenter);
     sLabel1->setGeometry(0, 4, 583, 48);
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new MultiRowTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(8, 56, 567, 676);
-    PageControl1->setUsesScrollButtons(true);
 
     sBitBtn1 = new QPushButton(QStringLiteral("Close"), this);
     sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/multirowtabs.h"
 // The Reports screen: a tabbed page of buttons, one tab per subject.  A button either starts
 // a report at once or reveals its parameter boxes (a lookup list or a date box); leaving a
 // box with a valid value stores it in the session's report parameters and starts the report.
@@ -13,7 +14,6 @@
 
 class QLabel;
 class QPushButton;
-class QTabWidget;
 
 namespace tamsel {
 
@@ -34,7 +34,7 @@ public:
     void setReportRunner(ReportRunner runner) { m_runner = std::move(runner); }
     reports::ReportTables &tables() { return *m_tables; }
 
-    QTabWidget *tabs() const { return PageControl1; }
+    MultiRowTabWidget *tabs() const { return PageControl1; }
     // A button by its caption on a tab; nullptr when there is none.
     QPushButton *button(const QString &tab, const QString &caption) const;
     QList<QPushButton *> buttons(const QString &tab) const;
@@ -79,7 +79,7 @@ private:
     bool m_inExit = false;
 
     QLabel *sLabel1 = nullptr;           // "Reports Screen"
-    QTabWidget *PageControl1 = nullptr;
+    MultiRowTabWidget *PageControl1 = nullptr;
     QPushButton *sBitBtn1 = nullptr;     // Close
 };
 
