@@ -3,9 +3,13 @@
 #include "app/demoplant.h"
 #include "app/helpers.h"
 #include "app/settings.h"
+#include "app/session.h"
 #include "data/database.h"
-#include <QCoreApplication>
+#include "data/tablecursor.h"
+#include "reports/reportcatalogue.h"
+#include "reports/reportrun.h"
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 
 using namespace tamsel;
@@ -18,7 +22,11 @@ const char *Usage =
     "  init              create a new, empty database (never overwrites a file)\n"
     "  demo              create a new database holding a small demo plant\n"
     "  path              print the database path in use\n"
-    "  master-password   read a new master password from standard input and keep its hash\n";
+    "  master-password   read a new master password from standard input and keep its hash\n"
+    "  report --list     list the reports: name, the Reports screen control that starts it, its parameters\n"
+    "  report NAME [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--choice TEXT] [--alt-choice TEXT]\n"
+    "              [--equipment DESCRIPTION] --out FILE.pdf|FILE.txt\n"
+    "                    write a report of the Reports screen to a PDF or text file\n";
 
 int fail(QTextStream &err, const QString &text, int status = 1)
 {
@@ -27,16 +35,174 @@ int fail(QTextStream &err, const QString &text, int status = 1)
     return status;
 }
 
+// A refused request: a clear message and status 2.
+struct UsageError {
+    QString text;
+};
+
+void listReports(QTextStream &out)
+{
+    using namespace tamsel::reports;
+    for (const ReportEntry &e : reportCatalogue()) {
+        const QString params = e.parameterText();
+        out << e.name << "\t" << e.starterText() << "\t" << (params.isEmpty() ? QStringLiteral("-") : params)
+            << "\t" << (e.available() ? "available" : "not available yet") << "\n";
+    }
+}
+
+struct ReportArgs {
+    QString name;
+    QString from, to, choice, altChoice, equipment, out;
+    bool hasFrom = false, hasTo = false, hasChoice = false, hasAltChoice = false, hasEquipment = false;
+};
+
+ReportArgs parseReportArgs(const QStringList &args)
+{
+    ReportArgs r;
+    struct Opt {
+        const char *name;
+        QString *value;
+        bool *given;
+    };
+    bool outGiven = false;
+    const Opt opts[] = {{"--from", &r.from, &r.hasFrom},
+                        {"--to", &r.to, &r.hasTo},
+                        {"--choice", &r.choice, &r.hasChoice},
+                        {"--alt-choice", &r.altChoice, &r.hasAltChoice},
+                        {"--equipment", &r.equipment, &r.hasEquipment},
+                        {"--out", &r.out, &outGiven}};
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args.at(i);
+        bool matched = false;
+        for (const Opt &o : opts) {
+            const QString name = QString::fromLatin1(o.name);
+            if (a == name) {
+                if (i + 1 >= args.size())
+                    throw UsageError{QStringLiteral("%1 needs a value").arg(name)};
+                *o.value = args.at(++i);
+            } else if (a.startsWith(name + QLatin1Char('='))) {
+                *o.value = a.mid(name.size() + 1);
+            } else {
+                continue;
+            }
+            *o.given = true;
+            matched = true;
+            break;
+        }
+        if (matched)
+            continue;
+        if (a.startsWith(QLatin1String("--")))
+            throw UsageError{QStringLiteral("unknown report option %1").arg(a)};
+        if (!r.name.isEmpty())
+            throw UsageError{QStringLiteral("one report name only (%1 and %2 were given)").arg(r.name, a)};
+        r.name = a;
+    }
+    return r;
+}
+
+// A date parameter as MM/DD/YYYY, turned into a key as the screen's date boxes do.
+QString dateKeyOf(const QString &option, const QString &text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("MM/dd/yyyy"));
+    if (!d.isValid())
+        throw UsageError{QStringLiteral("%1 %2 is not a valid date (MM/DD/YYYY)").arg(option, text)};
+    return DateKey(DateTextFromDate(d));
+}
+
+int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream &out)
+{
+    using namespace tamsel::reports;
+    if (args.size() == 1 && args.first() == QLatin1String("--list")) {
+        listReports(out);
+        return 0;
+    }
+    const ReportArgs a = parseReportArgs(args);
+    if (a.name.isEmpty())
+        throw UsageError{QStringLiteral("report: name a report (tamsel-cli report --list names them)")};
+    const ReportEntry *entry = findReport(a.name);
+    if (!entry)
+        throw UsageError{QStringLiteral("unknown report %1 (tamsel-cli report --list names them)").arg(a.name)};
+    // Each parameter the report reads must be given, and nothing else.
+    const int p = entry->params;
+    const bool wantsEquipment = p & ParamEquipId;
+    const bool wantsChoice = (p & ParamChoice) && !wantsEquipment;
+    auto check = [&](bool wanted, bool given, const char *option) {
+        if (wanted && !given)
+            throw UsageError{QStringLiteral("the report %1 needs %2").arg(a.name, QLatin1String(option))};
+        if (!wanted && given)
+            throw UsageError{QStringLiteral("the report %1 takes no %2").arg(a.name, QLatin1String(option))};
+    };
+    check(p & ParamFrom, a.hasFrom, "--from");
+    check(p & ParamTo, a.hasTo, "--to");
+    check(wantsChoice, a.hasChoice, "--choice");
+    check(p & ParamAltChoice, a.hasAltChoice, "--alt-choice");
+    check(wantsEquipment, a.hasEquipment, "--equipment");
+    if (a.out.isEmpty())
+        throw UsageError{QStringLiteral("the report %1 needs --out FILE.pdf or --out FILE.txt").arg(a.name)};
+    const QString suffix = QFileInfo(a.out).suffix().toLower();
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("txt"))
+        throw UsageError{QStringLiteral("--out %1: the file must end in .pdf or .txt").arg(a.out)};
+
+    Session &s = session();
+    if (p & ParamFrom)
+        s.ReportFromKey = dateKeyOf(QStringLiteral("--from"), a.from);
+    if (p & ParamTo)
+        s.ReportToKey = dateKeyOf(QStringLiteral("--to"), a.to);
+    const QString choice = TrimTrailing(a.choice), alt = TrimTrailing(a.altChoice);
+    if (wantsChoice && choice.isEmpty())
+        throw UsageError{QStringLiteral("--choice must not be blank")};
+    if (wantsEquipment && TrimTrailing(a.equipment).isEmpty())
+        throw UsageError{QStringLiteral("--equipment must not be blank")};
+    if ((p & ParamAltChoice) && alt.isEmpty())
+        throw UsageError{QStringLiteral("--alt-choice must not be blank")};
+    if (wantsChoice)
+        s.ReportChoice = choice;
+    if (p & ParamAltChoice)
+        s.ReportAltChoice = alt;
+
+    if (!entry->available())
+        throw UsageError{QStringLiteral("the report %1 (%2) is not available in this version")
+                             .arg(a.name, familyName(entry->family))};
+
+    auto db = Database::openSqlite(paths.databaseFile);
+    ReportTables tables(*db);
+    ReportContext context{tables, wantsEquipment ? TrimTrailing(a.equipment) : (wantsChoice ? choice : alt)};
+    if (wantsEquipment) {
+        // The PM tabs look equipment up on their own cursor, the other tabs on the second one.
+        const int copy = entry->family == ReportFamily::PreventiveMaintenance ? ReportTables::EquipmentForPm
+                                                                              : ReportTables::EquipmentForLists;
+        if (!pickEquipment(tables.equipment(copy), context.pickedText, p))
+            throw UsageError{QStringLiteral("no equipment has the description %1 or one after it").arg(a.equipment)};
+    }
+
+    const Report report = entry->build(context);
+    OutputOptions options;
+    options.destination = Destination::File;
+    options.fileName = a.out;
+    options.fileFormat = suffix == QLatin1String("pdf") ? FileFormat::Pdf : FileFormat::Text;
+    FixedOutputChooser chooser(options);
+    const RunResult result = runReport(report, chooser, nullptr);
+    if (result.outcome != RunOutcome::Done)
+        throw TamselError(result.error.isEmpty() ? QStringLiteral("the report could not be written") : result.error);
+    out << "Wrote " << entry->name << " (" << result.pages << (result.pages == 1 ? " page" : " pages") << ") to "
+        << QFileInfo(a.out).absoluteFilePath() << "\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Reports measure text with fonts, which needs a GUI application; nothing is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("Tamsel");
     QTextStream out(stdout), err(stderr), in(stdin);
 
     StartOptions options = parseStartOptions(QCoreApplication::arguments());
-    if (options.unknown.size() != 1) {
+    const bool isReport = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("report");
+    if (options.unknown.size() != 1 && !isReport) {
         err << Usage;
         return 2;
     }
@@ -65,6 +231,10 @@ int main(int argc, char **argv)
         }
         if (command == "master-password")
             return runMasterPasswordCommand(in, out);
+        if (isReport)
+            return runReportCommand(options.unknown.mid(1), paths, out);
+    } catch (const UsageError &e) {
+        return fail(err, e.text, 2);
     } catch (const DbError &e) {
         return fail(err, e.text());
     } catch (const TamselError &e) {

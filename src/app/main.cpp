@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "app/splash_ui.h"
 #include "data/database.h"
+#include "reports/reportscrn.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +68,10 @@ public:
 void registerScreenMakers()
 {
     registerScreenMaker(ScreenId::PickList, makePicklistScreen);
+    registerScreenMaker(ScreenId::Reports, [](Database &db, QWidget *mainWindow) -> ScreenOpener {
+        auto *screen = new Treportsscreen(db, mainWindow);
+        return [screen] { screen->exec(); };
+    });
 }
 
 std::unique_ptr<Database> openDatabase(const AppPaths &paths)

@@ -25,28 +25,28 @@ QVariant Field::value() const { return m_cursor->rawValue(m_column); }
 
 bool Field::isNull() const { return isNullish(value()); }
 
-QString Field::asString() const
+QString displayText(const FieldDef &def, const QVariant &v)
 {
-    const QVariant v = value();
     if (isNullish(v))
         return QString();
-    switch (def().type) {
+    switch (def.type) {
     case FieldType::Date:
         return DateTextFromIso(v.toString());   // text that is no stored date shows as it is
     case FieldType::Boolean:
         return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Float:
-    case FieldType::Currency: {
+    case FieldType::Currency:
         if (v.typeId() == QMetaType::QString)
             return v.toString();
         return QString::number(v.toDouble(), 'g', 15);
-    }
     case FieldType::Image:
         return v.toByteArray().isEmpty() ? QString() : QStringLiteral("(Picture)");
     default:
         return v.toString();
     }
 }
+
+QString Field::asString() const { return displayText(def(), value()); }
 
 qint64 Field::asInteger() const
 {
@@ -522,61 +522,43 @@ void TableCursor::last()
     notifyScrolled();
 }
 
-void TableCursor::next()
+// One row on in index order (Forward) or back (Backward): from the rows already read
+// when there are some, else from the next page.
+void TableCursor::step(Dir dir)
 {
     requireOpen();
     checkBrowse();
+    const bool forward = dir == Dir::Forward;
+    std::vector<Row> &ahead = forward ? m_window : m_behind;
+    std::vector<Row> &passed = forward ? m_behind : m_window;
+    bool &atEnd = forward ? m_eof : m_bof;
     if (!m_hasRow) {
-        m_eof = true;
+        atEnd = true;
         return;
     }
-    if (m_window.empty()) {
-        Row cur{m_rowId, m_values};
-        m_window = fetch(Dir::Forward, &cur, false, PageRows);
+    if (ahead.empty()) {
+        const Row cur{m_rowId, m_values};
+        ahead = fetch(dir, &cur, false, PageRows);
     }
-    if (m_window.empty()) {
-        m_eof = true;
+    if (ahead.empty()) {
+        atEnd = true;
         return;
     }
-    m_behind.insert(m_behind.begin(), Row{m_rowId, m_original});
-    if (m_behind.size() > size_t(PageRows))
-        m_behind.pop_back();
-    setCurrent(m_window.front());
-    m_window.erase(m_window.begin());
-    m_bof = false;
-    m_eof = false;
-    if (m_recNo > 0)
+    passed.insert(passed.begin(), Row{m_rowId, m_original});
+    if (passed.size() > size_t(PageRows))
+        passed.pop_back();
+    setCurrent(ahead.front());
+    ahead.erase(ahead.begin());
+    m_bof = m_eof = false;
+    if (forward && m_recNo > 0)
         ++m_recNo;
-    notifyScrolled();
-}
-
-void TableCursor::prior()
-{
-    requireOpen();
-    checkBrowse();
-    if (!m_hasRow) {
-        m_bof = true;
-        return;
-    }
-    if (m_behind.empty()) {
-        Row cur{m_rowId, m_values};
-        m_behind = fetch(Dir::Backward, &cur, false, PageRows);
-    }
-    if (m_behind.empty()) {
-        m_bof = true;
-        return;
-    }
-    m_window.insert(m_window.begin(), Row{m_rowId, m_original});
-    if (m_window.size() > size_t(PageRows))
-        m_window.pop_back();
-    setCurrent(m_behind.front());
-    m_behind.erase(m_behind.begin());
-    m_bof = false;
-    m_eof = false;
-    if (m_recNo > 1)
+    else if (!forward && m_recNo > 1)
         --m_recNo;
     notifyScrolled();
 }
+
+void TableCursor::next() { step(Dir::Forward); }
+void TableCursor::prior() { step(Dir::Backward); }
 
 qint64 TableCursor::moveBy(qint64 distance)
 {
@@ -750,6 +732,30 @@ bool TableCursor::findKey(const QVariant &value)
 
 // ---------------------------------------------------------------- changing rows
 
+// The row in hand, only as it was read: its row number and every field unchanged since.
+QString TableCursor::rowAsRead(QVariantList &binds) const
+{
+    QStringList checks;
+    checks << m_db.rowIdColumn(*m_def) + " = ?";
+    binds << m_rowId;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (m_def->fields[size_t(i)].type == FieldType::AutoInc)
+            continue;
+        checks << m_db.quoted(m_def->fields[size_t(i)].name) + nullSafeEquals(m_db.backend()) + "?";
+        binds << m_original[i];
+    }
+    return checks.join(" AND ");
+}
+
+bool TableCursor::rowExists() const
+{
+    QSqlQuery q = m_db.exec("SELECT 1 FROM " + m_db.quoted(m_def->name) + " WHERE " + m_db.rowIdColumn(*m_def) + " = ?",
+                            {m_rowId});
+    const bool exists = q.next();
+    q.finish();
+    return exists;
+}
+
 void TableCursor::checkBrowse() const
 {
     auto *self = const_cast<TableCursor *>(this);
@@ -849,24 +855,12 @@ void TableCursor::post()
         emit stateChanged();
         return;
     }
-    QStringList checks;
-    checks << rid + " = ?";
-    binds << m_rowId;
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (t.fields[size_t(i)].type == FieldType::AutoInc)
-            continue;
-        checks << m_db.quoted(t.fields[size_t(i)].name) + nullSafeEquals(m_db.backend()) + "?";
-        binds << m_original[i];
-    }
-    const QString sql = "UPDATE " + table + " SET " + sets.join(", ") + " WHERE " + checks.join(" AND ");
+    const QString sql = "UPDATE " + table + " SET " + sets.join(", ") + " WHERE " + rowAsRead(binds);
     m_db.write([&] {
         QSqlQuery q = m_db.exec(sql, binds);
         if (q.numRowsAffected() == 1)
             return;
-        QSqlQuery e = m_db.exec("SELECT 1 FROM " + table + " WHERE " + rid + " = ?", {m_rowId});
-        const bool exists = e.next();
-        e.finish();
-        if (exists)
+        if (rowExists())
             throw CursorError("Another user changed this record after you started editing it. Your changes were not "
                               "saved: cancel to see the record as it is now, then make your changes again.");
         throw CursorError("Another user deleted this record after you started editing it. Your changes were not saved.");
@@ -911,24 +905,13 @@ void TableCursor::remove()
     const TableDef &t = *m_def;
     const QString table = m_db.quoted(t.name);
     const QString rid = m_db.rowIdColumn(t);
-    QStringList checks;
     QVariantList binds;
-    checks << rid + " = ?";
-    binds << m_rowId;
-    for (int i = 0; i < fieldCount(); ++i) {
-        if (t.fields[size_t(i)].type == FieldType::AutoInc)
-            continue;
-        checks << m_db.quoted(t.fields[size_t(i)].name) + nullSafeEquals(m_db.backend()) + "?";
-        binds << m_original[i];
-    }
+    const QString sql = "DELETE FROM " + table + " WHERE " + rowAsRead(binds);
     m_db.write([&] {
-        QSqlQuery q = m_db.exec("DELETE FROM " + table + " WHERE " + checks.join(" AND "), binds);
+        QSqlQuery q = m_db.exec(sql, binds);
         if (q.numRowsAffected() == 1)
             return;
-        QSqlQuery e = m_db.exec("SELECT 1 FROM " + table + " WHERE " + rid + " = ?", {m_rowId});
-        const bool exists = e.next();
-        e.finish();
-        if (exists)
+        if (rowExists())
             throw CursorError("Another user changed this record after you read it, so it was not deleted. "
                               "Refresh to see the record as it is now.");
         // Already deleted by another user: nothing is lost.

@@ -21,6 +21,10 @@ public:
 
 class TableCursor;
 
+// A stored value as the screens show it: dates in the date style, booleans "True"/"False",
+// numbers in their shortest form, an empty text for no value.
+QString displayText(const FieldDef &def, const QVariant &value);
+
 // A field of the cursor's row in hand, by position.  Cheap to copy.
 class Field {
 public:
@@ -149,6 +153,9 @@ private:
     QVariant keyOf(const Row &row) const;
     std::vector<Row> fetch(Dir dir, const Row *from, bool inclusive, int limit, const QVariant *fromKey = nullptr) const;
     Row readRow(const QSqlQuery &q) const;
+    void step(Dir dir);
+    QString rowAsRead(QVariantList &binds) const;
+    bool rowExists() const;
     void setCurrent(const Row &row);
     void clearCurrent();
     void notifyScrolled();

@@ -190,28 +190,6 @@ QString helpTextOf(QWidget *widget)
     return QString();
 }
 
-QString displayTextOf(const FieldDef &def, const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (def.type) {
-    case FieldType::Date: {
-        const QString iso = v.toString();
-        const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
-        return d.isValid() ? DateTextFromDate(d) : iso;
-    }
-    case FieldType::Boolean:
-        return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::Float:
-    case FieldType::Currency:
-        if (v.typeId() == QMetaType::QString)
-            return v.toString();
-        return QString::number(v.toDouble(), 'g', 15);
-    case FieldType::Image:
-        return v.toByteArray().isEmpty() ? QString() : QStringLiteral("(Picture)");
-    default:
-        return v.toString();
-    }
-}
+QString displayTextOf(const FieldDef &def, const QVariant &v) { return displayText(def, v); }
 
 } // namespace tamsel
