@@ -33,14 +33,16 @@ const std::vector<PickListTab> &pickListTabs()
         {"  &Departments", "department", "indexname", "", "Department Data Entry Screen",
          {{"department", "Department : ", "Enter the various Departments within your organization.", "sDBEdit1", 260}},
          true, "Find a Department", "sSpeedButton1", "Department &Listing", "sSpeedButton2", "Find which Department",
-         {"DEPARTMENT:", "", "DEPARTMENT CAN CONSIST OF   MECHANICAL, ELECTRICAL, INSTRUMENTATION, ADMINISTRATION, ", "",
-          "SHIPPING, RECEIVING."}},
+         reports::CodeList::Department,
+         {"DEPARTMENT:", "", "DEPARTMENT CAN CONSIST OF   MECHANICAL, ELECTRICAL, INSTRUMENTATION, ADMINISTRATION, ",
+          "", "SHIPPING, RECEIVING."}},
 
         // Failure codes keep their letters as typed.
         {"  &Failure Codes", "failurecode", "indexname", "", "Failure Code Data Entry Screen",
          {{"failurecode", "Failure Code : ", "Enter all the Failure Codes that you may encounter in your work place.",
            "sDBEdit2", 260}},
          false, "Find a Failure Code", "sSpeedButton3", "Failure Code Listing", "sSpeedButton4", "Find a Failure Code",
+         reports::CodeList::FailureCode,
          {"FAILURE CODES : ", "", "",
           "FAILURE CODES CAN CONSIST OF BROKEN WELDS, LEAKING, CATASTOPHIC FAILURE.  ERODED, DIRTY, ",
           "DEBRIS, MISSING,", "", " BELTS GLAZED, OR PLUGGED."}},
@@ -49,6 +51,7 @@ const std::vector<PickListTab> &pickListTabs()
          {{"location", "Locations :", "Enter any of the various Locations within and around your plant.", "sDBEdit3",
            260}},
          true, "Find a Location", "sSpeedButton6", "Location Listing ", "sSpeedButton5", "Find a Location",
+         reports::CodeList::Location,
          {"LOCATIONS:", "", "LOCATIONS CAN CONSIST OF ALL PHYSICAL LOCATIONS THROUGHT OUT YOUR WORK PLACE.", "",
           "SUCH AS :  DEBARKER BUILDING, FLOATATION, PIT SHOP, SECONDARY CRUSHING, WAREHOUSE, PARKING ", "",
           "LOT OR QUALITY CONTROL ROOM."}},
@@ -57,7 +60,7 @@ const std::vector<PickListTab> &pickListTabs()
          {{"prioritycode", "Priority Codes : ",
            "Enter the Priority Codes to be used.  IE:  High, Low Medium or 1,2 or 3.", "sDBEdit4", 260}},
          true, "Find a Priority Code", "sSpeedButton8", "&Priority Code Listing", "sSpeedButton7",
-         "Find a Priority Code",
+         "Find a Priority Code", reports::CodeList::PriorityCode,
          {"PRIORITY CODES : ", "", "YOU MAY USE ANY METHOD YOU WISH.   ", "",
           " YOU MAY USE A VERBOSE METHOD IE:  HIGH / LOW OR NUMERAL IE:  1, 2, OR 3.", "",
           "NO SINGLE METHOD IS BETTER THAN THE OTHER OTHER THAN THE VERBOSE METHOD IS MUCH MORE CLEAR ", "",
@@ -67,6 +70,7 @@ const std::vector<PickListTab> &pickListTabs()
          {{"status", "Status Code : ",
            "Enter the various Status Codes that will be used.  IE:  Active, Inactive, Destroyed.", "sDBEdit5", 260}},
          true, "Find a Status Code", "sSpeedButton10", "Status code Listing", "sSpeedButton9", "Find which Status Code",
+         reports::CodeList::StatusCode,
          {"STATUS CODES : ", "", "STATUS CODES REFLECT THE CURRENT CONDITION OF YOUR PLANTS EQUIPMENT.", "",
           "ACTIVE = STILL OPERATIONAL.   INACTIVE = DOWN FOR PM  DECOMISSIONED = REMOVED FROM SERVICE.", ""}},
 
@@ -74,7 +78,7 @@ const std::vector<PickListTab> &pickListTabs()
          {{"trades", "Trades Person Status : ",
            "Enter the Trades Person type of Qualification or Status. IE:  Millwright-RS  (RedSeal).", "sDBEdit6", 260}},
          true, "Find A Trades ", "sSpeedButton12", "Trades Person Listing", "sSpeedButton11",
-         "Find which Trades Person Code",
+         "Find which Trades Person Code", reports::CodeList::Trades,
          {"TRADES PERSON STATUS : ", "",
           "ELECTRICIAN, HEAVY DUTY, INSTRUMENTATION, MECHANIC, MILLWRIGHT, PIPEFITTER, WELDER", "",
           "UC = UNCERTIFIED,  C = CERTIFIED,  IP = INTER-PROVINCIAL, RS = RED SEAL, MA = MASTER"}},
@@ -84,7 +88,7 @@ const std::vector<PickListTab> &pickListTabs()
            "Enter the Warranty Type.  IE:  Warranty, Non-Warranty or Rental.", "sDBEdit7", 260},
           {"description", "Description : ", "Enter the description of the Warranty Type.", "sDBEdit8", 420}},
          true, "Find a Warranty Type ", "sSpeedButton14", "Warranty Type Listing", "sSpeedButton13",
-         "Find which Warranty Types",
+         "Find which Warranty Types", reports::CodeList::Warranty,
          {"WARRANTY TYPES :", "",
           "CONTRACTED = THIS IS WHERE WE LET A CONTRACT  COMPANY LOOK AFTER THE WARRANTY.", "",
           "RENTAL = IN THIS CASE, THE RENTAL COMPANY WOULD LOOK AFTER THE WARRANTY.", "",
@@ -95,7 +99,7 @@ const std::vector<PickListTab> &pickListTabs()
          {{"wotype", "Work Order Type : ", "Enter a Work Order Type.  IE:  Breakdown, Corrective, ProActive.",
            "sDBEdit9", 260}},
          true, "Find a Work Order Type", "sSpeedButton16", "Work Order Type Listing", "sSpeedButton15",
-         "Find a Work Order Type",
+         "Find a Work Order Type", reports::CodeList::WorkOrderType,
          {"WORK ORDER TYPES :", "",
           "BREAKDOWN =  THIS IS WHEN YOUR MACHINE IS DOWN (OR WILL BE) NOW.  NEEDS REPAIRS.", "",
           "CORRECTIVE =  SPOTTD A DEFICIENCY, NEEDS TO BE FIXED SOON.  TODAY, TONIGHT ETC.", "",
@@ -109,7 +113,7 @@ const std::vector<PickListTab> &pickListTabs()
          {{"type", "Incident Type : ",
            "Enter the Incident Types.  IE:  Koodoo, Dicipline, Damage, Fire or Staff Material.", "sDBEdit10", 260}},
          true, "Find an Incident Type", "sSpeedButton17", "Incident Type Listing", "sSpeedButton18",
-         "Find which Incident Type",
+         "Find which Incident Type", reports::CodeList::IncidentType,
          {"INCIDENT TYPES : ", "",
           "INCIDENT TYPES REFLECT THE INFRACTION OR GOOD POINTS OF A PIECE OF EQUIPMENT OR AN EMPLOYEE.", "",
           "KOODOO = EMPLOYEE POSITIVE.   DICIPLINE = EMPLOYEE NEGATIVE.  DAMAGE = EQUIPMENT DAMAGE. ", "",
@@ -199,9 +203,6 @@ Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &Tpicklistscreen::onFocusChanged);
     connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
 
-    for (int i = 0; i < PickListTabCount; ++i)
-        setListingHook(i, [i] { dialogs().message(QString(pickListTabs()[size_t(i)].listingCaption).remove('&').trimmed() +
-                                                        " is not available in this version."); });
     m_reportRunner = [this](const reports::Report &report) { reports::executeReport(report, this); };
 }
 
@@ -391,8 +392,14 @@ void Tpicklistscreen::findEntry(int tab)
 
 void Tpicklistscreen::printListing(int tab)
 {
-    if (const ListingHook &hook = m_tabs[size_t(tab)].listingHook)
-        reportErrors(hook);
+    TableCursor *c = cursor(tab);
+    reportErrors([&] {
+        // An entry still being typed is posted first, so the listing shows it.
+        if (!FieldLink::updateRecord(c))
+            return;
+        c->checkBrowse();
+        m_reportRunner(reports::codeListReport(m_db, *c, pickListTabs()[size_t(tab)].listing));
+    });
 }
 
 // ---------------------------------------------------------------- close

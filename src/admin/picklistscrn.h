@@ -11,6 +11,7 @@
 
 #include "app/screens.h"
 #include "data/tablecursor.h"
+#include "reports/codelistreports.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -31,10 +32,6 @@ class DbEdit;
 class DbNavigator;
 class InfoBar;
 class TRecNoLabel;
-
-namespace reports {
-struct Report;
-}
 
 // One bound edit of a tab.
 struct PickListEdit {
@@ -57,6 +54,7 @@ struct PickListTab {
     QString findCaption, findName;
     QString listingCaption, listingName;
     QString findPrompt;           // the input box's prompt
+    reports::CodeList listing;    // what the listing button prints
     QStringList guidance;         // the memo below, line by line
 };
 
@@ -92,17 +90,13 @@ public:
     void FormShow();
     // Find on a tab: the input box, then the nearest entry in the list's order.
     void findEntry(int tab);
-    // Prints a tab's list.
+    // Prints a tab's list, over the tab's own table in the order it stands in.
     void printListing(int tab);
     // What the navigator of a tab does after each of its buttons.
     void navigatorClicked(int tab, int button);
     // "&Close": posts every list being edited or inserted, then hides the screen.  A post
     // the store refuses is reported and the screen stays open with the entry in hand.
     bool sBitBtn1Click();
-
-    // The listing buttons run these (one per tab); a test or the start-up puts in its own.
-    using ListingHook = std::function<void()>;
-    void setListingHook(int tab, ListingHook hook) { m_tabs[size_t(tab)].listingHook = std::move(hook); }
 
     // Where a listing goes; by default the output options, the status window and the
     // chosen destination (executeReport).
@@ -124,7 +118,6 @@ private:
         QPushButton *find = nullptr;
         QPushButton *listing = nullptr;
         QPlainTextEdit *memo = nullptr;
-        ListingHook listingHook;
     };
 
     void buildTab(int tab);

@@ -6,6 +6,8 @@
 #include "../widgets/widgetfixture.h"
 #include "admin/picklistscrn.h"
 #include "admin/RecNoLbl_ui.h"
+#include "reports/reportdocument.h"
+#include "reports/reportrun.h"
 #include "app/session.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbnavigator.h"
@@ -342,15 +344,57 @@ TEST(PickListScreen, InformationBarFollowsTheEdits)
     EXPECT_TRUE(f.screen->infoBar()->text().startsWith("Enter the Incident Types."));
 }
 
-TEST(PickListScreen, ListingButtonsRunTheirOwnList)
+TEST(PickListScreen, ListingButtonsPrintTheirOwnList)
 {
+    // tab, field, report title, column title
+    const std::vector<std::tuple<int, QString, QString, QString>> listings = {
+        {0, "department", "Department Listing", "Departments"},
+        {1, "failurecode", "Failure Code Listing", "Failure Code"},
+        {2, "location", "Location Listing", "Location"},
+        {3, "prioritycode", "Priority Code Listing", "Priority Codes"},
+        {4, "status", "Status Code Listing", "Status Codes"},
+        {5, "trades", "Trades Persons Code Listing", "Trades Person Codes"},
+        {6, "warranty", "Warranty Type Listing", "Warranty Types"},
+        {7, "wotype", "Work Order Type Listing", "Work Order Types"},
+        {8, "type", "Incident Type Listing", "Incident Types"},
+    };
     PickListFixture f;
-    std::vector<int> ran;
-    for (int tab = 0; tab < 9; ++tab)
-        f.screen->setListingHook(tab, [&ran, tab] { ran.push_back(tab); });
-    for (int tab = 8; tab >= 0; --tab)
+    {
+        TableCursor company(*f.t.db, "company");
+        company.open();
+        company.insert();
+        company.field("company_name").setAsString("NORTHERN PULP");
+        company.post();
+    }
+    QString printed;
+    QString title;
+    f.screen->setReportRunner([&](const reports::Report &report) {
+        title = report.title;
+        printed = reports::toPlainText(reports::buildDocument(report));
+    });
+    ASSERT_TRUE(f.show(1));
+    for (const auto &[tab, field, reportTitle, columnTitle] : listings) {
+        SCOPED_TRACE(reportTitle.toStdString());
+        f.addRows(f.screen->cursor(tab)->tableName(), field, {"ZULU", "ALPHA"});
+        f.screen->cursor(tab)->refresh();
+        // A new entry typed and not yet posted is posted before it is listed.
+        f.screen->pageControl()->setCurrentIndex(tab);
+        f.screen->navigator(tab)->click(DbNavigator::Insert);
+        QTest::keyClicks(f.screen->edit(tab), "MIKE");
+        printed.clear();
         f.screen->listingButton(tab)->click();
-    EXPECT_EQ(ran, (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1, 0}));
+        EXPECT_EQ(title, reportTitle);
+        EXPECT_TRUE(printed.contains("NORTHERN PULP"));
+        EXPECT_TRUE(printed.contains(columnTitle));
+        const qsizetype alpha = printed.indexOf("ALPHA"), mike = printed.indexOf("MIKE"), zulu = printed.indexOf("ZULU");
+        EXPECT_GE(alpha, 0);
+        if (tab == 8)   // incident types are listed in the order they were entered
+            EXPECT_TRUE(zulu < alpha && alpha < mike) << printed.toStdString();
+        else
+            EXPECT_TRUE(alpha < mike && mike < zulu) << printed.toStdString();
+        EXPECT_EQ(f.screen->cursor(tab)->state(), TableCursor::State::Browse);
+    }
+    EXPECT_TRUE(f.dlg.texts("error").isEmpty()) << f.dlg.last().toStdString();
 }
 
 TEST(PickListScreen, Picture)
