@@ -488,6 +488,7 @@ void TableCursor::first()
 {
     requireOpen();
     checkBrowse();
+    invalidateCounts();   // other copies may have added or removed rows
     std::vector<Row> rows = fetch(Dir::Forward, nullptr, false, PageRows + 1);
     if (rows.empty()) {
         clearCurrent();
@@ -507,6 +508,7 @@ void TableCursor::last()
 {
     requireOpen();
     checkBrowse();
+    invalidateCounts();   // other copies may have added or removed rows
     std::vector<Row> rows = fetch(Dir::Backward, nullptr, false, PageRows + 1);
     if (rows.empty()) {
         clearCurrent();
@@ -664,6 +666,8 @@ void TableCursor::setKeyField(int position, const QVariant &value)
                               .arg(m_def->name, indexName().isEmpty() ? QString("(stored order)") : indexName()));
     const FieldDef &fd = m_def->fields[size_t(column)];
     QVariant v = value;
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+        v = QVariant();   // an empty key lands on the first row
     if (!isNullish(v)) {
         switch (fd.type) {
         case FieldType::AutoInc:
@@ -692,6 +696,7 @@ bool TableCursor::gotoNearest()
 {
     requireOpen();
     m_keyMode = false;
+    invalidateCounts();
     if (isNullish(m_keyValue)) {
         first();
         return m_hasRow;

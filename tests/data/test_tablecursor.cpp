@@ -211,6 +211,23 @@ TEST(KeySearch, NearestRowOnTheIndexKey)
         EXPECT_EQ(c.gotoNearest(), k.found) << k.key.toStdString();
         EXPECT_EQ(c.field("department").asString(), k.lands) << k.key.toStdString();
     }
+    // An empty key (a cancelled find) lands on the first row.
+    for (const QVariant &empty : {QVariant(QString()), QVariant(QString("")), QVariant()}) {
+        c.last();
+        EXPECT_TRUE(c.findNearest(empty));
+        EXPECT_EQ(c.field("department").asString(), "BOILER HOUSE");
+    }
+    // Rows another copy added are counted once the cursor reads the table again.
+    TableCursor other(*t.db, "department", "indexname");
+    other.open();
+    EXPECT_EQ(other.recordCount(), 4);
+    addCodes(*t.db, "department", {"AAA"});
+    other.first();
+    EXPECT_EQ(other.recordCount(), 5);
+    other.findNearest("P");
+    EXPECT_EQ(other.recNo(), 5);
+    EXPECT_EQ(other.recordCount(), 5);
+    t.db->exec("DELETE FROM department WHERE department = 'AAA'");
     // The walk goes on from the row found.
     c.findNearest("E");
     c.next();
