@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
@@ -53,18 +54,22 @@ QString openRows(const Database &db, const TableDef &t, const QString &flag)
     return QStringLiteral(" WHERE (%1 IS NULL OR %1 = 0)").arg(c);
 }
 
-// Database::exec gives forward-only queries: the rows stream past once.
-QSqlQuery forwardQuery(Database &db, const QString &sql) { return db.exec(sql); }
 
 // A date as the screens show it: the stored 'YYYY-MM-DD' in the date style.
-QString dateText(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    return DateTextFromIso(v.toString().trimmed());
-}
 
-QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+
+// One line from its parts, in one allocation (the board may hold many thousands of lines).
+QString joined(std::initializer_list<QStringView> parts)
+{
+    qsizetype size = 0;
+    for (QStringView p : parts)
+        size += p.size();
+    QString out;
+    out.reserve(size);
+    for (QStringView p : parts)
+        out.append(p);
+    return out;
+}
 
 } // namespace
 
@@ -76,18 +81,16 @@ QStringList noticeBoardLines(Database &db)
 
     {
         const TableDef &t = tableDef(QStringLiteral("alarm"));
-        QSqlQuery q = forwardQuery(db, QStringLiteral("SELECT %1, %2 FROM %3")
-                                           .arg(col(db, t, QStringLiteral("alarmdate")), col(db, t, QStringLiteral("reason")),
-                                                db.quoted(t.name))
-                                       + openRows(db, t, QStringLiteral("completed"))
-                                       + orderClause(db, t, QStringLiteral("IndexName")));
-        while (q.next()) {
-            const QString stored = text(q.value(0));
-            s.ReportFromKey = DateKeyFromIso(stored);
-            if (QString::compare(s.ReportFromKey, s.TodayKey) <= 0)
-                lines << QStringLiteral("Alarm  ") + DateTextFromIso(stored) + QStringLiteral("--") + text(q.value(1))
-                             + QStringLiteral(" Is ready or is past due Date.");
-        }
+        db.select(QStringLiteral("SELECT %1, %2 FROM %3")
+                          .arg(col(db, t, QStringLiteral("alarmdate")), col(db, t, QStringLiteral("reason")), db.quoted(t.name))
+                      + openRows(db, t, QStringLiteral("completed")) + orderClause(db, t, QStringLiteral("IndexName")),
+                  {}, [&](const Database::Row &r) {
+                      const QString stored = r.text(0).trimmed();
+                      s.ReportFromKey = DateKeyFromIso(stored);
+                      if (QString::compare(s.ReportFromKey, s.TodayKey) <= 0)
+                          lines << joined({u"Alarm  ", DateTextFromIso(stored), u"--", r.text(1).trimmed(),
+                                           u" Is ready or is past due Date."});
+                  });
     }
     {
         // The index IndexName is keyed by the closed flag: the open work orders are the two
@@ -98,39 +101,44 @@ QStringList noticeBoardLines(Database &db)
                                    .arg(col(db, t, QStringLiteral("woid")), col(db, t, QStringLiteral("created")),
                                         col(db, t, QStringLiteral("task")), db.quoted(t.name), col(db, t, QStringLiteral("closed")));
         const QString order = QStringLiteral(" ORDER BY ") + db.rowIdColumn(t);
-        for (const QString &open : {QStringLiteral("IS NULL"), QStringLiteral("= 0")}) {
-            QSqlQuery q = forwardQuery(db, select + open + order);
-            while (q.next())
-                lines << QStringLiteral("Work Order ") + text(q.value(0)) + QStringLiteral("--") + dateText(q.value(1))
-                             + QStringLiteral("--") + text(q.value(2)) + QStringLiteral("-- Not completed or Closed.");
-        }
+        for (const QString &open : {QStringLiteral("IS NULL"), QStringLiteral("= 0")})
+            db.select(select + open + order, {}, [&](const Database::Row &r) {
+                lines << joined({u"Work Order ", r.text(0).trimmed(), u"--", DateTextFromIso(r.text(1).trimmed()), u"--",
+                                 r.text(2).trimmed(), u"-- Not completed or Closed."});
+            });
     }
     {
         const TableDef &t = tableDef(QStringLiteral("pmissue"));
-        QSqlQuery q = forwardQuery(db, QStringLiteral("SELECT %1, %2, %3 FROM %4")
-                                           .arg(col(db, t, QStringLiteral("pmissid")), col(db, t, QStringLiteral("issuedate")),
-                                                col(db, t, QStringLiteral("codedesc")), db.quoted(t.name))
-                                       + openRows(db, t, QStringLiteral("pmclose"))
-                                       + orderClause(db, t, QString()));
-        while (q.next())
-            lines << QStringLiteral("Issued PM ") + text(q.value(0)) + QStringLiteral("--") + dateText(q.value(1))
-                         + QStringLiteral("--") + text(q.value(2)) + QStringLiteral("-- Not completed or Closed.");
+        db.select(QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                          .arg(col(db, t, QStringLiteral("pmissid")), col(db, t, QStringLiteral("issuedate")),
+                               col(db, t, QStringLiteral("codedesc")), db.quoted(t.name))
+                      + openRows(db, t, QStringLiteral("pmclose")) + orderClause(db, t, QString()),
+                  {}, [&](const Database::Row &r) {
+                      lines << joined({u"Issued PM ", r.text(0).trimmed(), u"--", DateTextFromIso(r.text(1).trimmed()),
+                                       u"--", r.text(2).trimmed(), u"-- Not completed or Closed."});
+                  });
     }
     return lines;
 }
 
 void writeNoticeFile(const QString &path, const QStringList &lines)
 {
-    QStringEncoder encode(QStringConverter::Utf16LE);
     QByteArray bytes("\xFF\xFE", 2);
     qsizetype size = 2;
     for (const QString &l : lines)
         size += (l.size() + 2) * 2;
     bytes.reserve(size);
     const QString crlf = QStringLiteral("\r\n");
-    for (const QString &l : lines) {
-        bytes += encode(l);
-        bytes += encode(crlf);
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        // A QString holds UTF-16 in the machine's order: on a little-endian machine its bytes are the file's.
+        for (const QString &l : {lines.join(crlf), lines.isEmpty() ? QString() : crlf})
+            bytes.append(reinterpret_cast<const char *>(l.utf16()), l.size() * 2);
+    } else {
+        QStringEncoder encode(QStringConverter::Utf16LE);
+        for (const QString &l : lines) {
+            bytes += encode(l);
+            bytes += encode(crlf);
+        }
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
@@ -143,13 +151,31 @@ QStringList readNoticeFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = f.readAll();
-    QStringDecoder decode(QStringConverter::Utf16LE, QStringConverter::Flag::Default);
-    QString all = decode(bytes);   // the byte-order mark is dropped
-    if (all.isEmpty())
-        return {};
-    QStringList lines = all.split(QStringLiteral("\r\n"));
-    if (lines.last().isEmpty())
-        lines.removeLast();
+    QString all;
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && bytes.startsWith("\xFF\xFE")) {
+        all = QString(reinterpret_cast<const QChar *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    } else {
+        QStringDecoder decode(QStringConverter::Utf16LE, QStringConverter::Flag::Default);
+        all = decode(bytes);   // the byte-order mark is dropped
+    }
+    // Lines end with CR LF; a last line without one still counts.
+    QStringList lines;
+    const QStringView view(all);
+    qsizetype start = 0;
+    qsizetype from = 0;
+    while (start < view.size()) {
+        qsizetype end = view.indexOf(u'\n', from);
+        if (end >= 0 && (end == start || view[end - 1] != u'\r')) {   // a lone line feed belongs to the line
+            from = end + 1;
+            continue;
+        }
+        if (end < 0) {
+            lines << view.mid(start).toString();
+            break;
+        }
+        lines << view.mid(start, end - 1 - start).toString();
+        start = from = end + 1;
+    }
     return lines;
 }
 

@@ -5,6 +5,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <QVariant>
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 namespace tamsel {
 
@@ -215,6 +217,93 @@ void Database::write(const std::function<void()> &fn)
         QSqlQuery q(connection());
         q.exec("ROLLBACK");
         throw;
+    }
+}
+
+namespace {
+
+class SqliteRow : public Database::Row {
+public:
+    explicit SqliteRow(sqlite3_stmt *st) : m_st(st) {}
+    bool isNull(int c) const override { return sqlite3_column_type(m_st, c) == SQLITE_NULL; }
+    QString text(int c) const override
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, c));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, c)) : QString();
+    }
+    qint64 integer(int c) const override { return sqlite3_column_int64(m_st, c); }
+    double number(int c) const override { return sqlite3_column_double(m_st, c); }
+
+private:
+    sqlite3_stmt *m_st;
+};
+
+class QueryRow : public Database::Row {
+public:
+    explicit QueryRow(const QSqlQuery &q) : m_q(q) {}
+    bool isNull(int c) const override { return m_q.isNull(c); }
+    QString text(int c) const override { return m_q.value(c).toString(); }
+    qint64 integer(int c) const override { return m_q.value(c).toLongLong(); }
+    double number(int c) const override { return m_q.value(c).toDouble(); }
+
+private:
+    const QSqlQuery &m_q;
+};
+
+sqlite3 *sqliteHandle(const QSqlDatabase &c)
+{
+    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+} // namespace
+
+void Database::select(const QString &sql, const QVariantList &binds, const std::function<void(const Row &)> &fn) const
+{
+    sqlite3 *handle = m_backend == Backend::SQLite ? sqliteHandle(connection()) : nullptr;
+    if (!handle) {
+        QSqlQuery q = exec(sql, binds);
+        const QueryRow row(q);
+        while (q.next())
+            fn(row);
+        return;
+    }
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)) + "\n[" + sql + "]");
+    struct Finalize {
+        sqlite3_stmt *st;
+        ~Finalize() { sqlite3_finalize(st); }
+    } finalize{st};
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant &v = binds[i];
+        int rc;
+        if (v.isNull())
+            rc = sqlite3_bind_null(st, i + 1);
+        else if (v.typeId() == QMetaType::Double)
+            rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
+            rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        else {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    const SqliteRow row(st);
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            fn(row);
+        else if (rc == SQLITE_DONE)
+            break;
+        else
+            throw DbError(describeSqlError(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(handle)),
+                                                     QSqlError::StatementError, QString::number(rc))));
     }
 }
 

@@ -58,6 +58,19 @@ public:
     // Prepares and runs a statement; raises DbError with lastError() on failure.
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {}) const;
 
+    // Runs a query and hands each row to fn, as fast as the store allows (on SQLite straight
+    // through its own interface, no per-value variants): for long read-only walks such as the
+    // notice board and large report bodies.  Raises DbError on failure.
+    class Row {
+    public:
+        virtual ~Row() = default;
+        virtual bool isNull(int column) const = 0;
+        virtual QString text(int column) const = 0;      // empty for no value
+        virtual qint64 integer(int column) const = 0;    // 0 for no value
+        virtual double number(int column) const = 0;     // 0 for no value
+    };
+    void select(const QString &sql, const QVariantList &binds, const std::function<void(const Row &)> &fn) const;
+
     // Compacts the file (VACUUM); raises DbError with the store's text on failure.
     void compact();
 

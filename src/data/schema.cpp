@@ -122,13 +122,14 @@ std::vector<TableDef> buildSchema()
         {{"woid", "woid"}}});
 
     // The notice board walks the open work orders: IndexName is keyed by the closed flag so
-    // that walk reads only the open ones, in work-order order within each flag value.
+    // that walk reads only the open ones, in work-order order within each flag value, and
+    // carries the columns the board shows so that it never reads the table itself.
     t.push_back({"workorder",
         {f("woid", T::AutoInc), f("equipid", T::Integer), text("task"), f("completedesc", T::Memo),
          text("wotype"), text("creator"), f("created", T::Date), f("warranty", T::Boolean), text("Trade"),
          f("Notes", T::Memo), text("Cancelledby"), f("Closed", T::Boolean), text("equipname", 250),
          f("CloseNotes", T::Memo), text("failcode"), text("priority")},
-        {{"IndexName", "Closed"}, {"equipid", "equipid"}}});
+        {{"IndexName", "Closed", {"woid", "created", "task"}}, {"equipid", "equipid"}}});
 
     t.push_back({"workrequest",
         {f("wr_id", T::AutoInc), text("wr_sdesc"), text("wr_requestor"), f("wr_date", T::Date),
@@ -235,8 +236,11 @@ QStringList createTableStatements(const TableDef &table, Backend backend)
         const FieldDef *key = table.field(ix.keyField);
         if (key && key->type == T::AutoInc)
             continue;   // the key is the row number
+        QStringList cols{ident(ix.keyField, backend)};
+        for (const auto &c : ix.cover)
+            cols << ident(table.field(c) ? table.field(c)->name : c, backend);
         out << "CREATE INDEX " + ident(physicalIndexName(table, ix), backend) + " ON " + ident(table.name, backend)
-                   + " (" + ident(ix.keyField, backend) + ")";
+                   + " (" + cols.join(", ") + ")";
     }
     return out;
 }

@@ -31,6 +31,8 @@ struct FieldDef {
 struct IndexDef {
     QString name;           // the name the program asks for
     QString keyField;       // empty: the row number (stored order)
+    QStringList cover = {}; // further columns kept in the index so that a walk on it that reads
+                            // only these never touches the table (they do not change the order)
 };
 
 struct TableDef {

@@ -134,4 +134,15 @@ TEST_F(ShellTest, NoticeFileKeepsTextOutsideLatin1)
     EXPECT_EQ(fileBytes(path).mid(2, 2), QByteArray("A\0", 2));
     EXPECT_TRUE(readNoticeFile(path + ".missing").isEmpty());
     EXPECT_THROW(writeNoticeFile(t.file("no/such/folder/Notice.Txt"), lines), TamselError);
+
+    // Only CR LF ends a line: a lone line feed, or an empty line, stays what it is.
+    const QStringList odd = {"Work Order 7--06/02/2013--LINE ONE\nLINE TWO-- Not completed or Closed.", "", "\nX", "Y\r"};
+    writeNoticeFile(path, odd);
+    EXPECT_EQ(readNoticeFile(path), odd);
+    // A file whose last line has no line end still gives that line.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xFF\xFEO\0K\0", 6));
+    f.close();
+    EXPECT_EQ(readNoticeFile(path), QStringList({"OK"}));
 }
