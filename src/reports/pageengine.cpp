@@ -256,6 +256,27 @@ const QFontMetricsF &PageEngine::metrics() const
     return *slot;
 }
 
+// Most cell texts fit with room to spare: the sum of their characters' own advances, with a
+// margin for kerning, tells so without shaping the text.  Anything else is measured.
+bool PageEngine::surelyFits(const QString &text, double limit) const
+{
+    if (m_asciiAdvances.size() <= m_font)
+        m_asciiAdvances.resize(m_font + 1);
+    auto &slot = m_asciiAdvances[m_font];
+    if (!slot) {
+        slot = std::make_shared<std::array<double, 128>>();
+        for (int c = 0; c < 128; ++c)
+            (*slot)[size_t(c)] = metrics().horizontalAdvance(QChar(c));
+    }
+    double sum = 0;
+    for (QChar ch : text) {
+        if (ch.unicode() >= 128)
+            return false;
+        sum += (*slot)[ch.unicode()];
+    }
+    return sum <= limit * 0.9;
+}
+
 double PageEngine::TextWidth(const QString &text) const
 {
     return metrics().horizontalAdvance(text) / MeasureDpi;
@@ -267,7 +288,7 @@ QString PageEngine::CutToFit(const QString &text, double width) const
         return text;
     const QFontMetricsF &fm = metrics();
     const double limit = width * MeasureDpi + 1e-6;
-    if (fm.horizontalAdvance(text) <= limit)
+    if (surelyFits(text, limit) || fm.horizontalAdvance(text) <= limit)
         return text;
     // Cut at the right, a character at a time, until what is left fits: the longest start
     // that fits, found by halving (widths grow with the length).

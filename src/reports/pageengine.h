@@ -118,6 +118,8 @@ private:
     QString m_rule;         // the header's rule, one buffer for every page
     QString m_dateText;     // the header's date, read once per run
     mutable QVector<std::shared_ptr<QFontMetricsF>> m_metrics;
+    mutable QVector<std::shared_ptr<std::array<double, 128>>> m_asciiAdvances;   // per font
+    bool surelyFits(const QString &text, double limit) const;
 };
 
 } // namespace tamsel::reports
