@@ -29,7 +29,7 @@ enum class BoxKind { Date, List };
 
 // What the exit of a box does after it has stored its value, step by step:
 // "run:RvSystemN", "hide:box", "show:box", "focus:box", "repaint"; "self" names the box.
-struct BoxSpec {
+struct BoxDef {
     const char *name;
     const char *label;
     BoxKind kind;
@@ -49,13 +49,13 @@ const char *const BlankOriginator = "Blank Employee.  Please re-select an Employ
 const char *const BlankTrade = "Blank Trade.  Please re-select a Trade from list.";
 const char *const BlankWoType = "Blank WOrk Order Type.  Please re-select a Type from list.";
 
-const std::vector<BoxSpec> &boxSpecs()
+const std::vector<BoxDef> &boxRules()
 {
     const BoxKind D = BoxKind::Date, L = BoxKind::List;
     const int From = ParamFrom, To = ParamTo, Choice = ParamChoice, Alt = ParamAltChoice, Id = ParamEquipId,
               Code = ParamEquipCode;
     const int Pm = ReportTables::EquipmentForPm;
-    static const std::vector<BoxSpec> specs = {
+    static const std::vector<BoxDef> boxDefs = {
         // Daily Log
         {"startdate", "Starting Date : ", D, nullptr, nullptr, From, "", "show:enddate focus:enddate"},
         {"enddate", "Ending Date : ", D, nullptr, nullptr, To, "", "hide:startdate hide:self run:RvSystem11"},
@@ -130,12 +130,12 @@ const std::vector<BoxSpec> &boxSpecs()
          "run:RvSystem44 hide:self"},
         {"acwbytrade", "By Trade : ", L, "trades", "trades", Choice, BlankTrade, "run:RvSystem45 hide:self"},
     };
-    return specs;
+    return boxDefs;
 }
 
-const BoxSpec *boxSpec(const QString &name)
+const BoxDef *boxDef(const QString &name)
 {
-    for (const BoxSpec &s : boxSpecs())
+    for (const BoxDef &s : boxRules())
         if (name == QLatin1String(s.name))
             return &s;
     return nullptr;
@@ -300,7 +300,7 @@ void pickDate(QLineEdit *edit)
 } // namespace
 
 struct Treportsscreen::Box {
-    const BoxSpec *spec = nullptr;
+    const BoxDef *rule = nullptr;
     QWidget *widget = nullptr;
     QLabel *label = nullptr;
     QLineEdit *date = nullptr;
@@ -373,14 +373,14 @@ void Treportsscreen::buildTabs()
             // The boxes of this button's report (it reveals the first or both) sit under the buttons.
             const QStringList boxes = entry ? entry->boxes : def->reveals;
             for (const QString &name : boxes) {
-                const BoxSpec *spec = boxSpec(name);
-                if (!spec || m_boxes.count(name))
+                const BoxDef *rule = boxDef(name);
+                if (!rule || m_boxes.count(name))
                     continue;
                 auto box = std::make_unique<Box>();
-                box->spec = spec;
-                box->label = new QLabel(QString::fromLatin1(spec->label), page);
+                box->rule = rule;
+                box->label = new QLabel(QString::fromLatin1(rule->label), page);
                 box->label->setObjectName(name + QStringLiteral("Label"));
-                if (spec->kind == BoxKind::Date) {
+                if (rule->kind == BoxKind::Date) {
                     auto *edit = new QLineEdit(page);
                     edit->setInputMask(QStringLiteral("00/00/0000; "));
                     edit->setMaxLength(10);
@@ -398,9 +398,9 @@ void Treportsscreen::buildTabs()
                 } else {
                     auto *list = new LookupBox(page);
                     list->setEditable(false);
-                    const QString table = QString::fromLatin1(spec->listTable);
-                    const QString field = QString::fromLatin1(spec->listField);
-                    const int copy = spec->equipmentCopy;
+                    const QString table = QString::fromLatin1(rule->listTable);
+                    const QString field = QString::fromLatin1(rule->listField);
+                    const int copy = rule->equipmentCopy;
                     list->source = [this, table, field, copy] {
                         TableCursor &c = table == QLatin1String("equipment") ? m_tables->equipment(copy)
                                                                              : m_tables->cursor(table);
@@ -412,7 +412,7 @@ void Treportsscreen::buildTabs()
                 box->widget->setObjectName(name);
                 box->label->setBuddy(box->widget);
                 box->label->setGeometry(16, 0, 230, 24);
-                box->widget->setGeometry(250, 0, spec->kind == BoxKind::Date ? 130 : 280, 24);
+                box->widget->setGeometry(250, 0, rule->kind == BoxKind::Date ? 130 : 280, 24);
                 box->widget->installEventFilter(this);
                 box->label->hide();
                 box->widget->hide();
@@ -469,7 +469,7 @@ QLabel *Treportsscreen::boxLabel(const QString &name) const
 QStringList Treportsscreen::boxNames() const
 {
     QStringList names;
-    for (const BoxSpec &s : boxSpecs())
+    for (const BoxDef &s : boxRules())
         names << QString::fromLatin1(s.name);
     return names;
 }
@@ -577,7 +577,7 @@ bool Treportsscreen::leaveBox(const QString &name)
     if (it == m_boxes.end() || m_inExit)
         return false;
     Box &b = *it->second;
-    const BoxSpec &spec = *b.spec;
+    const BoxDef &rule = *b.rule;
     QScopedValueRollback<bool> guard(m_inExit, true);
 
     auto runSteps = [&](const char *steps, const QString &picked) {
@@ -598,13 +598,13 @@ bool Treportsscreen::leaveBox(const QString &name)
                 startReport(target, picked);
         }
     };
-    runSteps(spec.before, QString());
+    runSteps(rule.before, QString());
 
     auto refuse = [&] {
-        if (spec.blank[0] == '\0')
+        if (rule.blank[0] == '\0')
             dialogs().beep();
         else
-            dialogs().message(QString::fromLatin1(spec.blank));
+            dialogs().message(QString::fromLatin1(rule.blank));
         keepFocus(b.widget);
         return false;
     };
@@ -613,25 +613,25 @@ bool Treportsscreen::leaveBox(const QString &name)
     QString picked;
     if (b.date) {
         const QString shown = b.date->displayText();
-        if (TrimTrailing(PadStrip(u'A', u'/', shown)).isEmpty() && spec.blank)
+        if (TrimTrailing(PadStrip(u'A', u'/', shown)).isEmpty() && rule.blank)
             return refuse();
         const QString key = DateKey(TrimTrailing(shown));
-        if (spec.sets & ParamFrom)
+        if (rule.sets & ParamFrom)
             s.ReportFromKey = key;
-        if (spec.sets & ParamTo)
+        if (rule.sets & ParamTo)
             s.ReportToKey = key;
     } else {
         picked = TrimTrailing(b.list->currentText());
-        if (picked.isEmpty() && spec.blank)
+        if (picked.isEmpty() && rule.blank)
             return refuse();
-        if (spec.sets & ParamEquipId)
-            pickEquipment(m_tables->equipment(spec.equipmentCopy), picked, spec.sets);
-        else if (spec.sets & ParamChoice)
+        if (rule.sets & ParamEquipId)
+            pickEquipment(m_tables->equipment(rule.equipmentCopy), picked, rule.sets);
+        else if (rule.sets & ParamChoice)
             s.ReportChoice = picked;
-        if (spec.sets & ParamAltChoice)
+        if (rule.sets & ParamAltChoice)
             s.ReportAltChoice = picked;
     }
-    runSteps(spec.steps, picked);
+    runSteps(rule.steps, picked);
     return true;
 }
 
