@@ -287,7 +287,10 @@ void Database::select(const QString &sql, const QVariantList &binds, const std::
             rc = sqlite3_bind_double(st, i + 1, v.toDouble());
         else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
             rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-        else {
+        else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        } else {
             const QByteArray t = v.toString().toUtf8();
             rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }

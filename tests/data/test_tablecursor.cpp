@@ -479,3 +479,27 @@ TEST(Concurrency, SeveralProcessesPostingAtOnceLoseNoRow)
         EXPECT_EQ(q.value(1).toInt(), rows);
     }
 }
+
+TEST(FastSelect, SameRowsAsTheQueryPath)
+{
+    TempDb t;
+    TableCursor e(*t.db, "equipment", "IndexName");
+    e.open();
+    for (int i = 0; i < 3; ++i) {
+        e.insert();
+        e.field("equipcode").setAsString(QString("ÇODE-%1").arg(i));
+        e.field("purchprice").setAsMoney(10.5 * i);
+        if (i != 1)
+            e.field("comdate").setAsString("06/02/2013");
+        e.post();
+    }
+    QStringList rows;
+    t.db->select("SELECT equipid, equipcode, purchprice, comdate FROM equipment WHERE equipid >= ? AND equipcode <> ? "
+                 "ORDER BY equipid",
+                 {qlonglong(1), QString("NONE")}, [&](const Database::Row &r) {
+                     rows << QString("%1|%2|%3|%4|%5").arg(r.integer(0)).arg(r.text(1)).arg(r.number(2)).arg(r.text(3))
+                                 .arg(r.isNull(3) ? "null" : "set");
+                 });
+    EXPECT_EQ(rows, QStringList({"1|ÇODE-0|0|2013-06-02|set", "2|ÇODE-1|10.5||null", "3|ÇODE-2|21|2013-06-02|set"}));
+    EXPECT_THROW(t.db->select("SELECT nothing FROM nowhere", {}, [](const Database::Row &) {}), DbError);
+}
