@@ -343,7 +343,7 @@ TableCursor::Row TableCursor::readRow(const QSqlQuery &q) const
 // Rows in index order after (Forward) or before (Backward) the row `from` (or from a bare key
 // value), excluding or including it.  With neither, from the start or the end of the view.
 std::vector<TableCursor::Row> TableCursor::fetch(Dir dir, const Row *from, bool inclusive, int limit,
-                                                 const QVariant *fromKey) const
+                                                 const QVariant *fromKey, qint64 offset) const
 {
     QVariantList binds;
     QStringList where;
@@ -392,6 +392,8 @@ std::vector<TableCursor::Row> TableCursor::fetch(Dir dir, const Row *from, bool 
     if (!where.isEmpty())
         sql += " WHERE " + where.join(" AND ");
     sql += orderBy(dir) + QString(" LIMIT %1").arg(limit);
+    if (offset > 0)
+        sql += QString(" OFFSET %1").arg(offset);
 
     QSqlQuery q = m_db.exec(sql, binds);
     std::vector<Row> rows;
@@ -400,6 +402,24 @@ std::vector<TableCursor::Row> TableCursor::fetch(Dir dir, const Row *from, bool 
         rows.push_back(readRow(q));
     q.finish();   // no statement stays open: other copies' checkpoints are never held up
     return rows;
+}
+
+std::vector<TableCursor::ViewRow> TableCursor::readAfter(const ViewRow *row, int count) const
+{
+    requireOpen();
+    return fetch(Dir::Forward, row, false, count);
+}
+
+std::vector<TableCursor::ViewRow> TableCursor::readBefore(const ViewRow *row, int count) const
+{
+    requireOpen();
+    return fetch(Dir::Backward, row, false, count);
+}
+
+std::vector<TableCursor::ViewRow> TableCursor::readAt(qint64 offset, int count, bool fromEnd) const
+{
+    requireOpen();
+    return fetch(fromEnd ? Dir::Backward : Dir::Forward, nullptr, false, count, nullptr, offset);
 }
 
 qint64 TableCursor::countWhere(const QString &extra, const QVariantList &extraBinds)

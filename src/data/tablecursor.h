@@ -62,6 +62,12 @@ class TableCursor : public QObject {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
+    // A row of the view: its identity and its values as stored.
+    struct ViewRow {
+        qint64 rowId = 0;
+        QVector<QVariant> values;
+    };
+
     TableCursor(Database &db, const QString &table, const QString &index = QString(), QObject *parent = nullptr);
     ~TableCursor() override;
 
@@ -122,6 +128,17 @@ public:
     TableCursor *master() const { return m_master; }
     void setFilter(const QString &field, const QVariant &value);   // a fixed equality filter
     void clearFilter();
+    // The value the view is restricted to (its master's key or the fixed filter); no value
+    // when the view is not restricted or its master has no row.
+    QVariant filterValue() const { return m_filterActive ? m_filterValue : QVariant(); }
+
+    // ---- reading rows of the view without moving the cursor (grids, lists)
+    // Rows after `row` in index order (from the first when null).
+    std::vector<ViewRow> readAfter(const ViewRow *row, int count) const;
+    // Rows before `row`, nearest first (from the last when null).
+    std::vector<ViewRow> readBefore(const ViewRow *row, int count) const;
+    // Rows from a position counted from the start, or from the end (then nearest the end first).
+    std::vector<ViewRow> readAt(qint64 offset, int count, bool fromEnd) const;
 
     // Suspend and resume the following of this cursor by bound controls and details
     // while code walks the table.  Counted; resuming re-syncs them once.
@@ -140,10 +157,7 @@ signals:
     void posted();                   // a post or delete was written
 
 private:
-    struct Row {
-        qint64 rowId = 0;
-        QVector<QVariant> values;
-    };
+    using Row = ViewRow;
     enum class Dir { Forward, Backward };
 
     QString selectList() const;
@@ -151,7 +165,8 @@ private:
     QString orderBy(Dir dir) const;
     QString filterSql(QVariantList &binds) const;
     QVariant keyOf(const Row &row) const;
-    std::vector<Row> fetch(Dir dir, const Row *from, bool inclusive, int limit, const QVariant *fromKey = nullptr) const;
+    std::vector<Row> fetch(Dir dir, const Row *from, bool inclusive, int limit, const QVariant *fromKey = nullptr,
+                           qint64 offset = 0) const;
     Row readRow(const QSqlQuery &q) const;
     void step(Dir dir);
     QString rowAsRead(QVariantList &binds) const;

@@ -1,7 +1,6 @@
 #include "widgets/dbgrid.h"
 #include "widgets/fieldlink.h"
 #include <QHeaderView>
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace tamsel {
@@ -40,32 +39,9 @@ void DbGridModel::setColumns(const QList<GridColumn> &columns)
     resetAll();
 }
 
-void DbGridModel::setFilterField(const QString &field)
-{
-    m_filterField = field;
-    resetAll();
-}
-
-int DbGridModel::filterColumn() const
-{
-    if (!m_cursor)
-        return -1;
-    if (!m_filterField.isEmpty())
-        return m_cursor->columnOf(m_filterField);
-    if (m_cursor->master()) {
-        // A detail is opened on the index of its link field.
-        const IndexDef *ix = m_cursor->def().index(m_cursor->indexName());
-        return ix ? m_cursor->columnOf(ix->keyField) : -1;
-    }
-    return -1;
-}
-
 QVariant DbGridModel::filterValue() const
 {
-    const int c = filterColumn();
-    if (c < 0 || !m_cursor || !m_cursor->isOpen())
-        return QVariant();
-    return m_cursor->rawValue(c);
+    return m_cursor && m_cursor->isOpen() ? m_cursor->filterValue() : QVariant();
 }
 
 bool DbGridModel::insertRowShown() const
@@ -117,7 +93,7 @@ void DbGridModel::onScrolled()
     qint64 count = -1;
     reportErrors([&] { count = m_cursor->recordCount() - (insertRowShown() ? 1 : 0); });
     const QVariant f = filterValue();
-    const bool filterMoved = filterColumn() >= 0 && !m_cursor->isEmpty() && !insertRowShown()
+    const bool filterMoved = !m_cursor->isEmpty() && !insertRowShown()
                              && (f != m_lastFilter || f.isNull() != m_lastFilter.isNull());
     if (count != m_count || insertRowShown() != m_inserting || filterMoved) {
         resetAll();
@@ -195,99 +171,30 @@ const DbGridModel::Page &DbGridModel::page(int number) const
     return *m_pages.insert(number, std::move(p));
 }
 
+// A page is read next to a neighbouring page already in hand when there is one (no rows are
+// skipped over), else counted from the nearer end of the view.
 void DbGridModel::fetchPage(int number, Page &out) const
 {
     const qint64 start = qint64(number) * PageRows;
-    const qint64 n = std::min<qint64>(PageRows, m_count - start);
+    const int n = int(std::min<qint64>(PageRows, m_count - start));
     if (!m_cursor || n <= 0)
         return;
-    Database &db = m_cursor->database();
-    const TableDef &def = m_cursor->def();
-    const bool pg = db.backend() == Backend::PostgreSQL;
-    const QString rid = db.rowIdColumn(def);
-
-    // The cursor's order: its index key (empty keys first), then the row number.
-    QString key;
-    int keyColumn = -1;
-    if (const IndexDef *ix = def.index(m_cursor->indexName()); ix && !ix->keyField.isEmpty()) {
-        keyColumn = def.fieldIndex(ix->keyField);
-        if (keyColumn >= 0 && def.fields[size_t(keyColumn)].type == FieldType::AutoInc)
-            keyColumn = -1;
-        if (keyColumn >= 0)
-            key = db.quoted(def.fields[size_t(keyColumn)].name);
-    }
-    const QString forward = key.isEmpty() ? " ORDER BY " + rid + " ASC"
-                                          : " ORDER BY " + key + (pg ? " ASC NULLS FIRST, " : " ASC, ") + rid + " ASC";
-    const QString backward = key.isEmpty() ? " ORDER BY " + rid + " DESC"
-                                           : " ORDER BY " + key + (pg ? " DESC NULLS LAST, " : " DESC, ") + rid + " DESC";
-
-    QStringList cols{rid};
-    for (const auto &fd : def.fields)
-        cols << db.quoted(fd.name);
-    QStringList where;
-    QVariantList binds;
-    if (const int fc = filterColumn(); fc >= 0) {
-        if (m_lastFilter.isNull())
-            return;
-        where << db.quoted(def.fields[size_t(fc)].name) + " = ?";
-        binds << m_lastFilter;
-    }
-
-    auto keyOf = [&](const Row &r) { return keyColumn < 0 ? QVariant() : r.values[keyColumn]; };
     bool reverse = false;
-    QString tail;
     const auto before = m_pages.constFind(number - 1);
     const auto after = m_pages.constFind(number + 1);
-    if (before != m_pages.constEnd() && before->rows.size() == size_t(PageRows)
-        && (keyColumn < 0 || !keyOf(before->rows.back()).isNull())) {
-        // Seek past the last row of the page before: no rows are skipped over.
-        const Row &last = before->rows.back();
-        if (keyColumn < 0) {
-            where << rid + " > ?";
-            binds << last.rowId;
-        } else {
-            where << "(" + key + ", " + rid + ") > (?, ?)";
-            binds << keyOf(last) << last.rowId;
-        }
-        tail = forward + QString(" LIMIT %1").arg(n);
-    } else if (after != m_pages.constEnd() && !after->rows.empty()
-               && (keyColumn < 0 || !keyOf(after->rows.front()).isNull())) {
-        const Row &first = after->rows.front();
-        if (keyColumn < 0) {
-            where << rid + " < ?";
-            binds << first.rowId;
-        } else {
-            where << "((" + key + ", " + rid + ") < (?, ?) OR " + key + " IS NULL)";
-            binds << keyOf(first) << first.rowId;
-        }
-        tail = backward + QString(" LIMIT %1").arg(n);
-        reverse = true;
-    } else if (start <= m_count - (start + n)) {
-        tail = forward + QString(" LIMIT %1 OFFSET %2").arg(n).arg(start);
-    } else {
-        // Nearer the end: count back from it.
-        tail = backward + QString(" LIMIT %1 OFFSET %2").arg(n).arg(m_count - (start + n));
-        reverse = true;
-    }
-
-    QString sql = "SELECT " + cols.join(", ") + " FROM " + db.quoted(def.name);
-    if (!where.isEmpty())
-        sql += " WHERE " + where.join(" AND ");
-    sql += tail;
-
     ++m_fetches;
     reportErrors([&] {
-        QSqlQuery q = db.exec(sql, binds);
-        const int fields = int(def.fields.size());
-        while (q.next()) {
-            Row r;
-            r.rowId = q.value(0).toLongLong();
-            r.values.resize(fields);
-            for (int i = 0; i < fields; ++i)
-                r.values[i] = q.value(i + 1);
-            out.rows.push_back(std::move(r));
+        if (before != m_pages.constEnd() && before->rows.size() == size_t(PageRows)) {
+            out.rows = m_cursor->readAfter(&before->rows.back(), n);
+        } else if (after != m_pages.constEnd() && !after->rows.empty()) {
+            out.rows = m_cursor->readBefore(&after->rows.front(), n);
+            reverse = true;
+        } else if (start <= m_count - (start + n)) {
+            out.rows = m_cursor->readAt(start, n, false);
+        } else {
+            out.rows = m_cursor->readAt(m_count - (start + n), n, true);
+            reverse = true;
         }
-        q.finish();
     });
     if (reverse)
         std::reverse(out.rows.begin(), out.rows.end());

@@ -11,10 +11,8 @@
 // in hand is always shown from the cursor itself, so what is typed shows at once; a new
 // row being inserted is shown as an extra last row until it is posted.
 //
-// The model reads the same view as the cursor: the same index order and, for a detail
-// cursor, the same link.  A detail cursor's link field is taken to be the key of the
-// index it is opened on (the way every detail of this program is opened); a cursor with
-// another fixed filter names its field with setFilterField().
+// The model reads its rows through the cursor (readAfter/readBefore/readAt), so it sees the
+// same view: the same index order, the same master link or fixed filter.
 //
 // The grid follows the cursor (the row in hand is selected and scrolled into view) and a
 // click on a row moves the cursor there, after writing or dropping an unchanged edit.
@@ -47,7 +45,6 @@ public:
     TableCursor *cursor() const { return m_cursor; }
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
-    void setFilterField(const QString &field);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -72,10 +69,7 @@ signals:
     void currentRowMoved(int row);
 
 private:
-    struct Row {
-        qint64 rowId = 0;
-        QVector<QVariant> values;
-    };
+    using Row = TableCursor::ViewRow;
     struct Page {
         std::vector<Row> rows;
     };
@@ -87,7 +81,6 @@ private:
     void resetAll();
     void locateCurrent();
     QVariant filterValue() const;
-    int filterColumn() const;
     const Row *rowAt(int row) const;
     const Page &page(int number) const;
     void fetchPage(int number, Page &out) const;
@@ -97,7 +90,6 @@ private:
     QPointer<TableCursor> m_cursor;
     QList<GridColumn> m_columns;
     QVector<int> m_columnIndex;        // field position of each grid column
-    QString m_filterField;
     QVariant m_lastFilter;
     qint64 m_count = 0;                // stored rows in the view
     bool m_inserting = false;
@@ -116,7 +108,6 @@ public:
 
     void bind(TableCursor *cursor);
     void setColumns(const QList<GridColumn> &columns);
-    void setFilterField(const QString &field) { m_model->setFilterField(field); }
     DbGridModel *gridModel() const { return m_model; }
     void setHelpText(const QString &text);
 
