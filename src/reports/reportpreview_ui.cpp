@@ -1,4 +1,6 @@
 #include "reports/reportpreview_ui.h"
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "reports/outputoptions_ui.h"
 #include "reports/reportstatus_ui.h"
@@ -187,6 +189,10 @@ void ReportPreviewWindow::prepareMaximised()
 {
     setZoom(1.0);
     showPage(1);
+    // Fill the screen's working area as well: without a window manager (or with one that
+    // ignores the request) the maximised state alone leaves the window at its own size.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
