@@ -312,7 +312,7 @@ QString DateTextFromDate(const QDate &date)
 }
 
 namespace {
-bool isIsoDate(const QString &s)
+bool isIsoDate(QStringView s)
 {
     if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
         return false;
@@ -327,11 +327,20 @@ QString DateTextFromIso(const QString &stored)
 {
     if (!isIsoDate(stored))
         return stored;
-    const QStringView v(stored);
-    const QStringView y = g_dateStyle.fourDigitYears ? v.mid(0, 4) : v.mid(2, 2), m = v.mid(5, 2), d = v.mid(8, 2);
-    const QChar sep = g_dateStyle.separator();
     QString out;
     out.reserve(10);
+    AppendDateTextFromIso(out, stored);
+    return out;
+}
+
+void AppendDateTextFromIso(QString &out, QStringView v)
+{
+    if (!isIsoDate(v)) {
+        out.append(v);
+        return;
+    }
+    const QStringView y = g_dateStyle.fourDigitYears ? v.mid(0, 4) : v.mid(2, 2), m = v.mid(5, 2), d = v.mid(8, 2);
+    const QChar sep = g_dateStyle.separator();
     switch (g_dateStyle.order) {
     case DateOrder::MonthFirst:
         out.append(m).append(sep).append(d).append(sep).append(y);
@@ -343,7 +352,6 @@ QString DateTextFromIso(const QString &stored)
         out.append(d).append(sep).append(m).append(sep).append(y);
         break;
     }
-    return out;
 }
 
 QString DateKeyFromIso(const QString &stored)

@@ -67,6 +67,7 @@ QString DateTextFromDate(const QDate &date);     // in the style; empty for an i
 // and as a key; a text not in the stored form is read as a date text instead.  Fast: these
 // run once per row when lists of thousands of rows are built.
 QString DateTextFromIso(const QString &stored);
+void AppendDateTextFromIso(QString &out, QStringView stored);   // the same, appended to out
 QString DateKeyFromIso(const QString &stored);
 
 // ---------------------------------------------------------------- texts

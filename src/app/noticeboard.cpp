@@ -58,17 +58,20 @@ QString openRows(const Database &db, const TableDef &t, const QString &flag)
 // A date as the screens show it: the stored 'YYYY-MM-DD' in the date style.
 
 
-// One line from its parts, in one allocation (the board may hold many thousands of lines).
-QString joined(std::initializer_list<QStringView> parts)
+// "<what> <number>--<date>--<text>-- Not completed or Closed." from a row of number, stored
+// date and text, built in one buffer (the board may hold many thousands of lines).
+QString openLine(QStringView what, const Database::Row &r)
 {
-    qsizetype size = 0;
-    for (QStringView p : parts)
-        size += p.size();
-    QString out;
-    out.reserve(size);
-    for (QStringView p : parts)
-        out.append(p);
-    return out;
+    QString line;
+    line.reserve(what.size() + 96);
+    line.append(what);
+    r.appendText(line, 0, true);
+    line.append(u"--");
+    AppendDateTextFromIso(line, r.text(1).trimmed());
+    line.append(u"--");
+    r.appendText(line, 2, true);
+    line.append(u"-- Not completed or Closed.");
+    return line;
 }
 
 } // namespace
@@ -87,9 +90,15 @@ QStringList noticeBoardLines(Database &db)
                   {}, [&](const Database::Row &r) {
                       const QString stored = r.text(0).trimmed();
                       s.ReportFromKey = DateKeyFromIso(stored);
-                      if (QString::compare(s.ReportFromKey, s.TodayKey) <= 0)
-                          lines << joined({u"Alarm  ", DateTextFromIso(stored), u"--", r.text(1).trimmed(),
-                                           u" Is ready or is past due Date."});
+                      if (QString::compare(s.ReportFromKey, s.TodayKey) <= 0) {
+                          QString line = QStringLiteral("Alarm  ");
+                          line.reserve(96);
+                          AppendDateTextFromIso(line, stored);
+                          line.append(u"--");
+                          r.appendText(line, 1, true);
+                          line.append(u" Is ready or is past due Date.");
+                          lines << line;
+                      }
                   });
     }
     {
@@ -103,8 +112,7 @@ QStringList noticeBoardLines(Database &db)
         const QString order = QStringLiteral(" ORDER BY ") + db.rowIdColumn(t);
         for (const QString &open : {QStringLiteral("IS NULL"), QStringLiteral("= 0")})
             db.select(select + open + order, {}, [&](const Database::Row &r) {
-                lines << joined({u"Work Order ", r.text(0).trimmed(), u"--", DateTextFromIso(r.text(1).trimmed()), u"--",
-                                 r.text(2).trimmed(), u"-- Not completed or Closed."});
+                lines << openLine(u"Work Order ", r);
             });
     }
     {
@@ -114,8 +122,7 @@ QStringList noticeBoardLines(Database &db)
                                col(db, t, QStringLiteral("codedesc")), db.quoted(t.name))
                       + openRows(db, t, QStringLiteral("pmclose")) + orderClause(db, t, QString()),
                   {}, [&](const Database::Row &r) {
-                      lines << joined({u"Issued PM ", r.text(0).trimmed(), u"--", DateTextFromIso(r.text(1).trimmed()),
-                                       u"--", r.text(2).trimmed(), u"-- Not completed or Closed."});
+                      lines << openLine(u"Issued PM ", r);
                   });
     }
     return lines;

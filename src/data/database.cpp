@@ -233,6 +233,32 @@ public:
     }
     qint64 integer(int c) const override { return sqlite3_column_int64(m_st, c); }
     double number(int c) const override { return sqlite3_column_double(m_st, c); }
+    void appendText(QString &out, int c, bool trim) const override
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(sqlite3_column_text(m_st, c));
+        qsizetype n = p ? sqlite3_column_bytes(m_st, c) : 0;
+        for (qsizetype i = 0; i < n; ++i)
+            if (p[i] >= 0x80) {   // not plain ASCII: through the decoder and QString's own trimming
+                const QString t = QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+                out.append(trim ? t.trimmed() : t);
+                return;
+            }
+        // Plain ASCII, the usual case, is trimmed and widened in place.
+        auto blank = [](unsigned char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
+        if (trim) {
+            while (n > 0 && blank(p[n - 1]))
+                --n;
+            while (n > 0 && blank(*p)) {
+                ++p;
+                --n;
+            }
+        }
+        const qsizetype at = out.size();
+        out.resize(at + n);
+        QChar *dst = out.data() + at;
+        for (qsizetype i = 0; i < n; ++i)
+            dst[i] = QChar(p[i]);
+    }
 
 private:
     sqlite3_stmt *m_st;

@@ -68,6 +68,11 @@ public:
         virtual QString text(int column) const = 0;      // empty for no value
         virtual qint64 integer(int column) const = 0;    // 0 for no value
         virtual double number(int column) const = 0;     // 0 for no value
+        // The text appended to out, without leading and trailing blanks when trim is set.
+        virtual void appendText(QString &out, int column, bool trim) const
+        {
+            out.append(trim ? text(column).trimmed() : text(column));
+        }
     };
     void select(const QString &sql, const QVariantList &binds, const std::function<void(const Row &)> &fn) const;
 

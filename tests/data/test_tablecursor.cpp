@@ -502,4 +502,16 @@ TEST(FastSelect, SameRowsAsTheQueryPath)
                  });
     EXPECT_EQ(rows, QStringList({"1|ÇODE-0|0|2013-06-02|set", "2|ÇODE-1|10.5||null", "3|ÇODE-2|21|2013-06-02|set"}));
     EXPECT_THROW(t.db->select("SELECT nothing FROM nowhere", {}, [](const Database::Row &) {}), DbError);
+
+    // Appending a text trims it as QString::trimmed does, ASCII or not.
+    const QStringList texts = {"  PUMP \t", "\r\nÇEŞME ", "\u00a0NBSP\u00a0", "\x01CTRL", "", "PLAIN"};
+    for (const QString &text : texts) {
+        QString got = "[";
+        t.db->select("SELECT ?", {text}, [&](const Database::Row &r) {
+            r.appendText(got, 0, true);
+            got += "|";
+            r.appendText(got, 0, false);
+        });
+        EXPECT_EQ(got, "[" + text.trimmed() + "|" + text) << text.toStdString();
+    }
 }
