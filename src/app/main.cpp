@@ -3,8 +3,8 @@
 //
 //   tamsel [--database PATH] [--settings PATH] [--quit-after-start]
 
-#include "admin/picklistscrn.h"
 #include "app/access.h"
+#include "app/allscreens_ui.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
 #include "app/loginscrn.h"
@@ -15,7 +15,6 @@
 #include "app/settings.h"
 #include "app/splash_ui.h"
 #include "data/database.h"
-#include "reports/reportscrn.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,18 +60,6 @@ public:
     QString openFile(const QString &, const QString &, const QString &) override { return QString(); }
     QString saveFile(const QString &, const QString &, const QString &) override { return QString(); }
 };
-
-// The screens built so far register their makers here, each with its ScreenId; they are
-// created in the order of screenCreationOrder().  A screen without a maker answers that it
-// is not available in this version.
-void registerScreenMakers()
-{
-    registerScreenMaker(ScreenId::PickList, makePicklistScreen);
-    registerScreenMaker(ScreenId::Reports, [](Database &db, QWidget *mainWindow) -> ScreenOpener {
-        auto *screen = new Treportsscreen(db, mainWindow);
-        return [screen] { screen->exec(); };
-    });
-}
 
 std::unique_ptr<Database> openDatabase(const AppPaths &paths)
 {
@@ -132,7 +119,7 @@ int main(int argc, char **argv)
     std::unique_ptr<Tloginscreen> loginScreen;
     try {
         mainScreen = std::make_unique<Tmainscreen>(*db);
-        registerScreenMakers();
+        registerAllScreens();
         createRegisteredScreens(*db, mainScreen.get());
         loginScreen = std::make_unique<Tloginscreen>(*db, mainScreen.get());
         mainScreen->setLoginScreen(loginScreen.get());

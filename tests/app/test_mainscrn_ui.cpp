@@ -3,6 +3,7 @@
 // help and compaction; the login screen's fields and buttons.
 #include "shellfixture.h"
 #include "app/access.h"
+#include "app/allscreens_ui.h"
 #include "app/loginscrn.h"
 #include "app/mainscrn.h"
 #include "app/passwords.h"
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTabWidget>
+#include <QApplication>
+#include <QDialog>
 #include <QToolButton>
 
 using namespace tamsel;
@@ -143,6 +147,44 @@ TEST_F(MainScreenTest, HeldRightOpensTheRegisteredScreenOrSaysItIsMissing)
     QTest::mouseClick(m->findChild<QToolButton *>("sBitBtn20"), Qt::LeftButton);
     EXPECT_EQ(dlg.texts("message"), QStringList{"The Work Request screen is not available in this version."});
     EXPECT_TRUE(exceptionRows().isEmpty());
+}
+
+TEST_F(MainScreenTest, CommandsOpenTheScreensBuiltSoFar)
+{
+    // The program's own registry: the pick-list screen on the list its command names, the
+    // reports screen for "Reports" and for "Pick List" held through the reports right alone.
+    auto m = makeScreen();
+    registerAllScreens();
+    createRegisteredScreens(db(), m.get());
+    struct Case { const char *handler; std::vector<Right> rights; const char *opens; int tab; };
+    const Case cases[] = {
+        {"sBitBtn2Click", {Right::inpicklist}, "Tpicklistscreen", 0},
+        {"WarrantyTypes1Click", {Right::inpicklist}, "Tpicklistscreen", 6},
+        {"sBitBtn2Click", {Right::inreports}, "Treportsscreen", -1},
+        {"Reports1Click", {Right::inreports}, "Treportsscreen", -1},
+    };
+    for (const auto &c : cases) {
+        session().Rights.setAll(false);
+        for (Right r : c.rights)
+            session().Rights.set(r, true);
+        QString shown;
+        int tab = -2;
+        QTimer::singleShot(0, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            shown = QString::fromLatin1(w->metaObject()->className()).section("::", -1);
+            if (auto *tabs = w->findChild<QTabWidget *>())
+                tab = tabs->currentIndex();
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+        });
+        m->runCommand(c.handler);
+        EXPECT_EQ(shown, c.opens) << c.handler;
+        if (c.tab >= 0)
+            EXPECT_EQ(tab, c.tab) << c.handler;
+    }
+    EXPECT_TRUE(dlg.texts("error").isEmpty());
 }
 
 TEST_F(MainScreenTest, LogInLogOutAndTheUserLabel)
