@@ -351,7 +351,17 @@ bool WidgetReportPresenter::print(const ReportDocument &doc, const OutputOptions
     printer.setCopyCount(options.copies);
     printer.setCollateCopies(options.collate);
     printer.setDuplex(options.duplex ? QPrinter::DuplexAuto : QPrinter::DuplexNone);
-    if (!printDocument(doc, printer, options.range(), progress)) {
+    bool stopped = false;
+    const PageProgress goOn = [&](int page) {
+        stopped = progress && !progress(page);
+        return !stopped;
+    };
+    const bool printed = printDocument(doc, printer, options.range(), goOn);
+    if (stopped) {
+        printer.abort();   // nothing of a stopped job reaches the printer
+        return true;
+    }
+    if (!printed) {
         if (error)
             *error = QStringLiteral("The report could not be printed on %1.").arg(printer.printerName());
         return false;

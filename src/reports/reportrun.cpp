@@ -1,4 +1,5 @@
 #include "reports/reportrun.h"
+#include <QFile>
 
 #include "app/helpers.h"
 
@@ -59,11 +60,23 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
         if (status)
             status->status(ReportTexts::withPage(pageText, page));
     };
+    // Before each page sent out: tell it, and go on unless the user asked to stop.
+    bool stopped = false;
+    auto goOn = [&](int page) {
+        say(page);
+        stopped = status && status->cancelRequested();
+        return !stopped;
+    };
 
     if (status)
         status->started();
     ReportDocument doc = buildDocument(report, say);
     result.pages = doc.pageCount();
+    if (status && status->cancelRequested()) {   // stopped while the pages were laid out
+        status->finished();
+        result.outcome = RunOutcome::Cancelled;
+        return result;
+    }
 
     bool ok = true;
     switch (options.destination) {
@@ -80,22 +93,16 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
             result.error = QStringLiteral("No printer is available.");
             break;
         }
-        ok = presenter->print(doc, options, report.texts.jobTitle,
-                              [&](int page) {
-                                  say(page);
-                                  return true;
-                              },
-                              &result.error);
+        ok = presenter->print(doc, options, report.texts.jobTitle, goOn, &result.error);
         break;
     case Destination::File:
         if (options.fileName.isEmpty()) {
             ok = false;
             result.error = QStringLiteral("No file name was given.");
         } else if (options.fileFormat == FileFormat::Pdf) {
-            ok = writePdf(doc, options.fileName, &result.error, options.range(), [&](int page) {
-                say(page);
-                return true;
-            });
+            ok = writePdf(doc, options.fileName, &result.error, options.range(), goOn);
+            if (stopped)
+                QFile::remove(options.fileName);   // a file cut short is no report
         } else {
             ok = writeText(doc, options.fileName, &result.error, options.range());
         }
@@ -103,6 +110,10 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
     }
     if (status)
         status->finished();
+    if (stopped) {
+        result.outcome = RunOutcome::Cancelled;
+        return result;
+    }
     result.outcome = ok ? RunOutcome::Done : RunOutcome::Failed;
     if (!ok && presenter)
         presenter->showError(result.error);

@@ -96,6 +96,8 @@ public:
     virtual void started() {}
     virtual void status(const QString &text) = 0;
     virtual void finished() {}
+    // True once the user asked to stop: printing or writing a file stops before the next page.
+    virtual bool cancelRequested() const { return false; }
 };
 
 enum class RunOutcome { Cancelled, Done, Failed };

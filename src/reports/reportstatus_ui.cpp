@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tamsel::reports {
@@ -14,12 +15,23 @@ ReportStatusWindow::ReportStatusWindow(QWidget *parent) : QDialog(parent)
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     statusLabel->setMinimumWidth(280);
     statusLabel->setAlignment(Qt::AlignCenter);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
+        m_cancel = true;
+        cancelButton->setEnabled(false);
+    });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(statusLabel);
+    layout->addWidget(cancelButton, 0, Qt::AlignHCenter);
+    // While it shows, the rest of the program takes no input: only Cancel can be pressed.
+    setWindowModality(Qt::ApplicationModal);
 }
 
 void ReportStatusWindow::started()
 {
+    m_cancel = false;
+    cancelButton->setEnabled(true);
     statusLabel->clear();
     show();
     raise();
@@ -29,8 +41,9 @@ void ReportStatusWindow::started()
 void ReportStatusWindow::status(const QString &text)
 {
     statusLabel->setText(text);
-    // Once per page: let the window show the new text without taking the user's input.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Once per page: show the new text and let the window take a press of Cancel (it is
+    // modal, so nothing else can be pressed meanwhile).
+    QCoreApplication::processEvents();
 }
 
 void ReportStatusWindow::finished() { hide(); }

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 
 namespace tamsel::reports {
 
@@ -16,8 +17,13 @@ public:
     void started() override;
     void status(const QString &text) override;
     void finished() override;
+    bool cancelRequested() const override { return m_cancel; }
     QString statusText() const;
     QLabel *statusLabel = nullptr;
+    QPushButton *cancelButton = nullptr;
+
+private:
+    bool m_cancel = false;
 };
 
 } // namespace tamsel::reports

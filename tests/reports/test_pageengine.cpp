@@ -87,7 +87,7 @@ protected:
 
 // A presenter that keeps what it was given.
 struct RecordingPresenter : ReportPresenter {
-    int previews = 0, prints = 0, errors = 0;
+    int previews = 0, prints = 0, errors = 0, pagesPrinted = 0;
     int previewPages = 0;
     QString jobTitle, lastError;
     OutputOptions printOptions;
@@ -102,8 +102,11 @@ struct RecordingPresenter : ReportPresenter {
         ++prints;
         jobTitle = title;
         printOptions = options;
-        for (int p = options.range().first(doc); p <= options.range().last(doc); ++p)
-            progress(p);
+        for (int p = options.range().first(doc); p <= options.range().last(doc); ++p) {
+            if (!progress(p))
+                break;
+            ++pagesPrinted;
+        }
         return true;
     }
     void showError(const QString &text) override
@@ -116,9 +119,11 @@ struct RecordingPresenter : ReportPresenter {
 struct RecordingStatus : StatusSink {
     QStringList texts;
     int started_ = 0, finished_ = 0;
+    int cancelAfter = -1;   // the user presses Cancel once this many texts were shown
     void started() override { ++started_; }
     void status(const QString &t) override { texts << t; }
     void finished() override { ++finished_; }
+    bool cancelRequested() const override { return cancelAfter >= 0 && texts.size() >= cancelAfter; }
 };
 
 OutputOptions previewOptions()
@@ -512,6 +517,37 @@ TEST_F(ReportFrame, DestinationsPresetsStatusTextsAndJobTitles)
         EXPECT_EQ(result.outcome, RunOutcome::Failed);
         EXPECT_EQ(presenter.errors, 1);
         EXPECT_TRUE(presenter.lastError.contains(QLatin1String("/nonexistent-folder/x.pdf")));
+    }
+}
+
+TEST_F(ReportFrame, CancelInTheStatusWindowStopsBeforeTheNextPage)
+{
+    QTemporaryDir dir;
+    const Report r = departmentListing(numberedRows(100));   // three pages
+    struct Case { Destination destination; int cancelAfter; RunOutcome outcome; int pagesPrinted; bool fileLeft; };
+    const Case cases[] = {
+        {Destination::Printer, 5, RunOutcome::Cancelled, 1, false},   // laid out 3, printed 1, stopped before 2
+        {Destination::Printer, -1, RunOutcome::Done, 3, false},
+        {Destination::File, 4, RunOutcome::Cancelled, 0, false},      // the file cut short is removed
+        {Destination::File, -1, RunOutcome::Done, 0, true},
+        {Destination::Preview, 2, RunOutcome::Cancelled, 0, false},   // stopped while laying out: no preview
+    };
+    for (const auto &c : cases) {
+        OutputOptions o;
+        o.destination = c.destination;
+        o.fileName = dir.filePath("list.pdf");
+        QFile::remove(o.fileName);
+        FixedOutputChooser chooser(o);
+        RecordingPresenter presenter;
+        RecordingStatus status;
+        status.cancelAfter = c.cancelAfter;
+        const RunResult result = runReport(r, chooser, &presenter, &status);
+        EXPECT_EQ(result.outcome, c.outcome) << int(c.destination) << " " << c.cancelAfter;
+        EXPECT_EQ(presenter.pagesPrinted, c.pagesPrinted) << int(c.destination);
+        EXPECT_EQ(QFile::exists(o.fileName), c.fileLeft) << int(c.destination);
+        EXPECT_EQ(presenter.previews, 0) << int(c.destination);
+        EXPECT_EQ(presenter.errors, 0);
+        EXPECT_EQ(status.finished_, 1);
     }
 }
 

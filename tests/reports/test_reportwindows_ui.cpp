@@ -1,5 +1,7 @@
 // The report windows on the offscreen platform: output options, status, preview.
 #include <gtest/gtest.h>
+#include <QTest>
+#include <QPushButton>
 
 #include "app/session.h"
 #include "reports/outputoptions_ui.h"
@@ -192,8 +194,15 @@ TEST(ReportStatusWindow, ShowsThePageBeingWorkedOn)
     EXPECT_TRUE(status.isVisible());
     status.status(QStringLiteral("Generating page 2"));
     EXPECT_EQ(status.statusText(), QStringLiteral("Generating page 2"));
+    EXPECT_FALSE(status.cancelRequested());
+    QTest::mouseClick(status.cancelButton, Qt::LeftButton);   // stops the work before its next page
+    EXPECT_TRUE(status.cancelRequested());
+    EXPECT_FALSE(status.cancelButton->isEnabled());
     status.finished();
     EXPECT_FALSE(status.isVisible());
+    status.started();   // the next report starts afresh
+    EXPECT_FALSE(status.cancelRequested());
+    status.finished();
 }
 
 TEST(ExecuteReport, CancellingTheOptionsRunsNoBody)
