@@ -504,45 +504,43 @@ void TableCursor::close()
     emit stateChanged();
 }
 
-void TableCursor::first()
+// The row in hand becomes rows[0]; the rows after it in that direction are kept as read
+// ahead, and nothing is kept from the other side.
+void TableCursor::landOn(const std::vector<Row> &rows, Dir dir)
+{
+    setCurrent(rows.front());
+    std::vector<Row> &ahead = dir == Dir::Forward ? m_window : m_behind;
+    std::vector<Row> &other = dir == Dir::Forward ? m_behind : m_window;
+    ahead.assign(rows.begin() + 1, rows.end());
+    other.clear();
+    m_bof = m_eof = false;
+}
+
+// The first row (Forward) or the last (Backward) of the view.
+void TableCursor::goToEnd(Dir dir)
 {
     requireOpen();
     checkBrowse();
     invalidateCounts();   // other copies may have added or removed rows
-    std::vector<Row> rows = fetch(Dir::Forward, nullptr, false, PageRows + 1);
+    const std::vector<Row> rows = fetch(dir, nullptr, false, PageRows + 1);
     if (rows.empty()) {
         clearCurrent();
         m_count = 0;
     } else {
-        setCurrent(rows.front());
-        m_window.assign(rows.begin() + 1, rows.end());
-        m_behind.clear();
-        m_bof = true;
-        m_eof = false;
-        m_recNo = 1;
+        landOn(rows, dir);
+        if (dir == Dir::Forward) {
+            m_bof = true;
+            m_recNo = 1;
+        } else {
+            m_eof = true;
+            m_recNo = -1;   // counted when asked
+        }
     }
     notifyScrolled();
 }
 
-void TableCursor::last()
-{
-    requireOpen();
-    checkBrowse();
-    invalidateCounts();   // other copies may have added or removed rows
-    std::vector<Row> rows = fetch(Dir::Backward, nullptr, false, PageRows + 1);
-    if (rows.empty()) {
-        clearCurrent();
-        m_count = 0;
-    } else {
-        setCurrent(rows.front());
-        m_behind.assign(rows.begin() + 1, rows.end());
-        m_window.clear();
-        m_bof = false;
-        m_eof = true;
-        m_recNo = m_count >= 0 ? m_count : -1;
-    }
-    notifyScrolled();
-}
+void TableCursor::first() { goToEnd(Dir::Forward); }
+void TableCursor::last() { goToEnd(Dir::Backward); }
 
 // One row on in index order (Forward) or back (Backward): from the rows already read
 // when there are some, else from the next page.
@@ -726,11 +724,7 @@ bool TableCursor::gotoNearest()
         last();
         return false;
     }
-    setCurrent(rows.front());
-    m_window.assign(rows.begin() + 1, rows.end());
-    m_behind.clear();
-    m_bof = false;
-    m_eof = false;
+    landOn(rows, Dir::Forward);
     m_recNo = -1;
     notifyScrolled();
     return true;
@@ -946,21 +940,14 @@ void TableCursor::remove()
     const qint64 recNo = m_recNo;
     std::vector<Row> after = fetch(Dir::Forward, &gone, false, PageRows);
     if (!after.empty()) {
-        setCurrent(after.front());
-        m_window.assign(after.begin() + 1, after.end());
-        m_behind.clear();
-        m_bof = false;
-        m_eof = false;
+        landOn(after, Dir::Forward);
         m_recNo = recNo;
     } else {
         std::vector<Row> before = fetch(Dir::Backward, &gone, false, PageRows);
         if (before.empty()) {
             clearCurrent();
         } else {
-            setCurrent(before.front());
-            m_behind.assign(before.begin() + 1, before.end());
-            m_window.clear();
-            m_bof = false;
+            landOn(before, Dir::Backward);
             m_eof = true;
             m_recNo = recNo > 1 ? recNo - 1 : -1;
         }
@@ -981,10 +968,7 @@ void TableCursor::refresh()
         // The row is gone: land on the row that now stands in its place.
         std::vector<Row> after = fetch(Dir::Forward, &here, false, PageRows);
         if (!after.empty()) {
-            setCurrent(after.front());
-            m_window.assign(after.begin() + 1, after.end());
-            m_behind.clear();
-            m_bof = m_eof = false;
+            landOn(after, Dir::Forward);
             m_recNo = -1;
             notifyScrolled();
             return;

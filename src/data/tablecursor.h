@@ -169,6 +169,8 @@ private:
                            qint64 offset = 0) const;
     Row readRow(const QSqlQuery &q) const;
     void step(Dir dir);
+    void goToEnd(Dir dir);
+    void landOn(const std::vector<Row> &rows, Dir dir);
     QString rowAsRead(QVariantList &binds) const;
     bool rowExists() const;
     void setCurrent(const Row &row);
