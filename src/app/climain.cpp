@@ -8,6 +8,7 @@
 #include "data/tablecursor.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportrun.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -218,8 +219,17 @@ int main(int argc, char **argv)
         }
         if (command == "init" || command == "demo") {
             auto db = Database::createSqlite(paths.databaseFile);
-            if (command == "demo")
-                fillDemoPlant(*db, QDate::currentDate());
+            if (command == "demo") {
+                try {
+                    fillDemoPlant(*db, QDate::currentDate());
+                } catch (...) {
+                    // A half-filled demo plant is no use: the new file goes again.
+                    db.reset();
+                    for (const char *suffix : {"", "-wal", "-shm"})
+                        QFile::remove(paths.databaseFile + suffix);
+                    throw;
+                }
+            }
             out << (command == "demo" ? "Created the demo plant in " : "Created an empty database in ")
                 << QFileInfo(paths.databaseFile).absoluteFilePath() << "\n";
             if (command == "demo") {
