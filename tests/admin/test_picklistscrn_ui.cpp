@@ -43,13 +43,7 @@ struct PickListFixture {
 
     void addRows(const QString &table, const QString &field, const QStringList &values)
     {
-        TableCursor c(*t.db, table);
-        c.open();
-        for (const auto &v : values) {
-            c.insert();
-            c.field(field).setAsString(v);
-            c.post();
-        }
+        tamsel::test::addRows(*t.db, table, field, values);
     }
     QStringList rows(const QString &table, const QString &field, const QString &index = QString())
     {

@@ -13,15 +13,10 @@ using tamsel::test::TempDb;
 
 namespace {
 
+// Code lists keep their code in the first field.
 void addCodes(Database &db, const QString &table, const QStringList &codes)
 {
-    TableCursor c(db, table);
-    c.open();
-    for (const auto &code : codes) {
-        c.insert();
-        c.field(0).setAsString(code);
-        c.post();
-    }
+    tamsel::test::addRows(db, table, findTable(table)->fields.front().name, codes);
 }
 
 QStringList walk(TableCursor &c, const QString &field)

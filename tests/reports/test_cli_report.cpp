@@ -15,6 +15,8 @@
 #include <QSet>
 
 using namespace tamsel;
+using tamsel::test::addRow;
+using tamsel::test::addRows;
 using namespace tamsel::reports;
 
 namespace {
@@ -41,16 +43,6 @@ CliResult runCli(const QStringList &args)
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
-}
-
-void addRow(Database &db, const QString &table, const std::vector<std::pair<QString, QString>> &values)
-{
-    TableCursor c(db, table);
-    c.open();
-    c.insert();
-    for (const auto &[field, value] : values)
-        c.field(field).setAsString(value);
-    c.post();
 }
 
 class CliReport : public ::testing::Test {

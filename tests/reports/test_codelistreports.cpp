@@ -14,19 +14,11 @@
 #include <QRegularExpression>
 
 using namespace tamsel;
+using tamsel::test::addRow;
+using tamsel::test::addRows;
 using namespace tamsel::reports;
 
 namespace {
-
-void addRow(Database &db, const QString &table, const std::vector<std::pair<QString, QString>> &values)
-{
-    TableCursor c(db, table);
-    c.open();
-    c.insert();
-    for (const auto &[field, value] : values)
-        c.field(field).setAsString(value);
-    c.post();
-}
 
 void addCodes(Database &db, const QString &table, const QString &field, const QStringList &codes)
 {
