@@ -180,7 +180,7 @@ bool login(Database &db, const QString &userName, const QString &password, Dialo
         } else {
             // A row from before passwords were hashed: compare as kept, then keep the hash.
             match = !stored.isEmpty() && stored == p;
-            if (match) {
+            if (match && !db.isReadOnly()) {
                 employees.edit();
                 employees.field(QStringLiteral("password")).setValue(hashPassword(p));
                 employees.post();
@@ -190,7 +190,7 @@ bool login(Database &db, const QString &userName, const QString &password, Dialo
             continue;
         session().CurrentUserName = employees.field(QStringLiteral("emp_name")).asString().trimmed();
         for (Right r : allRights())
-            session().Rights.set(r, employees.field(rightFieldName(r)).asString() == QLatin1String("True"));
+            session().Rights.set(r, employees.field(rightFieldName(r)).asBool());
         return true;
     }
     return false;
@@ -214,6 +214,8 @@ void AccessGate::recordRefusal(const CommandDef &command)
                                                     : QStringLiteral("Not sufficient rights at - ");
     const QString time = TimeText();
     const QDate today = now().date();
+    if (m_db.isReadOnly())
+        return;   // a read-only file keeps no record; the refusal itself is still shown
     if (m_exception->state() != TableCursor::State::Browse)
         m_exception->cancel();
     m_exception->insert();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTextStream>
 
 using namespace tamsel;
@@ -200,6 +201,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("Tamsel");
     QTextStream out(stdout), err(stderr), in(stdin);
+    // The CLI prints only its own lines; the statements behind a failure are logged only on
+    // request (QT_LOGGING_RULES="tamsel.sql=true").
+    QLoggingCategory::setFilterRules(QStringLiteral("tamsel.sql.warning=false"));
 
     StartOptions options = parseStartOptions(QCoreApplication::arguments());
     const bool isReport = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("report");

@@ -9,6 +9,7 @@
 #include "app/helpers.h"
 #include "app/loginscrn.h"
 #include "app/mainscrn.h"
+#include "app/busywait_ui.h"
 #include "app/qtdialogs_ui.h"
 #include "app/screens.h"
 #include "app/session.h"
@@ -114,6 +115,10 @@ int main(int argc, char **argv)
     std::unique_ptr<Database> db = openDatabase(paths);
     if (!db)
         return 1;
+    // A write that waits for another copy shows that it waits, and can be given up.
+    BusyWaitWindow busyWindow;
+    if (!options.quitAfterStart)
+        Database::setBusyObserver(&busyWindow);
 
     std::unique_ptr<Tmainscreen> mainScreen;
     std::unique_ptr<Tloginscreen> loginScreen;
@@ -142,5 +147,6 @@ int main(int argc, char **argv)
     const int status = QApplication::exec();
     loginScreen.reset();
     mainScreen.reset();
+    Database::setBusyObserver(nullptr);
     return status;
 }

@@ -202,7 +202,8 @@ Tmainscreen::Tmainscreen(Database &db, QWidget *parent)
     sPanel2->setText(QStringLiteral("Tamsel.  A CMMS for the rest of us.      Brankel Software  -  maintenance software for the small plant."));
     sPanel1->setText(QStringLiteral("Date : ") + LongDateText(TodayText()));
     sPanel4->setText(QStringLiteral("A Computerized Maintenance Management System. Ver: ") + version);
-    sLabel1->setText(QStringLiteral("Database: ") + QDir::toNativeSeparators(m_db.path()));
+    sLabel1->setText(QStringLiteral("Database: ") + QDir::toNativeSeparators(m_db.path())
+                     + (m_db.isReadOnly() ? QStringLiteral("   (read-only: changes cannot be saved)") : QString()));
     sLabel2->setText(QStringLiteral("User : "));
 
     m_gate = std::make_unique<AccessGate>(m_db);

@@ -6,36 +6,158 @@
 #include <QUuid>
 #include <QVariant>
 #include <QSqlDriver>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QThread>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace tamsel {
+
+Q_LOGGING_CATEGORY(lcSql, "tamsel.sql")
 
 namespace {
 
 QString newConnectionName() { return "tamsel-" + QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
-constexpr int BusyTimeoutMs = 10000;
+BusyObserver *g_busyObserver = nullptr;
+
+enum class Header { Sqlite, Empty, Foreign, Unreadable };
 
 // The first 16 bytes of every SQLite 3 file.
-bool looksLikeSqlite(const QString &path)
+Header readHeader(const QString &path, bool *wal = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(16);
-    return head.isEmpty() || head == QByteArray("SQLite format 3\0", 16);
+        return Header::Unreadable;
+    const QByteArray head = f.read(20);
+    if (head.isEmpty())
+        return Header::Empty;
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return Header::Foreign;
+    if (wal)
+        *wal = head.size() >= 20 && head.at(18) == 2;   // file format 2: write-ahead log
+    return Header::Sqlite;
+}
+
+// A digest of its arguments' stored values, exact to the byte: the type of each, then its
+// bytes.  Two rows have the same digest only when every value is stored the same (64-bit
+// FNV-1a: a chance collision is far below any other failure the program can meet).
+void rowDigest(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    quint64 h = 1469598103934665603ULL;
+    auto mix = [&h](const void *data, size_t n) {
+        const auto *p = static_cast<const unsigned char *>(data);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ULL;
+        }
+    };
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
+        mix(&type, 1);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 x = sqlite3_value_int64(argv[i]);
+            mix(&x, sizeof x);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(argv[i]);
+            mix(&d, sizeof d);
+            break;
+        }
+        case SQLITE_TEXT: {
+            const unsigned char *p = sqlite3_value_text(argv[i]);
+            const int n = sqlite3_value_bytes(argv[i]);
+            mix(&n, sizeof n);
+            mix(p, size_t(n));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const void *p = sqlite3_value_blob(argv[i]);
+            const int n = sqlite3_value_bytes(argv[i]);
+            mix(&n, sizeof n);
+            if (n > 0)
+                mix(p, size_t(n));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    sqlite3_result_int64(ctx, sqlite3_int64(h));
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &c)
+{
+    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+QString sqliteUri(const QString &absolutePath, const QString &query)
+{
+    return QUrl::fromLocalFile(absolutePath).toString(QUrl::FullyEncoded) + "?" + query;
+}
+
+} // namespace
+
+// The wait of one connection for another copy's lock (SQLite's busy handler).
+struct Database::BusyWait {
+    Database *db = nullptr;
+    QElapsedTimer timer;
+    bool waiting = false;
+
+    void end()
+    {
+        if (!waiting)
+            return;
+        waiting = false;
+        if (g_busyObserver)
+            g_busyObserver->waitEnded();
+    }
+};
+
+namespace {
+
+int busyHandler(void *arg, int count)
+{
+    auto *w = static_cast<Database::BusyWait *>(arg);
+    if (count == 0 || !w->waiting) {
+        w->timer.start();
+        w->waiting = true;
+    }
+    const int elapsed = int(w->timer.elapsed());
+    if (elapsed >= w->db->busyTimeout() || (g_busyObserver && !g_busyObserver->stillWaiting(elapsed))) {
+        w->end();
+        return 0;   // give up: the statement fails as busy
+    }
+    QThread::msleep(count < 20 ? 2 : 10);
+    return 1;
 }
 
 } // namespace
 
 QString describeSqlError(const QSqlError &error)
 {
-    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString text = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
     const QString native = error.nativeErrorCode();
-    // SQLITE_BUSY (5) and SQLITE_LOCKED (6): another copy holds the file for longer than we wait.
-    if (native == "5" || native == "6" || text.contains("locked", Qt::CaseInsensitive))
-        return "The database is busy: another user is writing to it. Please try again in a moment. (" + text + ")";
-    return text.trimmed();
+    // SQLITE_BUSY (5), SQLITE_LOCKED (6); PostgreSQL's lock timeout and deadlock.
+    if (native == "5" || native == "6" || native == "55P03" || native == "40P01"
+        || text.contains("database is locked", Qt::CaseInsensitive))
+        return "The database is busy: another user is writing to it. Your changes were not saved; "
+               "please try again in a moment.";
+    if (native == "8" || text.contains("readonly database", Qt::CaseInsensitive))
+        return "The database file cannot be written (it or its folder is read-only). Your changes were not saved.";
+    if (native == "13")
+        return "The disk holding the database is full. Your changes were not saved.";
+    if (native == "10")
+        return "The database file could not be read or written (a disk or network error).";
+    if (native == "11" || native == "26")
+        return "The database file is damaged or is not a database.";
+    return text;
 }
 
 Database::Database(Backend backend, const QString &connectionName, const QString &path)
@@ -57,48 +179,114 @@ QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_conn
 
 bool Database::isConnected() const { return connection().isOpen(); }
 
+void Database::setBusyObserver(BusyObserver *observer) { g_busyObserver = observer; }
+
 void Database::configureSqlite()
 {
-    // WAL lets readers work while one copy writes; the busy timeout makes a writer wait for
+    // WAL lets readers work while one copy writes; the busy handler makes a writer wait for
     // another copy's short write transaction instead of failing.
+    installSqliteHooks();
+    if (m_readOnly)
+        return;
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
-    exec(QString("PRAGMA busy_timeout=%1").arg(BusyTimeoutMs));
     exec("PRAGMA foreign_keys=OFF");
 }
 
-std::unique_ptr<Database> Database::openSqlite(const QString &path)
+void Database::installSqliteHooks()
+{
+    sqlite3 *handle = sqliteHandle(connection());
+    if (!handle)
+        throw DbError("The SQLite driver gives no access to its connection.");
+    m_busy = std::make_unique<BusyWait>();
+    m_busy->db = this;
+    sqlite3_busy_handler(handle, busyHandler, m_busy.get());
+    sqlite3_create_function_v2(handle, "tamsel_digest", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowDigest,
+                               nullptr, nullptr, nullptr);
+}
+
+QString Database::rowDigestSql(const QStringList &quotedColumns) const
+{
+    if (m_backend != Backend::SQLite || quotedColumns.isEmpty())
+        return QString();
+    return "tamsel_digest(" + quotedColumns.join(", ") + ")";
+}
+
+std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mode)
 {
     QFileInfo fi(path);
-    const QString where = QString("the database file \"%1\"").arg(fi.absoluteFilePath());
+    const QString abs = fi.absoluteFilePath();
+    const QString where = QString("the database file \"%1\"").arg(abs);
     if (!fi.exists())
         throw DbError("Cannot open " + where + ": the file does not exist.");
     if (fi.isDir())
         throw DbError("Cannot open " + where + ": it is a folder, not a database file.");
     if (!fi.isReadable())
         throw DbError("Cannot open " + where + ": permission denied (the file cannot be read).");
-    if (!looksLikeSqlite(path))
+    bool wal = false;
+    switch (readHeader(abs, &wal)) {
+    case Header::Unreadable:
+        throw DbError("Cannot open " + where + ": permission denied (the file cannot be read).");
+    case Header::Empty:
+        throw DbError("Cannot open " + where + ": it is empty, not a Tamsel database.");
+    case Header::Foreign:
         throw DbError("Cannot open " + where + ": it is not a Tamsel database (not an SQLite 3 file).");
+    case Header::Sqlite:
+        break;
+    }
 
-    auto db = std::unique_ptr<Database>(new Database(Backend::SQLite, newConnectionName(), fi.absoluteFilePath()));
+    // Every check runs on a connection that can write nothing and takes no lock (no journal,
+    // no -wal or -shm file): a file refused here is left exactly as it was.
+    {
+        Database check(Backend::SQLite, newConnectionName(), abs);
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", check.m_connectionName);
+            c.setDatabaseName(sqliteUri(abs, "immutable=1"));
+            c.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+            if (!c.open())
+                throw DbError("Cannot open " + where + ": " + describeSqlError(c.lastError()));
+        }
+        try {
+            check.exec("SELECT count(*) FROM sqlite_master");
+        } catch (const DbError &e) {
+            throw DbError("Cannot open " + where + ": " + e.text(), e.detail());
+        }
+        const QStringList missing = check.missingSchemaItems();
+        if (missing.size() == int(schemaTables().size()))
+            throw DbError("Cannot use " + where + ": it is an SQLite file of another program, not a Tamsel database.");
+        if (!missing.isEmpty())
+            throw DbError("Cannot use " + where + ": it lacks " + (missing.size() == 1 ? "" : "these tables or fields: ")
+                          + missing.join(", ") + ".");
+    }
+
+    bool readOnly = mode == OpenMode::ReadOnly;
+    if (mode == OpenMode::Auto)
+        readOnly = !fi.isWritable() || !QFileInfo(fi.absolutePath()).isWritable();
+
+    auto db = std::unique_ptr<Database>(new Database(Backend::SQLite, newConnectionName(), abs));
+    db->m_readOnly = readOnly;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", db->m_connectionName);
-        c.setDatabaseName(fi.absoluteFilePath());
-        c.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!readOnly) {
+            c.setDatabaseName(abs);
+        } else if (wal && !QFileInfo::exists(abs + "-shm") && !QFileInfo(fi.absolutePath()).isWritable()) {
+            // A logged file in a folder we cannot write: no shared-memory file can be made, so
+            // the file is read as it stands.
+            c.setDatabaseName(sqliteUri(abs, "immutable=1"));
+            c.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+        } else {
+            c.setDatabaseName(abs);
+            c.setConnectOptions("QSQLITE_OPEN_READONLY");
+        }
         if (!c.open())
             throw DbError("Cannot open " + where + ": " + describeSqlError(c.lastError()));
     }
     try {
-        // Reading the schema proves the file is a readable database and not locked exclusively.
         db->exec("SELECT count(*) FROM sqlite_master");
         db->configureSqlite();
     } catch (const DbError &e) {
-        throw DbError("Cannot open " + where + ": " + e.text());
+        throw DbError("Cannot open " + where + ": " + e.text(), e.detail());
     }
-    const QStringList missing = db->missingSchemaItems();
-    if (!missing.isEmpty())
-        throw DbError("Cannot use " + where + ": it lacks " + (missing.size() == 1 ? "" : "these tables or fields: ")
-                      + missing.join(", ") + ".");
     return db;
 }
 
@@ -112,13 +300,14 @@ std::unique_ptr<Database> Database::createSqlite(const QString &path)
     {
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", db->m_connectionName);
         c.setDatabaseName(fi.absoluteFilePath());
-        c.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         if (!c.open())
             throw DbError(QString("Cannot create the database \"%1\": %2")
                               .arg(fi.absoluteFilePath(), describeSqlError(c.lastError())));
     }
     db->configureSqlite();
     db->createSchema();
+    // The tables go into the main file at once, so that another copy's checks see them.
+    db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
     return db;
 }
 
@@ -135,6 +324,8 @@ std::unique_ptr<Database> Database::openPostgres(const QString &host, int port, 
     c.setPassword(password);
     if (!c.open())
         throw DbError(QString("Cannot connect to the database %1: %2").arg(db->m_path, describeSqlError(c.lastError())));
+    // A write waits for another copy's lock as long as on SQLite, then fails as busy.
+    db->exec(QString("SET lock_timeout = %1").arg(db->m_busyTimeoutMs));
     return db;
 }
 
@@ -185,37 +376,92 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &binds) const
 {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
+    auto fail = [&](const QSqlError &error) {
+        if (m_busy)
+            m_busy->end();
+        const QString text = describeSqlError(error);
+        qCWarning(lcSql).noquote() << text << "|" << error.text() << "|" << sql;
+        throw DbError(text, sql);
+    };
     if (binds.isEmpty()) {
         // Statements without values run as they are (PostgreSQL cannot prepare DDL).
         if (!q.exec(sql))
-            throw DbError(describeSqlError(q.lastError()) + "\n[" + sql + "]");
-        return q;
+            fail(q.lastError());
+    } else {
+        if (!q.prepare(sql))
+            fail(q.lastError());
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds[i]);
+        if (!q.exec())
+            fail(q.lastError());
     }
-    if (!q.prepare(sql))
-        throw DbError(describeSqlError(q.lastError()) + "\n[" + sql + "]");
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
-    if (!q.exec())
-        throw DbError(describeSqlError(q.lastError()));
+    if (m_busy)
+        m_busy->end();
     return q;
+}
+
+void Database::requireWritable() const
+{
+    if (m_readOnly)
+        throw DbError(QString("The database file \"%1\" is open read-only (it or its folder cannot be written). "
+                              "Your changes were not saved.")
+                          .arg(m_path));
+}
+
+void Database::onRollback(std::function<void()> undo)
+{
+    if (m_depth > 0)
+        m_undo.push_back(std::move(undo));
 }
 
 void Database::write(const std::function<void()> &fn)
 {
-    if (m_inWrite) {   // nested: part of the enclosing transaction
-        fn();
+    requireWritable();
+    auto undoTo = [this](size_t mark) {
+        while (m_undo.size() > mark) {
+            auto undo = std::move(m_undo.back());
+            m_undo.pop_back();
+            try {
+                undo();
+            } catch (...) {
+                // putting a screen's row back never hides the error that caused it
+            }
+        }
+    };
+    auto quietly = [this](const QString &sql) {
+        QSqlQuery q(connection());
+        q.exec(sql);
+    };
+    if (m_depth > 0) {
+        // Joins the enclosing write as a savepoint of its own.
+        const QString sp = QString("tamsel_sp%1").arg(m_depth);
+        exec("SAVEPOINT " + sp);
+        const size_t mark = m_undo.size();
+        ++m_depth;
+        try {
+            fn();
+            --m_depth;
+            exec("RELEASE " + sp);
+        } catch (...) {
+            m_depth = std::max(1, m_depth - 1);
+            quietly("ROLLBACK TO " + sp);
+            quietly("RELEASE " + sp);
+            undoTo(mark);
+            throw;
+        }
         return;
     }
     exec(m_backend == Backend::SQLite ? "BEGIN IMMEDIATE" : "BEGIN");
-    m_inWrite = true;
+    m_depth = 1;
     try {
         fn();
         exec("COMMIT");
-        m_inWrite = false;
+        m_depth = 0;
+        m_undo.clear();
     } catch (...) {
-        m_inWrite = false;
-        QSqlQuery q(connection());
-        q.exec("ROLLBACK");
+        m_depth = 0;
+        quietly("ROLLBACK");
+        undoTo(0);
         throw;
     }
 }
@@ -276,13 +522,6 @@ private:
     const QSqlQuery &m_q;
 };
 
-sqlite3 *sqliteHandle(const QSqlDatabase &c)
-{
-    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.constData());
-}
 
 } // namespace
 
@@ -299,7 +538,7 @@ void Database::select(const QString &sql, const QVariantList &binds, const std::
     sqlite3_stmt *st = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)) + "\n[" + sql + "]");
+        throw DbError("The database could not be read: " + QString::fromUtf8(sqlite3_errmsg(handle)), sql);
     struct Finalize {
         sqlite3_stmt *st;
         ~Finalize() { sqlite3_finalize(st); }
@@ -321,7 +560,7 @@ void Database::select(const QString &sql, const QVariantList &binds, const std::
             rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), sql);
     }
     const SqliteRow row(st);
     for (;;) {
@@ -330,14 +569,21 @@ void Database::select(const QString &sql, const QVariantList &binds, const std::
             fn(row);
         else if (rc == SQLITE_DONE)
             break;
-        else
+        else {
+            if (m_busy)
+                m_busy->end();
             throw DbError(describeSqlError(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(handle)),
-                                                     QSqlError::StatementError, QString::number(rc))));
+                                                     QSqlError::StatementError, QString::number(rc & 0xff))),
+                          sql);
+        }
     }
+    if (m_busy)
+        m_busy->end();
 }
 
 void Database::compact()
 {
+    requireWritable();
     if (m_backend == Backend::SQLite) {
         exec("PRAGMA wal_checkpoint(TRUNCATE)");
         exec("VACUUM");

@@ -9,15 +9,33 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace tamsel {
 
+// An error the user can act on.  text() is what a message box or the CLI shows: the file and
+// the cause in words, never a statement.  detail() keeps the statement for the log.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit DbError(const QString &text, const QString &detail = QString())
+        : std::runtime_error(text.toStdString()), m_text(text), m_detail(detail) {}
     QString text() const { return m_text; }
+    QString detail() const { return m_detail; }
 private:
     QString m_text;
+    QString m_detail;
+};
+
+// Told while a write waits for another copy of the program that holds the database.  The
+// screens show a busy cursor and, after about a second, a small window with Cancel.
+class BusyObserver {
+public:
+    virtual ~BusyObserver() = default;
+    // Called every few milliseconds of the wait; false gives up (the write fails as busy).
+    virtual bool stillWaiting(int elapsedMs) = 0;
+    // The wait is over (the lock was had, given up or timed out).
+    virtual void waitEnded() = 0;
 };
 
 class Database {
@@ -26,9 +44,12 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    enum class OpenMode { ReadWrite, ReadOnly, Auto };
     // Opens an existing SQLite file.  A missing, unreadable, locked or non-database file,
-    // or one missing a table or field, raises DbError naming the path and the cause.
-    static std::unique_ptr<Database> openSqlite(const QString &path);
+    // or one missing a table or field, raises DbError naming the path and the cause; every
+    // check runs before anything is written, so a refused file is left exactly as it was.
+    // Auto opens read-only when the file or its folder cannot be written.
+    static std::unique_ptr<Database> openSqlite(const QString &path, OpenMode mode = OpenMode::Auto);
     // Creates a new SQLite file with the full schema; refuses an existing file.
     static std::unique_ptr<Database> createSqlite(const QString &path);
     // Opens a PostgreSQL database ("host=... dbname=..." style options).
@@ -38,6 +59,8 @@ public:
     void createSchema();
 
     Backend backend() const { return m_backend; }
+    // The file (or its folder) cannot be written: reading works, every write is refused at once.
+    bool isReadOnly() const { return m_readOnly; }
     QString path() const { return m_path; }
     bool isConnected() const;
     QSqlDatabase connection() const;
@@ -50,10 +73,26 @@ public:
     // The expression that names a row: the table's auto-increment column or the row number.
     QString rowIdColumn(const TableDef &table) const;
 
-    // Runs fn inside one write transaction (BEGIN IMMEDIATE on SQLite) and commits;
-    // any error rolls back and raises DbError with a message the user can act on.
+    // The unit of work: runs fn inside one write transaction (BEGIN IMMEDIATE on SQLite) and
+    // commits.  Any error rolls back the store and runs the undo steps registered during fn
+    // (the cursors that posted in it go back to the state they were in before), then raises.
+    // A write inside a write joins it as a savepoint: when the inner one fails, only its own
+    // changes and undo steps are rolled back, and the error goes on to the caller.
     void write(const std::function<void()> &fn);
-    bool inWrite() const { return m_inWrite; }
+    bool inWrite() const { return m_depth > 0; }
+    // Registers a step that puts something of the caller's back when the enclosing write
+    // fails.  Outside a write it is dropped.  The steps run newest first.
+    void onRollback(std::function<void()> undo);
+
+    // While a write waits for another copy, the observer is told (one for the process).
+    static void setBusyObserver(BusyObserver *observer);
+    // How long a write waits for another copy before giving up as busy (ms).
+    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    int busyTimeout() const { return m_busyTimeoutMs; }
+
+    // A digest of a row's stored values, exact to the byte (SQLite only): the SQL expression
+    // over the given columns.  Empty on PostgreSQL.
+    QString rowDigestSql(const QStringList &quotedColumns) const;
 
     // Prepares and runs a statement; raises DbError with lastError() on failure.
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {}) const;
@@ -79,15 +118,25 @@ public:
     // Compacts the file (VACUUM); raises DbError with the store's text on failure.
     void compact();
 
+    // The busy handler's state (SQLite); public for the handler only.
+    struct BusyWait;
+
 private:
     Database(Backend backend, const QString &connectionName, const QString &path);
     void configureSqlite();
+    void installSqliteHooks();
+    void requireWritable() const;
     Backend m_backend;
     QString m_connectionName;
     QString m_path;
-    bool m_inWrite = false;
+    bool m_readOnly = false;
+    int m_depth = 0;
+    int m_busyTimeoutMs = 10000;
+    std::vector<std::function<void()>> m_undo;
+    std::unique_ptr<BusyWait> m_busy;
 };
 
+// The store's error in words a user can act on (busy, read-only, full disk, ...).
 QString describeSqlError(const QSqlError &error);
 
 } // namespace tamsel

@@ -202,10 +202,12 @@ QString columnType(const FieldDef &fd, Backend b)
     case T::Integer: return pg ? "integer" : "INTEGER";
     case T::Float: return pg ? "double precision" : "REAL";
     case T::Currency: return pg ? "numeric(19,4)" : "DECIMAL(19,4)";
-    case T::Text: return QString(pg ? "varchar(%1)" : "VARCHAR(%1)").arg(fd.width);
-    case T::Memo: return pg ? "text" : "TEXT";
-    case T::Date: return pg ? "varchar(10)" : "DATE";
-    case T::Time: return pg ? "varchar(8)" : "TIME";
+    // Texts order by their bytes on both stores: PostgreSQL is told so (collation "C"),
+    // SQLite does so by default.
+    case T::Text: return QString(pg ? "varchar(%1) COLLATE \"C\"" : "VARCHAR(%1)").arg(fd.width);
+    case T::Memo: return pg ? "text COLLATE \"C\"" : "TEXT";
+    case T::Date: return pg ? "varchar(10) COLLATE \"C\"" : "DATE";
+    case T::Time: return pg ? "varchar(8) COLLATE \"C\"" : "TIME";
     case T::Boolean: return pg ? "smallint" : "BOOLEAN";
     case T::Image: return pg ? "bytea" : "BLOB";
     }

@@ -1,6 +1,8 @@
 #include "data/tablecursor.h"
 #include "app/helpers.h"
 #include <QFile>
+#include <QPointer>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <cmath>
@@ -15,7 +17,27 @@ QString nullSafeEquals(Backend b) { return b == Backend::PostgreSQL ? " IS NOT D
 
 bool isNullish(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
+bool isTextLike(FieldType t)
+{
+    return t == FieldType::Text || t == FieldType::Memo || t == FieldType::Date || t == FieldType::Time;
+}
+
 } // namespace
+
+bool storedBoolean(const QVariant &v)
+{
+    if (isNullish(v))
+        return false;
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        const QString t = v.toString().trimmed();
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double x = t.toDouble(&ok);
+        return ok && x != 0.0;
+    }
+    return v.toDouble() != 0.0;
+}
 
 // ====================================================================== Field
 
@@ -33,7 +55,7 @@ QString displayText(const FieldDef &def, const QVariant &v)
     case FieldType::Date:
         return DateTextFromIso(v.toString());   // text that is no stored date shows as it is
     case FieldType::Boolean:
-        return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return storedBoolean(v) ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Float:
     case FieldType::Currency:
         if (v.typeId() == QMetaType::QString)
@@ -70,15 +92,7 @@ double Field::asFloat() const
 
 double Field::asMoney() const { return std::round(asFloat() * 10000.0) / 10000.0; }
 
-bool Field::asBool() const
-{
-    const QVariant v = value();
-    if (isNullish(v))
-        return false;
-    if (v.typeId() == QMetaType::QString)
-        return v.toString() == "True" || v.toString() == "1";
-    return v.toLongLong() != 0;
-}
+bool Field::asBool() const { return storedBoolean(value()); }
 
 QDate Field::asDate() const
 {
@@ -208,7 +222,34 @@ TableCursor::TableCursor(Database &db, const QString &table, const QString &inde
 {
     if (!m_def)
         throw CursorError(QString("There is no table named \"%1\".").arg(table));
+    for (int i = 0; i < fieldCount(); ++i)
+        (isHeavy(i) ? m_heavy : m_light) << i;
     setIndex(index);
+}
+
+bool TableCursor::isHeavy(int column) const
+{
+    const FieldType t = m_def->fields[size_t(column)].type;
+    return t == FieldType::Image || t == FieldType::Memo;
+}
+
+QString TableCursor::changedByAnotherText()
+{
+    return "Another user changed this record after you started editing it, so your changes were not saved. "
+           "The record now shows their changes with yours on top: post it to save your changes over theirs, "
+           "or cancel to see the record as it is now.";
+}
+
+QString TableCursor::deletedByAnotherText()
+{
+    return "Another user deleted this record after you started editing it, so your changes were not saved. "
+           "Cancel to go on from the record that now stands in its place.";
+}
+
+QString TableCursor::deleteRefusedText()
+{
+    return "Another user changed this record after you read it, so it was not deleted. It now shows as it is "
+           "stored: delete it again if it should still go.";
 }
 
 TableCursor::~TableCursor() = default;
@@ -239,7 +280,37 @@ QVariant TableCursor::rawValue(int column) const
 {
     if (column < 0 || column >= m_values.size())
         return QVariant();
+    if (!m_heavyLoaded && isHeavy(column))
+        loadHeavy();
     return m_values[column];
+}
+
+// The pictures and memos of the row in hand, read when first asked for.
+void TableCursor::loadHeavy() const
+{
+    if (m_heavyLoaded)
+        return;
+    m_heavyLoaded = true;
+    if (!m_hasRow || m_heavy.isEmpty())
+        return;
+    QStringList cols;
+    for (int c : m_heavy)
+        cols << m_db.quoted(m_def->fields[size_t(c)].name);
+    QString sql = "SELECT " + cols.join(", ");
+    const QString digest = m_db.rowDigestSql(cols);
+    if (!digest.isEmpty())
+        sql += ", " + digest;
+    sql += " FROM " + m_db.quoted(m_def->name) + " WHERE " + m_db.rowIdColumn(*m_def) + " = ?";
+    QSqlQuery q = m_db.exec(sql, {m_rowId});
+    if (q.next()) {
+        for (int i = 0; i < m_heavy.size(); ++i) {
+            m_values[m_heavy[i]] = q.value(i);
+            m_original[m_heavy[i]] = q.value(i);
+        }
+        if (!digest.isEmpty())
+            m_heavyDigest = q.value(m_heavy.size()).toLongLong();
+    }
+    q.finish();
 }
 
 void TableCursor::setRawValue(int column, const QVariant &v)
@@ -261,9 +332,14 @@ bool TableCursor::isModified() const
     if (m_state != State::Edit)
         return false;
     for (int i = 0; i < m_values.size(); ++i)
-        if (m_values[i] != m_original[i] || isNullish(m_values[i]) != isNullish(m_original[i]))
+        if (!sameValue(i, m_values[i], m_original[i]))
             return true;
     return false;
+}
+
+bool TableCursor::sameValue(int, const QVariant &a, const QVariant &b) const
+{
+    return isNullish(a) == isNullish(b) && (isNullish(a) || a == b);
 }
 
 // ---------------------------------------------------------------- index and SQL
@@ -292,18 +368,45 @@ void TableCursor::setIndex(const QString &name)
 
 QString TableCursor::indexName() const { return m_index ? m_index->name : QString(); }
 
-QString TableCursor::selectList() const
+// The row number, the digest of the light fields (when asked), then the given fields.
+QString TableCursor::selectList(const QVector<int> &columns, bool withDigest) const
 {
     QStringList cols;
     cols << m_db.rowIdColumn(*m_def);
-    for (const auto &fd : m_def->fields)
-        cols << m_db.quoted(fd.name);
+    if (withDigest && m_db.backend() == Backend::SQLite) {
+        QStringList light;
+        for (int c : m_light)
+            light << m_db.quoted(m_def->fields[size_t(c)].name);
+        cols << m_db.rowDigestSql(light);
+    }
+    for (int c : columns)
+        cols << m_db.quoted(m_def->fields[size_t(c)].name);
     return cols.join(", ");
 }
 
+// The fields a read of the view fetches: the given ones with the key, or every light field.
+QVector<int> TableCursor::readColumns(const QVector<int> &columns) const
+{
+    if (columns.isEmpty())
+        return m_light;
+    QVector<int> out = columns;
+    if (m_keyColumn >= 0 && !out.contains(m_keyColumn))
+        out << m_keyColumn;
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// Text keys order by their bytes on every store (PostgreSQL would otherwise use the locale).
 QString TableCursor::keyColumnSql() const
 {
-    return m_keyColumn < 0 ? QString() : m_db.quoted(m_def->fields[size_t(m_keyColumn)].name);
+    if (m_keyColumn < 0)
+        return QString();
+    const FieldDef &fd = m_def->fields[size_t(m_keyColumn)];
+    QString k = m_db.quoted(fd.name);
+    if (m_db.backend() == Backend::PostgreSQL && isTextLike(fd.type))
+        k += " COLLATE \"C\"";
+    return k;
 }
 
 QString TableCursor::orderBy(Dir dir) const
@@ -329,22 +432,50 @@ QVariant TableCursor::keyOf(const Row &row) const
     return m_keyColumn < 0 ? QVariant() : row.values[m_keyColumn];
 }
 
-TableCursor::Row TableCursor::readRow(const QSqlQuery &q) const
+TableCursor::Row TableCursor::readRow(const QSqlQuery &q, const QVector<int> &columns, bool withDigest) const
 {
     Row r;
     r.rowId = q.value(0).toLongLong();
-    const int n = fieldCount();
-    r.values.resize(n);
-    for (int i = 0; i < n; ++i)
-        r.values[i] = q.value(i + 1);
+    int at = 1;
+    if (withDigest && m_db.backend() == Backend::SQLite)
+        r.digest = q.value(at++).toLongLong();
+    r.values.resize(fieldCount());
+    for (int c : columns)
+        r.values[c] = q.value(at++);
     return r;
+}
+
+// The whole row as stored now, with the digests of its light and heavy fields.
+bool TableCursor::readRowNow(qint64 rowId, Row &row, qint64 &heavyDigest) const
+{
+    QVector<int> all;
+    for (int i = 0; i < fieldCount(); ++i)
+        all << i;
+    QString sql = "SELECT " + selectList(all, true);
+    QStringList heavy;
+    for (int c : m_heavy)
+        heavy << m_db.quoted(m_def->fields[size_t(c)].name);
+    const QString hd = m_db.rowDigestSql(heavy);
+    if (!hd.isEmpty())
+        sql += ", " + hd;
+    sql += " FROM " + m_db.quoted(m_def->name) + " WHERE " + m_db.rowIdColumn(*m_def) + " = ?";
+    QSqlQuery q = m_db.exec(sql, {rowId});
+    if (!q.next())
+        return false;
+    row = readRow(q, all, true);
+    heavyDigest = hd.isEmpty() ? 0 : q.value(fieldCount() + 2).toLongLong();
+    q.finish();
+    return true;
 }
 
 // Rows in index order after (Forward) or before (Backward) the row `from` (or from a bare key
 // value), excluding or including it.  With neither, from the start or the end of the view.
 std::vector<TableCursor::Row> TableCursor::fetch(Dir dir, const Row *from, bool inclusive, int limit,
-                                                 const QVariant *fromKey, qint64 offset) const
+                                                 const QVariant *fromKey, qint64 offset,
+                                                 const QVector<int> &columns) const
 {
+    const QVector<int> cols = readColumns(columns);
+    const bool withDigest = columns.isEmpty();
     QVariantList binds;
     QStringList where;
     const QString filter = filterSql(binds);
@@ -388,7 +519,7 @@ std::vector<TableCursor::Row> TableCursor::fetch(Dir dir, const Row *from, bool 
         }
     }
 
-    QString sql = "SELECT " + selectList() + " FROM " + m_db.quoted(m_def->name);
+    QString sql = "SELECT " + selectList(cols, withDigest) + " FROM " + m_db.quoted(m_def->name);
     if (!where.isEmpty())
         sql += " WHERE " + where.join(" AND ");
     sql += orderBy(dir) + QString(" LIMIT %1").arg(limit);
@@ -399,27 +530,28 @@ std::vector<TableCursor::Row> TableCursor::fetch(Dir dir, const Row *from, bool 
     std::vector<Row> rows;
     rows.reserve(size_t(limit));
     while (q.next())
-        rows.push_back(readRow(q));
+        rows.push_back(readRow(q, cols, withDigest));
     q.finish();   // no statement stays open: other copies' checkpoints are never held up
     return rows;
 }
 
-std::vector<TableCursor::ViewRow> TableCursor::readAfter(const ViewRow *row, int count) const
+std::vector<TableCursor::ViewRow> TableCursor::readAfter(const ViewRow *row, int count, const QVector<int> &columns) const
 {
     requireOpen();
-    return fetch(Dir::Forward, row, false, count);
+    return fetch(Dir::Forward, row, false, count, nullptr, 0, columns);
 }
 
-std::vector<TableCursor::ViewRow> TableCursor::readBefore(const ViewRow *row, int count) const
+std::vector<TableCursor::ViewRow> TableCursor::readBefore(const ViewRow *row, int count, const QVector<int> &columns) const
 {
     requireOpen();
-    return fetch(Dir::Backward, row, false, count);
+    return fetch(Dir::Backward, row, false, count, nullptr, 0, columns);
 }
 
-std::vector<TableCursor::ViewRow> TableCursor::readAt(qint64 offset, int count, bool fromEnd) const
+std::vector<TableCursor::ViewRow> TableCursor::readAt(qint64 offset, int count, bool fromEnd,
+                                                      const QVector<int> &columns) const
 {
     requireOpen();
-    return fetch(fromEnd ? Dir::Backward : Dir::Forward, nullptr, false, count, nullptr, offset);
+    return fetch(fromEnd ? Dir::Backward : Dir::Forward, nullptr, false, count, nullptr, offset, columns);
 }
 
 qint64 TableCursor::countWhere(const QString &extra, const QVariantList &extraBinds)
@@ -449,7 +581,13 @@ void TableCursor::setCurrent(const Row &row)
     m_hasRow = true;
     m_rowId = row.rowId;
     m_values = row.values;
-    m_original = row.values;
+    for (int c : m_heavy)
+        m_values[c] = QVariant();
+    m_original = m_values;
+    m_digest = row.digest;
+    m_heavyDigest = 0;
+    m_heavyLoaded = m_heavy.isEmpty();
+    m_rowGone = false;
 }
 
 void TableCursor::clearCurrent()
@@ -458,6 +596,9 @@ void TableCursor::clearCurrent()
     m_rowId = 0;
     m_values = QVector<QVariant>(fieldCount());
     m_original = m_values;
+    m_digest = m_heavyDigest = 0;
+    m_heavyLoaded = true;
+    m_rowGone = false;
     m_window.clear();
     m_behind.clear();
     m_bof = m_eof = true;
@@ -557,14 +698,14 @@ void TableCursor::step(Dir dir)
         return;
     }
     if (ahead.empty()) {
-        const Row cur{m_rowId, m_values};
+        const Row cur{m_rowId, m_original, m_digest};
         ahead = fetch(dir, &cur, false, PageRows);
     }
     if (ahead.empty()) {
         atEnd = true;
         return;
     }
-    passed.insert(passed.begin(), Row{m_rowId, m_original});
+    passed.insert(passed.begin(), Row{m_rowId, m_original, m_digest});
     if (passed.size() > size_t(PageRows))
         passed.pop_back();
     setCurrent(ahead.front());
@@ -646,12 +787,13 @@ bool TableCursor::gotoRowId(qint64 rowId)
         where << filter;
     where << m_db.rowIdColumn(*m_def) + " = ?";
     binds << rowId;
-    QSqlQuery q = m_db.exec("SELECT " + selectList() + " FROM " + m_db.quoted(m_def->name) + " WHERE "
+    const QVector<int> cols = readColumns({});
+    QSqlQuery q = m_db.exec("SELECT " + selectList(cols, true) + " FROM " + m_db.quoted(m_def->name) + " WHERE "
                                 + where.join(" AND "),
                             binds);
     if (!q.next())
         return false;
-    Row row = readRow(q);
+    Row row = readRow(q, cols, true);
     q.finish();
     setCurrent(row);
     m_window.clear();
@@ -751,17 +893,99 @@ bool TableCursor::findKey(const QVariant &value)
 
 // ---------------------------------------------------------------- changing rows
 
-// The row in hand, only as it was read: its row number and every field unchanged since.
+// Everything that makes up where the cursor stands, to put it back when a unit of work fails.
+struct TableCursor::Snapshot {
+    State state;
+    bool hasRow;
+    qint64 rowId;
+    QVector<QVariant> values, original, savedValues;
+    qint64 digest, heavyDigest;
+    bool heavyLoaded, rowGone, savedHasRow;
+    qint64 savedRowId;
+    std::vector<Row> window, behind;
+    bool bof, eof;
+    qint64 recNo, count;
+};
+
+TableCursor::Snapshot TableCursor::snapshot() const
+{
+    return Snapshot{m_state,     m_hasRow,      m_rowId,   m_values,       m_original,  m_savedValues,
+                    m_digest,    m_heavyDigest, m_heavyLoaded, m_rowGone,  m_savedHasRow, m_savedRowId,
+                    m_window,    m_behind,      m_bof,     m_eof,          m_recNo,     m_count};
+}
+
+void TableCursor::restore(const Snapshot &s)
+{
+    m_state = s.state;
+    m_hasRow = s.hasRow;
+    m_rowId = s.rowId;
+    m_values = s.values;
+    m_original = s.original;
+    m_savedValues = s.savedValues;
+    m_digest = s.digest;
+    m_heavyDigest = s.heavyDigest;
+    m_heavyLoaded = s.heavyLoaded;
+    m_rowGone = s.rowGone;
+    m_savedHasRow = s.savedHasRow;
+    m_savedRowId = s.savedRowId;
+    m_window = s.window;
+    m_behind = s.behind;
+    m_bof = s.bof;
+    m_eof = s.eof;
+    m_recNo = s.recNo;
+    m_count = s.count;
+    emit stateChanged();
+    emit posted();   // the view's rows are as they were: lists read them again
+    notifyScrolled();
+}
+
+// A post or delete that was written inside an enclosing write: when that write fails, the
+// store forgets the change and this cursor goes back to where it stood before it.
+void TableCursor::joinEnclosingWrite(const Snapshot &before)
+{
+    if (!m_db.inWrite())
+        return;
+    QPointer<TableCursor> self(this);
+    m_db.onRollback([self, before] {
+        if (self)
+            self->restore(before);
+    });
+}
+
+// The row in hand, only as it was read: its row number and every value stored exactly as it
+// was then (compared byte for byte, so a value the program cannot show exactly never makes
+// the row look changed).
 QString TableCursor::rowAsRead(QVariantList &binds) const
 {
     QStringList checks;
     checks << m_db.rowIdColumn(*m_def) + " = ?";
     binds << m_rowId;
+    if (m_db.backend() == Backend::SQLite) {
+        QStringList light, heavy;
+        for (int c : m_light)
+            light << m_db.quoted(m_def->fields[size_t(c)].name);
+        for (int c : m_heavy)
+            heavy << m_db.quoted(m_def->fields[size_t(c)].name);
+        checks << m_db.rowDigestSql(light) + " = ?";
+        binds << m_digest;
+        if (m_heavyLoaded && !heavy.isEmpty()) {
+            checks << m_db.rowDigestSql(heavy) + " = ?";
+            binds << m_heavyDigest;
+        }
+        return checks.join(" AND ");
+    }
     for (int i = 0; i < fieldCount(); ++i) {
-        if (m_def->fields[size_t(i)].type == FieldType::AutoInc)
+        const FieldDef &fd = m_def->fields[size_t(i)];
+        if (fd.type == FieldType::AutoInc || (isHeavy(i) && !m_heavyLoaded))
             continue;
-        checks << m_db.quoted(m_def->fields[size_t(i)].name) + nullSafeEquals(m_db.backend()) + "?";
-        binds << m_original[i];
+        const QString col = m_db.quoted(fd.name);
+        const QVariant &v = m_original[i];
+        if (fd.type == FieldType::Image && !isNullish(v) && v.toByteArray().isEmpty()) {
+            checks << "(" + col + " IS NOT NULL AND octet_length(" + col + ") = 0)";
+            continue;
+        }
+        checks << col + nullSafeEquals(m_db.backend()) + "?";
+        binds << v;
     }
     return checks.join(" AND ");
 }
@@ -773,6 +997,32 @@ bool TableCursor::rowExists() const
     const bool exists = q.next();
     q.finish();
     return exists;
+}
+
+// After a refused post or delete: the row as another copy left it becomes the row as read.
+// With keepEdit the user's own changes stay on top of it (fields the user did not touch
+// take the stored values), so that posting again saves just those changes.
+void TableCursor::adoptStoredRow(bool keepEdit)
+{
+    Row now;
+    qint64 heavyDigest = 0;
+    if (!readRowNow(m_rowId, now, heavyDigest)) {
+        m_rowGone = true;
+        return;
+    }
+    if (keepEdit) {
+        for (int i = 0; i < fieldCount(); ++i)
+            if (sameValue(i, m_values[i], m_original[i]))
+                m_values[i] = now.values[i];
+    } else {
+        m_values = now.values;
+    }
+    m_original = now.values;
+    m_digest = now.digest;
+    m_heavyDigest = heavyDigest;
+    m_heavyLoaded = true;
+    m_rowGone = false;
+    notifyScrolled();
 }
 
 void TableCursor::checkBrowse() const
@@ -793,6 +1043,10 @@ void TableCursor::edit()
         return;
     if (!m_hasRow)
         throw CursorError(QString("There is no record in %1 to edit.").arg(m_def->name));
+    if (m_db.isReadOnly())
+        throw CursorError(QString("The database file \"%1\" is open read-only: records cannot be changed.")
+                              .arg(m_db.path()));
+    loadHeavy();   // the whole row is compared when it is posted
     m_original = m_values;
     m_state = State::Edit;
     emit stateChanged();
@@ -801,7 +1055,11 @@ void TableCursor::edit()
 void TableCursor::insert()
 {
     requireOpen();
+    if (m_db.isReadOnly())
+        throw CursorError(QString("The database file \"%1\" is open read-only: records cannot be added.")
+                              .arg(m_db.path()));
     checkBrowse();
+    loadHeavy();
     m_savedHasRow = m_hasRow;
     m_savedRowId = m_rowId;
     m_savedValues = m_values;
@@ -822,6 +1080,7 @@ void TableCursor::post()
     const TableDef &t = *m_def;
     const QString table = m_db.quoted(t.name);
     const QString rid = m_db.rowIdColumn(t);
+    const Snapshot before = snapshot();
 
     if (m_state == State::Insert) {
         QStringList cols, marks;
@@ -855,16 +1114,18 @@ void TableCursor::post()
             // The new row lies outside this view (its link was changed): stay on the first row.
             first();
         }
+        joinEnclosingWrite(before);
         emit posted();
         return;
     }
 
     // Edit: write the changed fields, only where the row is still as it was read.
+    if (m_rowGone)
+        throw CursorError(deletedByAnotherText());
     QStringList sets;
     QVariantList binds;
     for (int i = 0; i < fieldCount(); ++i) {
-        const bool same = m_values[i] == m_original[i] && isNullish(m_values[i]) == isNullish(m_original[i]);
-        if (same)
+        if (sameValue(i, m_values[i], m_original[i]))
             continue;
         sets << m_db.quoted(t.fields[size_t(i)].name) + " = ?";
         binds << m_values[i];
@@ -875,20 +1136,32 @@ void TableCursor::post()
         return;
     }
     const QString sql = "UPDATE " + table + " SET " + sets.join(", ") + " WHERE " + rowAsRead(binds);
-    m_db.write([&] {
-        QSqlQuery q = m_db.exec(sql, binds);
-        if (q.numRowsAffected() == 1)
-            return;
-        if (rowExists())
-            throw CursorError("Another user changed this record after you started editing it. Your changes were not "
-                              "saved: cancel to see the record as it is now, then make your changes again.");
-        throw CursorError("Another user deleted this record after you started editing it. Your changes were not saved.");
-    });
+    enum class Refusal { None, Changed, Deleted } refusal = Refusal::None;
+    try {
+        m_db.write([&] {
+            QSqlQuery q = m_db.exec(sql, binds);
+            if (q.numRowsAffected() == 1)
+                return;
+            refusal = rowExists() ? Refusal::Changed : Refusal::Deleted;
+            throw CursorError(refusal == Refusal::Changed ? changedByAnotherText() : deletedByAnotherText());
+        });
+    } catch (const CursorError &) {
+        if (refusal == Refusal::Changed) {
+            adoptStoredRow(true);
+            throw CursorError(m_rowGone ? deletedByAnotherText() : changedByAnotherText());
+        }
+        if (refusal == Refusal::Deleted) {
+            m_rowGone = true;
+            throw CursorError(deletedByAnotherText());
+        }
+        throw;
+    }
     m_state = State::Browse;
     emit stateChanged();
     const qint64 id = m_rowId;
     if (!gotoRowId(id))
         first();
+    joinEnclosingWrite(before);
     emit posted();
 }
 
@@ -902,6 +1175,13 @@ void TableCursor::cancel()
         m_savedValues.clear();
     } else if (m_state == State::Edit) {
         m_values = m_original;
+        if (m_rowGone) {
+            // The row was deleted by another copy: go on from the row that stands in its place.
+            m_state = State::Browse;
+            emit stateChanged();
+            refresh();
+            return;
+        }
     } else {
         return;
     }
@@ -921,22 +1201,35 @@ void TableCursor::remove()
         cancel();
     if (!m_hasRow)
         throw CursorError(QString("There is no record in %1 to delete.").arg(m_def->name));
+    if (m_db.isReadOnly())
+        throw CursorError(QString("The database file \"%1\" is open read-only: records cannot be deleted.")
+                              .arg(m_db.path()));
+    const Snapshot was = snapshot();
     const TableDef &t = *m_def;
     const QString table = m_db.quoted(t.name);
-    const QString rid = m_db.rowIdColumn(t);
     QVariantList binds;
     const QString sql = "DELETE FROM " + table + " WHERE " + rowAsRead(binds);
-    m_db.write([&] {
-        QSqlQuery q = m_db.exec(sql, binds);
-        if (q.numRowsAffected() == 1)
-            return;
-        if (rowExists())
-            throw CursorError("Another user changed this record after you read it, so it was not deleted. "
-                              "Refresh to see the record as it is now.");
-        // Already deleted by another user: nothing is lost.
-    });
+    bool refused = false;
+    try {
+        m_db.write([&] {
+            QSqlQuery q = m_db.exec(sql, binds);
+            if (q.numRowsAffected() == 1)
+                return;
+            if (rowExists()) {
+                refused = true;
+                throw CursorError(deleteRefusedText());
+            }
+            // Already deleted by another user: nothing is lost.
+        });
+    } catch (const CursorError &) {
+        if (refused) {
+            adoptStoredRow(false);
+            throw CursorError(deleteRefusedText());
+        }
+        throw;
+    }
     invalidateCounts();
-    const Row gone{m_rowId, m_values};
+    const Row gone{m_rowId, m_original, m_digest};
     const qint64 recNo = m_recNo;
     std::vector<Row> after = fetch(Dir::Forward, &gone, false, PageRows);
     if (!after.empty()) {
@@ -952,6 +1245,7 @@ void TableCursor::remove()
             m_recNo = recNo > 1 ? recNo - 1 : -1;
         }
     }
+    joinEnclosingWrite(was);
     emit posted();
     notifyScrolled();
 }
@@ -962,7 +1256,7 @@ void TableCursor::refresh()
     checkBrowse();
     invalidateCounts();
     if (m_hasRow) {
-        const Row here{m_rowId, m_values};
+        const Row here{m_rowId, m_original, m_digest};
         if (gotoRowId(here.rowId))
             return;
         // The row is gone: land on the row that now stands in its place.
@@ -1051,6 +1345,22 @@ void TableCursor::enableControls()
         m_pendingScroll = false;
         emit scrolled();
     }
+}
+
+// ====================================================================== UnitOfWork
+
+void UnitOfWork::run(const std::function<void()> &steps)
+{
+    m_db.write([&] {
+        for (TableCursor *c : m_cursors) {
+            QPointer<TableCursor> cursor(c);
+            m_db.onRollback([cursor, was = c->snapshot()] {
+                if (cursor)
+                    cursor->restore(was);
+            });
+        }
+        steps();
+    });
 }
 
 } // namespace tamsel

@@ -25,6 +25,10 @@ class TableCursor;
 // numbers in their shortest form, an empty text for no value.
 QString displayText(const FieldDef &def, const QVariant &value);
 
+// The one reading of a stored boolean, for every reader (rights, check boxes, reports): set
+// when it is stored as a number other than 0 or as the text "True" (in any case).
+bool storedBoolean(const QVariant &value);
+
 // A field of the cursor's row in hand, by position.  Cheap to copy.
 class Field {
 public:
@@ -62,10 +66,12 @@ class TableCursor : public QObject {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
-    // A row of the view: its identity and its values as stored.
+    // A row of the view: its identity and its values as stored.  Pictures and memos are not
+    // read with the rows of a page (no value); the row in hand reads them when first asked.
     struct ViewRow {
         qint64 rowId = 0;
         QVector<QVariant> values;
+        qint64 digest = 0;           // the stored values read, exact to the byte (SQLite)
     };
 
     TableCursor(Database &db, const QString &table, const QString &index = QString(), QObject *parent = nullptr);
@@ -133,12 +139,14 @@ public:
     QVariant filterValue() const { return m_filterActive ? m_filterValue : QVariant(); }
 
     // ---- reading rows of the view without moving the cursor (grids, lists)
+    // Each reads only the given field positions (and the index key); every field but the
+    // pictures and memos when none are given.
     // Rows after `row` in index order (from the first when null).
-    std::vector<ViewRow> readAfter(const ViewRow *row, int count) const;
+    std::vector<ViewRow> readAfter(const ViewRow *row, int count, const QVector<int> &columns = {}) const;
     // Rows before `row`, nearest first (from the last when null).
-    std::vector<ViewRow> readBefore(const ViewRow *row, int count) const;
+    std::vector<ViewRow> readBefore(const ViewRow *row, int count, const QVector<int> &columns = {}) const;
     // Rows from a position counted from the start, or from the end (then nearest the end first).
-    std::vector<ViewRow> readAt(qint64 offset, int count, bool fromEnd) const;
+    std::vector<ViewRow> readAt(qint64 offset, int count, bool fromEnd, const QVector<int> &columns = {}) const;
 
     // Suspend and resume the following of this cursor by bound controls and details
     // while code walks the table.  Counted; resuming re-syncs them once.
@@ -150,6 +158,11 @@ public:
     QVariant rawValue(int column) const;
     void setRawValue(int column, const QVariant &v);
 
+    // The messages of a refused post or delete (another copy changed or deleted the row).
+    static QString changedByAnotherText();
+    static QString deletedByAnotherText();
+    static QString deleteRefusedText();
+
 signals:
     void scrolled();                 // the row in hand changed (or the view was re-read)
     void stateChanged();             // browse/edit/insert changed
@@ -160,14 +173,26 @@ private:
     using Row = ViewRow;
     enum class Dir { Forward, Backward };
 
-    QString selectList() const;
+    struct Snapshot;
+    Snapshot snapshot() const;
+    void restore(const Snapshot &s);
+    void joinEnclosingWrite(const Snapshot &before);
+    bool isHeavy(int column) const;
+    void loadHeavy() const;
+    bool readRowNow(qint64 rowId, Row &row, qint64 &heavyDigest) const;
+    void adoptStoredRow(bool keepEdit);
+    bool sameValue(int column, const QVariant &a, const QVariant &b) const;
+
+    QString selectList(const QVector<int> &columns, bool withDigest) const;
+    QString keyExpr() const;
     QString keyColumnSql() const;
     QString orderBy(Dir dir) const;
     QString filterSql(QVariantList &binds) const;
     QVariant keyOf(const Row &row) const;
     std::vector<Row> fetch(Dir dir, const Row *from, bool inclusive, int limit, const QVariant *fromKey = nullptr,
-                           qint64 offset = 0) const;
-    Row readRow(const QSqlQuery &q) const;
+                           qint64 offset = 0, const QVector<int> &columns = {}) const;
+    QVector<int> readColumns(const QVector<int> &columns) const;
+    Row readRow(const QSqlQuery &q, const QVector<int> &columns, bool withDigest) const;
     void step(Dir dir);
     void goToEnd(Dir dir);
     void landOn(const std::vector<Row> &rows, Dir dir);
@@ -190,8 +215,13 @@ private:
 
     bool m_hasRow = false;
     qint64 m_rowId = 0;
-    QVector<QVariant> m_values;      // the row in hand (or the edit buffer)
-    QVector<QVariant> m_original;    // the row as read, for the lost-update check
+    mutable QVector<QVariant> m_values;      // the row in hand (or the edit buffer)
+    mutable QVector<QVariant> m_original;    // the row as read, for the lost-update check
+    qint64 m_digest = 0;             // digest of the row's light fields as read
+    mutable qint64 m_heavyDigest = 0;        // ... and of its pictures and memos, once read
+    mutable bool m_heavyLoaded = true;       // the pictures and memos of the row in hand are read
+    bool m_rowGone = false;          // the edited row was deleted by another copy
+    QVector<int> m_light, m_heavy;   // field positions read with a page, and read for the row in hand
     bool m_savedHasRow = false;      // the row in hand before an insert, back on cancel
     qint64 m_savedRowId = 0;
     QVector<QVariant> m_savedValues;
@@ -213,6 +243,24 @@ private:
 
     int m_disableCount = 0;
     bool m_pendingScroll = false;
+
+    friend class UnitOfWork;
+};
+
+// A rule that writes several rows ("add a parts line and lower the stock", "store the new
+// stock figure and its audit row") runs as one unit of work: every change is one write
+// transaction, and when any step fails the store keeps none of them and each cursor named
+// here is put back exactly as it stood when the unit began (its row, its values, its state),
+// so a screen never shows a row that was not stored.  Cursors not named that post inside the
+// unit go back to where they stood before their own post.  A unit inside a unit joins it.
+class UnitOfWork {
+public:
+    UnitOfWork(Database &db, std::initializer_list<TableCursor *> cursors = {}) : m_db(db), m_cursors(cursors) {}
+    void run(const std::function<void()> &steps);
+
+private:
+    Database &m_db;
+    std::vector<TableCursor *> m_cursors;
 };
 
 } // namespace tamsel

@@ -183,16 +183,21 @@ void DbGridModel::fetchPage(int number, Page &out) const
     const auto before = m_pages.constFind(number - 1);
     const auto after = m_pages.constFind(number + 1);
     ++m_fetches;
+    // Only the grid's own columns are read (never the pictures or memos it does not show).
+    QVector<int> shown;
+    for (int c : m_columnIndex)
+        if (c >= 0)
+            shown << c;
     reportErrors([&] {
         if (before != m_pages.constEnd() && before->rows.size() == size_t(PageRows)) {
-            out.rows = m_cursor->readAfter(&before->rows.back(), n);
+            out.rows = m_cursor->readAfter(&before->rows.back(), n, shown);
         } else if (after != m_pages.constEnd() && !after->rows.empty()) {
-            out.rows = m_cursor->readBefore(&after->rows.front(), n);
+            out.rows = m_cursor->readBefore(&after->rows.front(), n, shown);
             reverse = true;
         } else if (start <= m_count - (start + n)) {
-            out.rows = m_cursor->readAt(start, n, false);
+            out.rows = m_cursor->readAt(start, n, false, shown);
         } else {
-            out.rows = m_cursor->readAt(m_count - (start + n), n, true);
+            out.rows = m_cursor->readAt(m_count - (start + n), n, true, shown);
             reverse = true;
         }
     });

@@ -70,3 +70,59 @@ TEST(Postgres, SchemaWalkKeySearchMasterDetailAndLostUpdate)
     theirs.post();
     EXPECT_THROW(dept.post(), CursorError);
 }
+
+// Text keys list in the same order on both stores (by their bytes), and key search agrees.
+TEST(Postgres, KeyOrderAndRecoveryAsOnSqlite)
+{
+    std::unique_ptr<Database> db = openTestServer();
+    if (!db)
+        GTEST_SKIP() << "TAMSEL_PG is not set";
+    TableCursor dept(*db, "department", "indexname");
+    dept.open();
+    for (QString d : {"b", "Z", "a", "B", "\u00c9TUDES", "10", "9"}) {
+        dept.insert();
+        dept.field("department").setAsString(d);
+        dept.post();
+    }
+    QStringList seen;
+    for (dept.first(); !dept.eof(); dept.next())
+        seen << dept.field("department").asString();
+    EXPECT_EQ(seen, QStringList({"10", "9", "B", "Z", "a", "b", "\u00c9TUDES"}));
+    ASSERT_TRUE(dept.findNearest("c"));
+    EXPECT_EQ(dept.field("department").asString(), "\u00c9TUDES");
+
+    // A refused edit: cancel shows the row as it is now, the same change then posts.
+    const QStringList p = qEnvironmentVariable("TAMSEL_PG").split(QChar(0x3a));
+    auto other = Database::openPostgres(p[0], p[1].toInt(), p[2], p[3], p[4]);
+    TableCursor mine(*db, "warranty", "IndexName");
+    mine.open();
+    mine.insert();
+    mine.field("warranty").setAsString("FULL");
+    mine.field("description").setAsString("PARTS AND LABOUR");
+    mine.post();
+    TableCursor theirs(*other, "warranty", "IndexName");
+    theirs.open();
+    mine.edit();
+    mine.field("warranty").setAsString("FULL 2 YEARS");
+    theirs.edit();
+    theirs.field("description").setAsString("PARTS ONLY");
+    theirs.post();
+    EXPECT_THROW(mine.post(), CursorError);
+    mine.cancel();
+    EXPECT_EQ(mine.field("description").asString(), "PARTS ONLY");
+    mine.edit();
+    mine.field("warranty").setAsString("FULL 2 YEARS");
+    EXPECT_NO_THROW(mine.post());
+
+    // An empty picture stays editable.
+    TableCursor inv(*db, "inventory", "invnumber");
+    inv.open();
+    inv.insert();
+    inv.field("inv_number").setAsString("1");
+    inv.field("inv_pic").setValue(QByteArray(""));
+    inv.post();
+    inv.edit();
+    inv.field("inv_lead").setAsString("2 WEEKS");
+    EXPECT_NO_THROW(inv.post());
+    EXPECT_NO_THROW(inv.remove());
+}
