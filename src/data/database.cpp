@@ -109,6 +109,7 @@ struct Database::BusyWait {
     Database *db = nullptr;
     QElapsedTimer timer;
     bool waiting = false;
+    bool inHandler = false;   // the observer is running (and may process the window's events)
 
     void end()
     {
@@ -130,7 +131,13 @@ int busyHandler(void *arg, int count)
         w->waiting = true;
     }
     const int elapsed = int(w->timer.elapsed());
-    if (elapsed >= w->db->busyTimeout() || (g_busyObserver && !g_busyObserver->stillWaiting(elapsed))) {
+    bool goOn = elapsed < w->db->busyTimeout();
+    if (goOn && g_busyObserver) {
+        w->inHandler = true;
+        goOn = g_busyObserver->stillWaiting(elapsed);
+        w->inHandler = false;
+    }
+    if (!goOn) {
         w->end();
         return 0;   // give up: the statement fails as busy
     }
@@ -372,8 +379,17 @@ QString Database::rowIdColumn(const TableDef &table) const
     return m_backend == Backend::PostgreSQL ? QString("\"tamsel_rowid\"") : QString("rowid");
 }
 
+void Database::refuseWhileWaiting(const QString &sql) const
+{
+    // A window repainted during the wait must not use the connection that waits: SQLite does
+    // not allow it.  What it wanted is read again after the wait.
+    if (m_busy && m_busy->inHandler)
+        throw DbError("The database is busy: another user is writing to it. Please try again in a moment.", sql);
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &binds) const
 {
+    refuseWhileWaiting(sql);
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     auto fail = [&](const QSqlError &error) {
@@ -527,6 +543,7 @@ private:
 
 void Database::select(const QString &sql, const QVariantList &binds, const std::function<void(const Row &)> &fn) const
 {
+    refuseWhileWaiting(sql);
     sqlite3 *handle = m_backend == Backend::SQLite ? sqliteHandle(connection()) : nullptr;
     if (!handle) {
         QSqlQuery q = exec(sql, binds);

@@ -126,6 +126,7 @@ private:
     void configureSqlite();
     void installSqliteHooks();
     void requireWritable() const;
+    void refuseWhileWaiting(const QString &sql) const;
     Backend m_backend;
     QString m_connectionName;
     QString m_path;
