@@ -1,6 +1,7 @@
 // tamsel-cli: the same system without windows, for automation.
 //   tamsel-cli [--database PATH] [--settings PATH] COMMAND
 #include "app/demoplant.h"
+#include "stores/stockadjustcli.h"
 #include "app/helpers.h"
 #include "app/settings.h"
 #include "app/session.h"
@@ -28,7 +29,10 @@ const char *Usage =
     "  report --list     list the reports: name, the Reports screen control that starts it, its parameters\n"
     "  report NAME [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--choice TEXT] [--alt-choice TEXT]\n"
     "              [--equipment DESCRIPTION] --out FILE.pdf|FILE.txt\n"
-    "                    write a report of the Reports screen to a PDF or text file\n";
+    "                    write a report of the Reports screen to a PDF or text file\n"
+    "  adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME\n"
+    "                    adjust a stock figure as the Stock Adjustment screen does (the password is\n"
+    "                    read from standard input); status 3 when the user may not adjust\n";
 
 int fail(QTextStream &err, const QString &text, int status = 1)
 {
@@ -207,7 +211,8 @@ int main(int argc, char **argv)
 
     StartOptions options = parseStartOptions(QCoreApplication::arguments());
     const bool isReport = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("report");
-    if (options.unknown.size() != 1 && !isReport) {
+    const bool isAdjust = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("adjust");
+    if (options.unknown.size() != 1 && !isReport && !isAdjust) {
         err << Usage;
         return 2;
     }
@@ -247,6 +252,10 @@ int main(int argc, char **argv)
             return runMasterPasswordCommand(in, out);
         if (isReport)
             return runReportCommand(options.unknown.mid(1), paths, out);
+        if (isAdjust) {
+            auto db = Database::openSqlite(paths.databaseFile);
+            return runAdjustCommand(*db, options.unknown.mid(1), in, out, err);
+        }
     } catch (const UsageError &e) {
         return fail(err, e.text, 2);
     } catch (const DbError &e) {

@@ -1,0 +1,60 @@
+#include "stores/stockadjust.h"
+#include "app/helpers.h"
+#include "data/tablecursor.h"
+
+namespace tamsel {
+
+const StockFigureTexts &stockFigureTexts(StockFigure figure)
+{
+    static const StockFigureTexts texts[] = {
+        {"inv_onHand", "Adjustment of Stock to Inventory! at ", 45, "Stock Adjustment(On hand) ",
+         "The new on-hand amount has been changed to ", "on-hand"},
+        {"inv_onorder", "Adjustment of Stock to Inventory! at ", 45, "Stock Adjustment(On Order)",
+         "The new on-order amount has been changed to ", "on-order"},
+        {"inv_min", "Adjustment of Stock to Inventory!at ", 44, "Stock Adjustment(Minimum amount)",
+         "The new Minimum amount has been changed to ", "minimum"},
+        {"inv_max", "Adjustment of Stock to Inventory! at ", 45, "Stock Adjustment(Maximum amount)",
+         "The new Maximum amount has been changed to ", "maximum"},
+    };
+    return texts[int(figure)];
+}
+
+std::optional<StockFigure> stockFigureFromOption(const QString &option)
+{
+    for (StockFigure f : {StockFigure::OnHand, StockFigure::OnOrder, StockFigure::Minimum, StockFigure::Maximum})
+        if (stockFigureTexts(f).option == option)
+            return f;
+    return std::nullopt;
+}
+
+StockAdjustment adjustStock(TableCursor &inventory, TableCursor &exception, StockFigure figure, qint64 amount,
+                            const QString &userName)
+{
+    const QDateTime when = now();
+    const StockFigureTexts &t = stockFigureTexts(figure);
+    if (inventory.isEmpty())
+        throw CursorError(QStringLiteral("There is no stores item to adjust."));
+    const qint64 item = inventory.rowId();
+    StockAdjustment result;
+    UnitOfWork unit(inventory.database(), {&inventory, &exception});
+    unit.run([&] {
+        exception.insert();
+        exception.field("excep_date").setValue(when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        exception.field("excep_thing").setAsString((t.thing + TimeText()).left(t.thingMax));
+        exception.field("excep_where").setAsString(t.whereKind + userName.trimmed());
+        exception.post();
+
+        // Read inside the write: no other copy can change the figure until this commits.
+        if (!inventory.gotoRowId(item))
+            throw CursorError(QStringLiteral("Another user deleted this stores item, so it was not adjusted."));
+        inventory.edit();
+        result.before = WholeFromText(inventory.field(t.field).asString().trimmed());
+        result.after = result.before + amount;
+        inventory.field(t.field).setAsInteger(result.after);
+        inventory.post();
+    });
+    result.confirmation = t.confirmation + IntText(result.after) + QStringLiteral(" !");
+    return result;
+}
+
+} // namespace tamsel

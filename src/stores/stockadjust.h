@@ -1,0 +1,44 @@
+#pragma once
+// Stock adjustment: one of the four stock figures of a stores item (on hand, on order,
+// minimum, maximum) is changed by a signed amount, and the change is recorded in the audit
+// table `exception` with the time and the user.  The audit row and the new figure are one
+// unit of work, and the amount is added to the figure as stored when it is written (the
+// write lock is held while it is read), so two storekeepers adjusting one item at once both
+// count.  No widgets: the stock-adjustment screen and `tamsel-cli adjust` both call this.
+
+#include <QString>
+#include <optional>
+
+namespace tamsel {
+
+class TableCursor;
+
+enum class StockFigure { OnHand, OnOrder, Minimum, Maximum };
+
+struct StockFigureTexts {
+    QString field;          // inventory field
+    QString thing;          // excep_thing text, followed by the time
+    int thingMax;           // excep_thing is cut to at most this length
+    QString whereKind;      // excep_where text, followed directly by the user name
+    QString confirmation;   // information-bar text, followed by the new value and " !"
+    QString option;         // the name of the figure on the command line
+};
+
+const StockFigureTexts &stockFigureTexts(StockFigure figure);
+std::optional<StockFigure> stockFigureFromOption(const QString &option);   // "on-hand" ...
+
+struct StockAdjustment {
+    qint64 before = 0;      // the figure as stored when the adjustment was written
+    qint64 after = 0;
+    QString confirmation;   // "The new on-hand amount has been changed to 12 !"
+};
+
+// Adjusts the figure of the inventory cursor's current row by amount.  `inventory` and
+// `exception` are cursors of the caller's (the screen's own, so they show the result); on
+// any failure the store keeps nothing and both cursors stand as before.  The figure as
+// stored counts empty or not a whole number as 0.  Raises DbError (CursorError) on failure.
+// The audit row is dated with the clock's date and time (now()).
+StockAdjustment adjustStock(TableCursor &inventory, TableCursor &exception, StockFigure figure, qint64 amount,
+                            const QString &userName);
+
+} // namespace tamsel
