@@ -2,6 +2,9 @@
 #include "admin/picklistscrn.h"
 #include "app/screens.h"
 #include "reports/reportscrn.h"
+#include "stores/inventoryscrn.h"
+#include "stores/stockadjustscrn.h"
+#include "stores/supplierscrn.h"
 
 namespace tamsel {
 
@@ -9,6 +12,9 @@ namespace tamsel {
 void registerAllScreens()
 {
     registerScreenMaker(ScreenId::PickList, makePicklistScreen);
+    registerScreenMaker(ScreenId::Inventory, makeInventoryScreen);
+    registerScreenMaker(ScreenId::StockAdjust, makeStockAdjustScreen);
+    registerScreenMaker(ScreenId::Supplier, makeSupplierScreen);
     registerScreenMaker(ScreenId::Reports, [](Database &db, QWidget *mainWindow) -> ScreenOpener {
         auto *screen = new Treportsscreen(db, mainWindow);
         return [screen] { screen->exec(); };

@@ -76,8 +76,8 @@ void DbEdit::onTextEdited(const QString &typed)
 {
     if (m_updating)
         return;
-    if (m_capitals) {
-        const QString upper = UpperText(typed);
+    if (m_capitals || m_smallLetters) {
+        const QString upper = m_capitals ? UpperText(typed) : typed.toLower();
         if (upper != typed) {
             const int pos = cursorPosition();
             m_updating = true;

@@ -20,6 +20,8 @@ public:
     // Letters typed become capitals.
     void setCapitals(bool on) { m_capitals = on; }
     bool capitals() const { return m_capitals; }
+    // Letters typed become small letters (e-mail addresses).
+    void setSmallLetters(bool on) { m_smallLetters = on; }
     // Shows the field but takes no entry.
     void setReadOnly(bool readOnly);
     void setHelpText(const QString &text) { tamsel::setHelpText(this, text); }
@@ -46,6 +48,7 @@ private:
 
     FieldLink m_link;
     bool m_capitals = false;
+    bool m_smallLetters = false;
     bool m_updating = false;
     QString m_blankDisplay;   // what the mask shows with nothing typed
 };

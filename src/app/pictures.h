@@ -1,0 +1,17 @@
+#pragma once
+// Storing a picture chosen by the user into a row: the row is put into edit (or stays in
+// insert), the file's bytes are copied into the picture field unchanged, whatever the
+// picture format, and the row is posted.  When any step fails the edit is cancelled (the
+// row keeps its former picture) and the error reaches the user.  A file that is no picture
+// this program can show, or that cannot be read, is refused with a message saying so.
+
+#include <QString>
+
+namespace tamsel {
+
+class TableCursor;
+
+// Raises CursorError (or DbError) with a message the user can act on.
+void storePicture(TableCursor &cursor, const QString &field, const QString &path);
+
+} // namespace tamsel

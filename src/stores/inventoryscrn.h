@@ -1,0 +1,69 @@
+#pragma once
+// The inventory screen: the stores items (spare parts) with their descriptions, suppliers,
+// price, stock levels, location, picture and notes; two finds (by number, by short
+// description) that switch the order for good; a menu with the three inventory listings.
+
+#include "app/screens.h"
+#include "widgets/entryscreen.h"
+#include <functional>
+#include <memory>
+
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
+class QAction;
+
+namespace tamsel {
+
+class DbEdit;
+class DbImage;
+class DbLookupCombo;
+class DbMemo;
+class DbNavigator;
+class InfoBar;
+class TRecNoLabel;
+
+class Tinventoryscreen : public EntryScreen {
+    Q_OBJECT
+public:
+    static const EntryScreen::Find FindNumber;
+    static const EntryScreen::Find FindDescription;
+
+    explicit Tinventoryscreen(Database &db, QWidget *parent = nullptr);
+    ~Tinventoryscreen() override;
+
+    TableCursor *inventory() const { return m_inventory.get(); }
+    DbEdit *edit(const QString &field) const;
+    DbLookupCombo *supplierList() const { return sDBLookupComboBox1; }
+    DbLookupCombo *altSupplierList() const { return sDBLookupComboBox2; }
+    DbImage *picture() const { return sDBImage1; }
+    DbNavigator *navigator() const { return sDBNavigator1; }
+    QTabWidget *pages() const { return sPageControl1; }
+    QAction *reportAction(int n) const;   // 0: complete, 1: quick, 2: on hand vs levels
+
+    // "Select the picture =>": a file dialog starting beside the program, then the picture.
+    void sSpeedButton1Click();
+    void sSpeedButton2Click();   // "Find Inventory Number"
+    void sSpeedButton3Click();   // "Find Inventory Description"
+
+    // Starts a report by its catalogue name (the menu's three listings).
+    using ReportStarter = std::function<void(const QString &name)>;
+    void setReportStarter(ReportStarter starter) { m_startReport = std::move(starter); }
+
+private:
+    Database &m_db;
+    std::unique_ptr<TableCursor> m_inventory, m_supplier, m_company;
+    std::vector<DbEdit *> m_edits;
+    DbLookupCombo *sDBLookupComboBox1 = nullptr, *sDBLookupComboBox2 = nullptr;
+    DbImage *sDBImage1 = nullptr;
+    DbNavigator *sDBNavigator1 = nullptr;
+    TRecNoLabel *recNo = nullptr;
+    QTabWidget *sPageControl1 = nullptr;
+    QMenuBar *menu = nullptr;
+    std::vector<QAction *> m_reportActions;
+    ReportStarter m_startReport;
+};
+
+ScreenOpener makeInventoryScreen(Database &db, QWidget *mainWindow);
+
+} // namespace tamsel

@@ -1,0 +1,114 @@
+#include "widgets/entryscreen.h"
+#include "app/dialogs.h"
+#include "app/helpers.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/fieldlink.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace tamsel {
+
+EntryScreen::EntryScreen(const QString &name, const QString &caption, QSize size, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setFixedSize(size);
+    setModal(true);
+}
+
+void EntryScreen::hookNavigator(DbNavigator *navigator, QWidget *firstField)
+{
+    QPointer<QWidget> first(firstField);
+    navigator->setHook([first](DbNavigator::Button b) {
+        switch (b) {
+        case DbNavigator::First:
+        case DbNavigator::Prior:
+        case DbNavigator::Next:
+        case DbNavigator::Last:
+        case DbNavigator::Delete:
+            dialogs().beep();
+            break;
+        case DbNavigator::Insert:
+            if (first)
+                first->setFocus(Qt::OtherFocusReason);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+bool EntryScreen::findByKey(TableCursor *cursor, const Find &find)
+{
+    return reportErrors([&] {
+        // What is typed and not yet posted is posted before the search moves away.
+        if (!FieldLink::updateRecord(cursor))
+            return;
+        cursor->checkBrowse();
+        if (cursor->indexName().compare(find.index, Qt::CaseInsensitive) != 0)
+            cursor->setIndex(find.index);
+        cursor->setKey();
+        const std::optional<QString> answer = dialogs().input(find.caption, find.prompt, QString());
+        const QString key = TrimTrailing(UpperText(answer.value_or(QString())));
+        cursor->setKeyField(cursor->columnOf(find.keyField) + 1, key.isEmpty() ? QVariant() : QVariant(key));
+        cursor->gotoNearest();
+    });
+}
+
+bool EntryScreen::closeScreen()
+{
+    for (const auto &c : m_closePosts) {
+        if (!c || (c->state() != TableCursor::State::Edit && c->state() != TableCursor::State::Insert))
+            continue;
+        TableCursor *cursor = c;
+        if (!FieldLink::updateRecord(cursor) || !reportErrors([cursor] { cursor->post(); }))
+            return false;
+    }
+    done(QDialog::Accepted);   // hides the screen; its tables stay open
+    return true;
+}
+
+void EntryScreen::reject() { closeScreen(); }
+
+QLabel *EntryScreen::makeTitle(const QString &text, QWidget *parent)
+{
+    auto *title = new QLabel(text, parent ? parent : this);
+    title->setObjectName(QStringLiteral("sLabel1"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont f = title->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    title->setFont(f);
+    title->setFrameShape(QFrame::StyledPanel);
+    title->setMinimumHeight(34);
+    return title;
+}
+
+QPushButton *EntryScreen::makeCloseButton(QWidget *parent)
+{
+    auto *close = new QPushButton(QStringLiteral("&Close"), parent ? parent : this);
+    close->setObjectName(QStringLiteral("sBitBtn1"));
+    close->setAutoDefault(false);
+    close->setMinimumWidth(100);
+    connect(close, &QPushButton::clicked, this, [this] { closeScreen(); });
+    return close;
+}
+
+void EntryScreen::showEvent(QShowEvent *e)
+{
+    if (!e->spontaneous()) {
+        screenShown();
+        if (!m_centred) {
+            if (QScreen *s = screen())
+                move(s->availableGeometry().center() - rect().center());
+            m_centred = true;
+        }
+    }
+    QDialog::showEvent(e);
+}
+
+} // namespace tamsel
