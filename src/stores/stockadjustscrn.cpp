@@ -67,7 +67,10 @@ Tstockadjustscreen::Tstockadjustscreen(Database &db, QWidget *parent)
         const StockFigure f = StockFigure(i);
         auto *frame = new QGroupBox(QString::fromUtf8(c.frame), this);
         auto *v = new QVBoxLayout(frame);
-        v->addWidget(new QLabel(QString::fromUtf8(c.shown), frame));
+        v->setContentsMargins(4, 4, 4, 4);
+        auto *shownLabel = new QLabel(QString::fromUtf8(c.shown), frame);
+        shownLabel->setWordWrap(true);
+        v->addWidget(shownLabel);
         auto *shown = new DbEdit(m_inventory.get(), stockFigureTexts(f).field, frame);
         shown->setObjectName(QString("sDBEdit%1").arg(i + 1));
         shown->setEnabled(false);
@@ -84,6 +87,9 @@ Tstockadjustscreen::Tstockadjustscreen(Database &db, QWidget *parent)
         button->setObjectName(QString("sSpeedButton%1").arg(i + 1));
         button->setEnabled(false);
         button->setAutoDefault(false);
+        QFont small = button->font();   // four captions side by side in a narrow window
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        button->setFont(small);
         v->addWidget(button);
         figures->addWidget(frame);
         m_current[size_t(i)] = shown;
