@@ -16,6 +16,8 @@ echo "== table cursor on the million-row tables (on a copy: it writes)"
 cp "$DATA/large.ABS" "$DATA/cursor.ABS"
 "$BIN/bench_cursor" "$DATA/cursor.ABS"
 rm -f "$DATA"/cursor.ABS*
+echo "== stores screens on 50,000 items with pictures"
+"$BIN/bench_stores" "$DATA"
 if [ -x "$BIN/bench_report" ]; then
   echo "== report engine"
   "$BIN/bench_report"
