@@ -1,6 +1,7 @@
 // tamsel-cli: the same system without windows, for automation.
 //   tamsel-cli [--database PATH] [--settings PATH] COMMAND
 #include "app/demoplant.h"
+#include "app/copydbcli.h"
 #include "stores/stockadjustcli.h"
 #include "app/helpers.h"
 #include "app/settings.h"
@@ -32,7 +33,10 @@ const char *Usage =
     "                    write a report of the Reports screen to a PDF or text file\n"
     "  adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME\n"
     "                    adjust a stock figure as the Stock Adjustment screen does (the password is\n"
-    "                    read from standard input); status 3 when the user may not adjust\n";
+    "                    read from standard input); status 3 when the user may not adjust\n"
+    "  copy-db --from SOURCE --to TARGET\n"
+    "                    copy a plant between an SQLite file and a PostgreSQL server\n"
+    "                    (postgresql://user@host:port/database; the password from ~/.pgpass or PGPASSWORD)\n";
 
 int fail(QTextStream &err, const QString &text, int status = 1)
 {
@@ -170,7 +174,7 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
         throw UsageError{QStringLiteral("the report %1 (%2) is not available in this version")
                              .arg(a.name, familyName(entry->family))};
 
-    auto db = Database::openSqlite(paths.databaseFile);
+    auto db = Database::open(paths.databaseFile);
     ReportTables tables(*db);
     ReportContext context{tables, wantsEquipment ? TrimTrailing(a.equipment) : (wantsChoice ? choice : alt)};
     if (wantsEquipment) {
@@ -212,7 +216,8 @@ int main(int argc, char **argv)
     StartOptions options = parseStartOptions(QCoreApplication::arguments());
     const bool isReport = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("report");
     const bool isAdjust = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("adjust");
-    if (options.unknown.size() != 1 && !isReport && !isAdjust) {
+    const bool isCopy = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("copy-db");
+    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCopy) {
         err << Usage;
         return 2;
     }
@@ -222,25 +227,29 @@ int main(int argc, char **argv)
     setDateStyle(dateStyleFromFormat(systemShortDateFormat(dateFormatOverride()), QDate::currentDate().year()));
 
     try {
+        const bool server = Database::isServerUrl(paths.databaseFile);
+        const QString where = server ? Database::serverDisplay(paths.databaseFile)
+                                     : QFileInfo(paths.databaseFile).absoluteFilePath();
         if (command == "path") {
-            out << QFileInfo(paths.databaseFile).absoluteFilePath() << "\n";
+            out << where << "\n";
             return 0;
         }
         if (command == "init" || command == "demo") {
-            auto db = Database::createSqlite(paths.databaseFile);
+            auto db = Database::create(paths.databaseFile);
             if (command == "demo") {
                 try {
                     fillDemoPlant(*db, QDate::currentDate());
                 } catch (...) {
                     // A half-filled demo plant is no use: the new file goes again.
                     db.reset();
-                    for (const char *suffix : {"", "-wal", "-shm"})
-                        QFile::remove(paths.databaseFile + suffix);
+                    if (!server)
+                        for (const char *suffix : {"", "-wal", "-shm"})
+                            QFile::remove(paths.databaseFile + suffix);
                     throw;
                 }
             }
-            out << (command == "demo" ? "Created the demo plant in " : "Created an empty database in ")
-                << QFileInfo(paths.databaseFile).absoluteFilePath() << "\n";
+            out << (command == "demo" ? "Created the demo plant in " : "Created an empty database in ") << where
+                << "\n";
             if (command == "demo") {
                 out << "Log in as MAINTBOSS (the master account) or as one of these employees:\n";
                 for (const auto &l : demoLogins())
@@ -252,8 +261,10 @@ int main(int argc, char **argv)
             return runMasterPasswordCommand(in, out);
         if (isReport)
             return runReportCommand(options.unknown.mid(1), paths, out);
+        if (isCopy)
+            return runCopyDbCommand(options.unknown.mid(1), out, err);
         if (isAdjust) {
-            auto db = Database::openSqlite(paths.databaseFile);
+            auto db = Database::open(paths.databaseFile);
             return runAdjustCommand(*db, options.unknown.mid(1), in, out, err);
         }
     } catch (const UsageError &e) {

@@ -70,10 +70,12 @@ std::unique_ptr<Database> openDatabase(const AppPaths &paths)
         // settings must exist, and no existing file is ever replaced.
         if (!paths.databaseGiven && !QFileInfo::exists(path))
             return Database::createSqlite(path);
-        return Database::openSqlite(path);
+        return Database::open(path);
     } catch (const DbError &e) {
         QString text = e.text();
-        if (!text.contains(path) && !text.contains(QDir::toNativeSeparators(path)))
+        if (Database::isServerUrl(path))
+            ;   // the message names the server (never a password)
+        else if (!text.contains(path) && !text.contains(QDir::toNativeSeparators(path)))
             text = QStringLiteral("The database %1 could not be opened: %2").arg(QDir::toNativeSeparators(path), text);
         dialogs().error(text);
         return nullptr;

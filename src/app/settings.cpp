@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "data/database.h"
 #include "app/helpers.h"
 #include "app/passwords.h"
 
@@ -126,7 +127,8 @@ AppPaths resolveAppPaths(const StartOptions &options)
     if (db.isEmpty()) {
         p.databaseFile = p.dataDir + QStringLiteral("CMMS.ABS");
     } else {
-        p.databaseFile = absolute(db);
+        // A file path, or a PostgreSQL server's address kept as it is.
+        p.databaseFile = Database::isServerUrl(db) ? db : absolute(db);
         p.databaseGiven = true;
     }
     return p;

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QThread>
 #include <QUrl>
+#include <QUrlQuery>
 #include <sqlite3.h>
 
 namespace tamsel {
@@ -318,19 +319,108 @@ std::unique_ptr<Database> Database::createSqlite(const QString &path)
     return db;
 }
 
-std::unique_ptr<Database> Database::openPostgres(const QString &host, int port, const QString &dbName,
-                                                 const QString &user, const QString &password)
+bool Database::isServerUrl(const QString &location)
 {
-    auto db = std::unique_ptr<Database>(
-        new Database(Backend::PostgreSQL, newConnectionName(), QString("postgresql://%1:%2/%3").arg(host).arg(port).arg(dbName)));
+    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+           || location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+struct ServerAddress {
+    QString host, dbName, user, options, display;
+    int port = 5432;
+};
+
+ServerAddress parseServerUrl(const QString &url)
+{
+    const QUrl u(url, QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty())
+        throw DbError(QString("\"%1\" is not a database server address: write postgresql://user@host:5432/database.")
+                          .arg(u.isValid() ? u.toDisplayString(QUrl::RemovePassword) : QString("(unreadable)")));
+    if (!u.password().isEmpty())
+        throw DbError(QString("The database address %1 must not hold a password: keep it in the PostgreSQL password "
+                              "file (~/.pgpass) or the PGPASSWORD environment variable.")
+                          .arg(u.toDisplayString(QUrl::RemovePassword)));
+    ServerAddress a;
+    a.host = u.host();
+    a.port = u.port(5432);
+    a.dbName = u.path().mid(1);
+    a.user = u.userName();
+    if (a.dbName.isEmpty())
+        throw DbError(QString("The database address %1 names no database: add it after the server, as in "
+                              "postgresql://%2@%3:%4/plant.")
+                          .arg(u.toDisplayString(), a.user.isEmpty() ? QString("tamsel") : a.user, a.host)
+                          .arg(a.port));
+    // Further settings of the connection (sslmode=require, connect_timeout=5, ...).
+    QStringList opts;
+    for (const auto &item : QUrlQuery(u).queryItems(QUrl::FullyDecoded))
+        opts << item.first + "=" + item.second;
+    a.options = opts.join(';');
+    a.display = QString("postgresql://%1%2:%3/%4")
+                    .arg(a.user.isEmpty() ? QString() : a.user + "@", a.host)
+                    .arg(a.port)
+                    .arg(a.dbName);
+    return a;
+}
+
+} // namespace
+
+QString Database::serverDisplay(const QString &url) { return parseServerUrl(url).display; }
+
+std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
+{
+    if (!isServerUrl(location))
+        return openSqlite(location, mode);
+    const ServerAddress a = parseServerUrl(location);
+    auto db = openPostgres(a.host, a.port, a.dbName, a.user, QString(), a.options);
+    const QStringList missing = db->missingSchemaItems();
+    if (missing.size() == int(schemaTables().size()))
+        throw DbError("Cannot use the database " + a.display + ": it holds no Tamsel tables (tamsel-cli init creates them).");
+    if (!missing.isEmpty())
+        throw DbError("Cannot use the database " + a.display + ": it lacks " +
+                      (missing.size() == 1 ? "" : "these tables or fields: ") + missing.join(", ") + ".");
+    return db;
+}
+
+std::unique_ptr<Database> Database::create(const QString &location)
+{
+    if (!isServerUrl(location))
+        return createSqlite(location);
+    const ServerAddress a = parseServerUrl(location);
+    auto db = openPostgres(a.host, a.port, a.dbName, a.user, QString(), a.options);
+    QSqlQuery q = db->exec("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()");
+    const int tables = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    if (tables > 0)
+        throw DbError("Will not create the tables in the database " + a.display + ": it already holds " +
+                      QString::number(tables) + (tables == 1 ? " table." : " tables."));
+    db->createSchema();
+    return db;
+}
+
+std::unique_ptr<Database> Database::openPostgres(const QString &host, int port, const QString &dbName,
+                                                 const QString &user, const QString &password, const QString &options)
+{
+    auto db = std::unique_ptr<Database>(new Database(
+        Backend::PostgreSQL, newConnectionName(),
+        QString("postgresql://%1%2:%3/%4").arg(user.isEmpty() ? QString() : user + "@", host).arg(port).arg(dbName)));
     QSqlDatabase c = QSqlDatabase::addDatabase("QPSQL", db->m_connectionName);
     c.setHostName(host);
     c.setPort(port);
     c.setDatabaseName(dbName);
-    c.setUserName(user);
-    c.setPassword(password);
-    if (!c.open())
-        throw DbError(QString("Cannot connect to the database %1: %2").arg(db->m_path, describeSqlError(c.lastError())));
+    if (!user.isEmpty())
+        c.setUserName(user);
+    if (!password.isEmpty())
+        c.setPassword(password);
+    c.setConnectOptions(options.isEmpty() ? QString("connect_timeout=10") : options);
+    if (!c.open()) {
+        // libpq's own words name the cause (refused, unknown host, no such database, login);
+        // they never hold the password.
+        const QString cause = c.lastError().databaseText().trimmed().isEmpty() ? c.lastError().text().trimmed()
+                                                                               : c.lastError().databaseText().trimmed();
+        throw DbError(QString("Cannot connect to the database server %1: %2").arg(db->m_path, cause));
+    }
     // A write waits for another copy's lock as long as on SQLite, then fails as busy.
     db->exec(QString("SET lock_timeout = %1").arg(db->m_busyTimeoutMs));
     return db;

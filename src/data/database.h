@@ -52,13 +52,26 @@ public:
     static std::unique_ptr<Database> openSqlite(const QString &path, OpenMode mode = OpenMode::Auto);
     // Creates a new SQLite file with the full schema; refuses an existing file.
     static std::unique_ptr<Database> createSqlite(const QString &path);
+
+    // A database by where it is: a PostgreSQL URL (postgresql://user@host:port/dbname) or
+    // else an SQLite file path.  The URL holds no password: libpq takes it from its password
+    // file or the environment.  Failures raise DbError naming the file or server and the cause.
+    static bool isServerUrl(const QString &location);
+    static std::unique_ptr<Database> open(const QString &location, OpenMode mode = OpenMode::Auto);
+    // A new database there: a new SQLite file, or the schema in an empty PostgreSQL database
+    // (one that holds any table is refused).
+    static std::unique_ptr<Database> create(const QString &location);
+    // The server's address as given, checked and without any password.
+    static QString serverDisplay(const QString &url);
     // Opens a PostgreSQL database ("host=... dbname=..." style options).
     static std::unique_ptr<Database> openPostgres(const QString &host, int port, const QString &dbName,
-                                                  const QString &user, const QString &password);
+                                                  const QString &user, const QString &password,
+                                                  const QString &options = QString());
     // Creates the schema in an empty PostgreSQL database.
     void createSchema();
 
     Backend backend() const { return m_backend; }
+    // The file path, or the server URL without password: what a screen may show.
     // The file (or its folder) cannot be written: reading works, every write is refused at once.
     bool isReadOnly() const { return m_readOnly; }
     QString path() const { return m_path; }
