@@ -409,10 +409,7 @@ void Tmainscreen::buildNotice()
     }
     m_noticeModel->setStringList(lines);
     noticebox->setCurrentIndex(-1);
-    noticebox->setEditText(QString());
-    noticebox->lineEdit()->setPlaceholderText(
-        lines.isEmpty() ? QStringLiteral("Nothing is due and nothing is open.")
-                        : QStringLiteral("%1 notices: open the list to read them.").arg(lines.size()));
+    noticebox->setEditText(QString());   // the edit part stays empty: no hint either
 }
 
 QStringList Tmainscreen::noticeLines() const { return m_noticeModel->stringList(); }
