@@ -17,8 +17,7 @@ cp "$DATA/large.ABS" "$DATA/cursor.ABS"
 "$BIN/bench_cursor" "$DATA/cursor.ABS"
 rm -f "$DATA"/cursor.ABS*
 echo "== lookup list over stores items that all have pictures"
-[ -f "$DATA/stores.ABS" ] || "$BIN/bench_lookup" "$DATA/stores.ABS" 50000 20000 0 >/dev/null 2>&1 || true
-"$BIN/bench_lookup" "$DATA/stores.ABS" 50000 20000 7 2>/dev/null
+"$BIN/bench_lookup" "$DATA/stores.ABS" 50000 20000 7 2>/dev/null   # makes the file the first time
 if [ -x "$BIN/bench_report" ]; then
   echo "== report engine"
   "$BIN/bench_report"
