@@ -1,6 +1,7 @@
 // Start-up and notice board on a large plant, measured side by side in one run:
 //   bench_startup LARGE.ABS EMPTY.ABS [RUNS]
-// 1. `tamsel --quit-after-start` on the large database against the empty one (goal: at most 1.5x);
+// 1. `tamsel --quit-after-start` on the large database against the empty one (goal: at most the empty
+//    start plus 1.3 times the shell's selections);
 // 2. the notice board build against the sqlite3 shell running the same selections (goal: at most 2x).
 // Each pair is run in turn, A B A B ..., and the medians and the median of the pairwise ratios printed.
 #include "app/noticeboard.h"
@@ -77,10 +78,14 @@ int main(int argc, char **argv)
     auto db = Database::openSqlite(large);
     const QString notice = dir.filePath("Notice.Txt");
     int lines = 0;
+    // As the main screen builds it: the lines to the file, then the file read back for the drop-down.
     auto build = [&] {
         QElapsedTimer t;
         t.start();
-        lines = int(buildNoticeBoard(*db, notice).size());
+        writeNoticeBoard(*db, notice);
+        NoticeLines model;
+        model.load(notice);
+        lines = model.rowCount();
         return t.nsecsElapsed() / 1e6;
     };
     const QString sql =
