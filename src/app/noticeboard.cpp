@@ -5,12 +5,13 @@
 #include "data/schema.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QSysInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <filesystem>
 
 namespace tamsel {
 
@@ -127,14 +128,15 @@ void walkNoticeBoard(Database &db, const std::function<void(QStringView)> &take)
 }
 
 // Writes the notice file line by line through one small buffer (UTF-16 little-endian with
-// a byte-order mark, CR LF after each line), so no copy of the whole file is ever made;
-// the file is replaced only when commit() succeeds.
+// a byte-order mark, CR LF after each line), so no copy of the whole file is ever made.
+// The lines go to a new file beside it that replaces the old one only when commit()
+// succeeds.  The file is made again at every start, so it is not forced to the disk first.
 class NoticeWriter {
 public:
-    explicit NoticeWriter(const QString &path) : m_file(path)
+    explicit NoticeWriter(const QString &path) : m_path(path), m_file(path + QStringLiteral(".XXXXXX"))
     {
-        if (!m_file.open(QIODevice::WriteOnly))
-            fail();
+        if (!m_file.open())
+            fail(m_file.errorString());
         m_bytes.reserve(Chunk + 1024);
         m_bytes.append("\xFF\xFE", 2);
     }
@@ -154,24 +156,33 @@ public:
     void commit()
     {
         flush();
-        if (!m_file.commit())
-            fail();
+        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ReadOther);
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            fail(m_file.errorString());
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(m_file.fileName()).toStdString(),
+                                QFile::encodeName(m_path).toStdString(), error);
+        if (error)
+            fail(QString::fromStdString(error.message()));
+        m_file.setAutoRemove(false);
     }
 
 private:
     static constexpr qsizetype Chunk = 1 << 16;
-    [[noreturn]] void fail()
+    [[noreturn]] void fail(const QString &why)
     {
-        throw TamselError(QStringLiteral("The notice file %1 could not be written: %2")
-                              .arg(m_file.fileName(), m_file.errorString()));
+        throw TamselError(QStringLiteral("The notice file %1 could not be written: %2").arg(m_path, why));
     }
     void flush()
     {
         if (m_file.write(m_bytes) != m_bytes.size())
-            fail();
+            fail(m_file.errorString());
         m_bytes.resize(0);
     }
-    QSaveFile m_file;
+    QString m_path;
+    QTemporaryFile m_file;
     QByteArray m_bytes;
     QStringEncoder m_encode{QStringConverter::Utf16LE};
 };
