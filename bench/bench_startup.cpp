@@ -39,8 +39,9 @@ double runProcess(const QString &program, const QStringList &args)
     return t.nsecsElapsed() / 1e6;
 }
 
-void pair(const char *title, const char *a, const char *b, int runs, const std::function<double()> &fa,
-          const std::function<double()> &fb)
+// Runs the pair and prints the medians; returns them.
+std::pair<double, double> pair(const char *title, const char *a, const char *b, int runs,
+                               const std::function<double()> &fa, const std::function<double()> &fb)
 {
     fa();   // warm-up: the files are in the page cache for both
     fb();
@@ -52,6 +53,7 @@ void pair(const char *title, const char *a, const char *b, int runs, const std::
     }
     std::printf("%s\n  %-40s median %9.1f ms\n  %-40s median %9.1f ms\n  ratio (pairwise median)                  %9.2fx\n",
                 title, a, median(ta), b, median(tb), median(ratio));
+    return {median(ta), median(tb)};
 }
 
 } // namespace
@@ -72,7 +74,7 @@ int main(int argc, char **argv)
     auto startup = [&](const QString &db) {
         return runProcess(tamsel, {"--database", db, "--settings", ini, "--quit-after-start", "-platform", "offscreen"});
     };
-    pair("Start-up with --quit-after-start", "large plant", "empty database", runs, [&] { return startup(large); },
+    const auto [largeStart, emptyStart] = pair("Start-up with --quit-after-start", "large plant", "empty database", runs, [&] { return startup(large); },
          [&] { return startup(empty); });
 
     auto db = Database::openSqlite(large);
@@ -93,8 +95,12 @@ int main(int argc, char **argv)
         "SELECT woid, created, task FROM workorder WHERE Closed IS NULL ORDER BY woid;"
         "SELECT woid, created, task FROM workorder WHERE Closed = 0 ORDER BY woid;"
         "SELECT pmissid, issuedate, codedesc FROM pmissue WHERE (pmclose IS NULL OR pmclose = 0) ORDER BY pmissid;";
-    pair("Notice board", "build (query, lines, file, read back)", "sqlite3 shell, same selections", runs, build,
-         [&] { return runProcess("sqlite3", {large, sql}); });
+    const double shell = pair("Notice board", "build (query, lines, file, read back)", "sqlite3 shell, same selections",
+                              runs, build, [&] { return runProcess("sqlite3", {large, sql}); })
+                             .second;
     std::printf("  notice lines: %d\n", lines);
+    const double goal = emptyStart + 1.3 * shell;
+    std::printf("Goal: large start at most the empty start plus 1.3 times the shell's selections\n"
+                "  %.1f ms against %.1f ms: %s\n", largeStart, goal, largeStart <= goal ? "met" : "NOT met");
     return 0;
 }
