@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QValidator>
 
@@ -27,19 +26,6 @@ public:
     {
         input = input.toUpper();
         return Acceptable;
-    }
-};
-
-// The password field shows every character as "#", whatever the style's own mask is.
-class HashMaskStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '#';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
 
@@ -99,9 +85,8 @@ Tloginscreen::Tloginscreen(Database &db, QWidget *parent)
     getpassword->setGeometry(140, 154, 226, 26);
     getpassword->setFont(fieldFont);
     getpassword->setEchoMode(QLineEdit::Password);
-    auto *mask = new HashMaskStyle;
-    mask->setParent(getpassword);
-    getpassword->setStyle(mask);
+    // Every character shows as "#" (35), whatever the style's own mask is.
+    getpassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
     getpassword->setValidator(new CapitalsValidator(getpassword));
     userLabel->setBuddy(getusername);
     passLabel->setBuddy(getpassword);

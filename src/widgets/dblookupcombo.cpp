@@ -1,26 +1,9 @@
 #include "widgets/dblookupcombo.h"
 #include "data/lookuplist.h"
 #include <QListView>
-#include <QProxyStyle>
 #include <QStringListModel>
 
 namespace tamsel {
-
-namespace {
-
-class DropDownStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-} // namespace
 
 DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), m_model(new QStringListModel(this))
 {
@@ -38,9 +21,7 @@ DbLookupCombo::DbLookupCombo(QWidget *parent) : QComboBox(parent), m_model(new Q
     }
     // The list drops down below the box, sized by its visible rows; a style that would lay
     // it over the box measures every entry first (a long pause on a list of thousands).
-    auto *dropDown = new DropDownStyle;
-    dropDown->setParent(this);
-    setStyle(dropDown);
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     connect(&m_link, &FieldLink::dataChanged, this, &DbLookupCombo::showField);
     connect(this, &QComboBox::activated, this, &DbLookupCombo::onActivated);
 }
