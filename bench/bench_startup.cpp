@@ -1,6 +1,7 @@
 // Start-up and notice board on a large plant, measured side by side in one run:
 //   bench_startup LARGE.ABS EMPTY.ABS [RUNS]
-// 1. `tamsel --quit-after-start` on the large database against the empty one (goal: at most 1.5x);
+// 1. `tamsel --quit-after-start` on the large database against the empty one (goal: at most the empty
+//    start plus 1.3 times the shell's selections);
 // 2. the notice board build against the sqlite3 shell running the same selections (goal: at most 2x).
 // Each pair is run in turn, A B A B ..., and the medians and the median of the pairwise ratios printed.
 #include "app/noticeboard.h"
@@ -38,8 +39,9 @@ double runProcess(const QString &program, const QStringList &args)
     return t.nsecsElapsed() / 1e6;
 }
 
-void pair(const char *title, const char *a, const char *b, int runs, const std::function<double()> &fa,
-          const std::function<double()> &fb)
+// Runs the pair and prints the medians; returns them.
+std::pair<double, double> pair(const char *title, const char *a, const char *b, int runs,
+                               const std::function<double()> &fa, const std::function<double()> &fb)
 {
     fa();   // warm-up: the files are in the page cache for both
     fb();
@@ -51,6 +53,7 @@ void pair(const char *title, const char *a, const char *b, int runs, const std::
     }
     std::printf("%s\n  %-40s median %9.1f ms\n  %-40s median %9.1f ms\n  ratio (pairwise median)                  %9.2fx\n",
                 title, a, median(ta), b, median(tb), median(ratio));
+    return {median(ta), median(tb)};
 }
 
 } // namespace
@@ -71,16 +74,20 @@ int main(int argc, char **argv)
     auto startup = [&](const QString &db) {
         return runProcess(tamsel, {"--database", db, "--settings", ini, "--quit-after-start", "-platform", "offscreen"});
     };
-    pair("Start-up with --quit-after-start", "large plant", "empty database", runs, [&] { return startup(large); },
+    const auto [largeStart, emptyStart] = pair("Start-up with --quit-after-start", "large plant", "empty database", runs, [&] { return startup(large); },
          [&] { return startup(empty); });
 
     auto db = Database::openSqlite(large);
     const QString notice = dir.filePath("Notice.Txt");
     int lines = 0;
+    // As the main screen builds it: the lines to the file, then the file read back for the drop-down.
     auto build = [&] {
         QElapsedTimer t;
         t.start();
-        lines = int(buildNoticeBoard(*db, notice).size());
+        writeNoticeBoard(*db, notice);
+        NoticeLines model;
+        model.load(notice);
+        lines = model.rowCount();
         return t.nsecsElapsed() / 1e6;
     };
     const QString sql =
@@ -88,8 +95,12 @@ int main(int argc, char **argv)
         "SELECT woid, created, task FROM workorder WHERE Closed IS NULL ORDER BY woid;"
         "SELECT woid, created, task FROM workorder WHERE Closed = 0 ORDER BY woid;"
         "SELECT pmissid, issuedate, codedesc FROM pmissue WHERE (pmclose IS NULL OR pmclose = 0) ORDER BY pmissid;";
-    pair("Notice board", "build (query, lines, file, read back)", "sqlite3 shell, same selections", runs, build,
-         [&] { return runProcess("sqlite3", {large, sql}); });
+    const double shell = pair("Notice board", "build (query, lines, file, read back)", "sqlite3 shell, same selections",
+                              runs, build, [&] { return runProcess("sqlite3", {large, sql}); })
+                             .second;
     std::printf("  notice lines: %d\n", lines);
+    const double goal = emptyStart + 1.3 * shell;
+    std::printf("Goal: large start at most the empty start plus 1.3 times the shell's selections\n"
+                "  %.1f ms against %.1f ms: %s\n", largeStart, goal, largeStart <= goal ? "met" : "NOT met");
     return 0;
 }

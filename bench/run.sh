@@ -18,6 +18,8 @@ cp "$DATA/large.ABS" "$DATA/cursor.ABS"
 rm -f "$DATA"/cursor.ABS*
 echo "== stores screens on 50,000 items with pictures"
 "$BIN/bench_stores" "$DATA"
+echo "== lookup list over stores items that all have pictures"
+"$BIN/bench_lookup" "$DATA/stores.ABS" 50000 20000 7 2>/dev/null   # makes the file the first time
 if [ -x "$BIN/bench_report" ]; then
   echo "== report engine"
   "$BIN/bench_report"

@@ -180,15 +180,13 @@ Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
     infobar = new InfoBar(this);
     outer->addWidget(infobar);
 
-    // The ten tables stay open until the program ends.
+    // The nine tables stay open until the program ends.
     for (int i = 0; i < PickListTabCount; ++i) {
         const PickListTab &d = pickListTabs()[size_t(i)];
         m_tabs[size_t(i)].cursor = std::make_unique<TableCursor>(m_db, d.table, d.index, this);
         m_tabs[size_t(i)].cursor->open();
         buildTab(i);
     }
-    m_company = std::make_unique<TableCursor>(m_db, "company", QString(), this);
-    m_company->open();
 
     // Only 1..9 name a tab; anything else starts on the first.  The tab shown is chosen
     // again each time the screen is shown.

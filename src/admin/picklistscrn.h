@@ -5,9 +5,8 @@
 // the list.  The nine tabs are built from one table of descriptions (pickListTabs()), so a
 // new list is one more row there, not one more copy of a tab.
 //
-// The screen is created once at start-up with its ten tables open (the nine lists and
-// `company`, read by the listings) and is shown modally after ScreenSelector has been set
-// to say which tab to open.
+// The screen is created once at start-up with its nine tables open and is shown modally
+// after ScreenSelector has been set to say which tab to open.
 
 #include "app/screens.h"
 #include "data/tablecursor.h"
@@ -67,7 +66,7 @@ class Tpicklistscreen : public QDialog {
 public:
     static const QString FindCaption;   // "Find by typing in first 3 characters."
 
-    // FormCreate: chooses the first tab and opens the ten tables.
+    // FormCreate: chooses the first tab and opens the nine tables.
     Tpicklistscreen(Database &db, QWidget *parent = nullptr);
     ~Tpicklistscreen() override;
 
@@ -81,7 +80,6 @@ public:
     QPushButton *listingButton(int tab) const { return m_tabs[size_t(tab)].listing; }
     QPlainTextEdit *memo(int tab) const { return m_tabs[size_t(tab)].memo; }
     TableCursor *cursor(int tab) const { return m_tabs[size_t(tab)].cursor.get(); }
-    TableCursor *company() const { return m_company.get(); }
     QPushButton *closeButton() const { return sBitBtn1; }
     InfoBar *infoBar() const { return infobar; }
 
@@ -127,7 +125,6 @@ private:
 
     Database &m_db;
     std::array<Tab, PickListTabCount> m_tabs;
-    std::unique_ptr<TableCursor> m_company;
     ReportRunner m_reportRunner;
     bool m_centred = false;
 

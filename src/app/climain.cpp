@@ -10,11 +10,14 @@
 #include "data/tablecursor.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportrun.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <memory>
 
 using namespace tamsel;
 
@@ -206,6 +209,15 @@ int main(int argc, char **argv)
     // Reports measure text with fonts, which needs a GUI application; nothing is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Run without a desktop session (from cron, as root) there is no runtime folder, and Qt
+    // would warn about it on the error stream, which scripts read: the tool brings its own,
+    // private to its user and removed when it ends.
+    std::unique_ptr<QTemporaryDir> runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tamsel-runtime-XXXXXX"));
+        if (runtimeDir->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+    }
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("Tamsel");
     QTextStream out(stdout), err(stderr), in(stdin);

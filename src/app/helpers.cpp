@@ -1,5 +1,6 @@
 #include "app/helpers.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -593,6 +594,7 @@ constexpr int ShellAccessDenied = 5;
 constexpr int ShellTimedOut = 28;        // the spooler did not finish in time
 constexpr int ShellNoAssociation = 31;   // no program for the action
 constexpr int ShellRunFailed = 1;        // the program ran and reported a failure
+constexpr int ShellWaitMs = 3000;        // how long an opener's answer is waited for
 }
 
 QString ShellErrorText(int number, const QString &path)
@@ -630,8 +632,33 @@ int systemShellRunner(const QString &verb, const QString &path)
     if (verb == QLatin1String("open")) {
         if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
             return ShellNoAssociation;
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {path}) ? ShellOk
-                                                                           : ShellNoAssociation;
+        // xdg-open hands the file to the desktop's opener and ends; without one (no browser,
+        // no viewer for the type) it ends with a failure.  Its answer is waited for briefly:
+        // an opener still running then has shown the file in the foreground, which is success.
+        auto *opener = new QProcess(QCoreApplication::instance());
+        opener->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        opener->start(QStringLiteral("xdg-open"), {path});
+        if (!opener->waitForStarted(ShellWaitMs)) {
+            delete opener;
+            return ShellNoAssociation;
+        }
+        if (!opener->waitForFinished(ShellWaitMs)) {
+            // Left to run on its own, as the shell leaves the program it started.
+            QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+            return ShellOk;
+        }
+        const bool normal = opener->exitStatus() == QProcess::NormalExit;
+        const int code = opener->exitCode();
+        if (!normal || code != 0)
+            qWarning("xdg-open exited with %d: %s", code, opener->readAllStandardError().trimmed().constData());
+        delete opener;
+        if (!normal)
+            return ShellNoAssociation;
+        switch (code) {
+        case 0: return ShellOk;
+        case 2: return ShellFileNotFound;    // the file went away meanwhile
+        default: return ShellNoAssociation;  // no opener for the file, or the opener failed
+        }
     }
     if (verb == QLatin1String("print")) {
         if (QStandardPaths::findExecutable(QStringLiteral("lp")).isEmpty())

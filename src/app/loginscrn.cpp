@@ -85,6 +85,8 @@ Tloginscreen::Tloginscreen(Database &db, QWidget *parent)
     getpassword->setGeometry(140, 154, 226, 26);
     getpassword->setFont(fieldFont);
     getpassword->setEchoMode(QLineEdit::Password);
+    // Every character shows as "#" (35), whatever the style's own mask is.
+    getpassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
     getpassword->setValidator(new CapitalsValidator(getpassword));
     userLabel->setBuddy(getusername);
     passLabel->setBuddy(getpassword);

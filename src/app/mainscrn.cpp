@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QStringListModel>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -330,7 +329,7 @@ void Tmainscreen::buildContents()
     view->setUniformItemSizes(true);
     view->setLayoutMode(QListView::Batched);
     noticebox->setView(view);
-    m_noticeModel = new QStringListModel(this);
+    m_noticeModel = new NoticeLines(this);
     noticebox->setModel(m_noticeModel);
 
     const int top = 64;
@@ -400,23 +399,20 @@ void Tmainscreen::buildContents()
 
 void Tmainscreen::buildNotice()
 {
-    QStringList lines;
+    // The drop-down shows the file as written, read back in one piece.
     try {
-        lines = buildNoticeBoard(m_db, appPaths().noticeFile);
+        writeNoticeBoard(m_db, appPaths().noticeFile);
+        m_noticeModel->load(appPaths().noticeFile);
     } catch (const TamselError &e) {
         // The notice file could not be written: show what was found all the same.
-        lines = noticeBoardLines(m_db);
+        m_noticeModel->setLines(noticeBoardLines(m_db));
         dialogs().error(e.text());
     }
-    m_noticeModel->setStringList(lines);
     noticebox->setCurrentIndex(-1);
-    noticebox->setEditText(QString());
-    noticebox->lineEdit()->setPlaceholderText(
-        lines.isEmpty() ? QStringLiteral("Nothing is due and nothing is open.")
-                        : QStringLiteral("%1 notices: open the list to read them.").arg(lines.size()));
+    noticebox->setEditText(QString());   // the edit part stays empty: no hint either
 }
 
-QStringList Tmainscreen::noticeLines() const { return m_noticeModel->stringList(); }
+QStringList Tmainscreen::noticeLines() const { return m_noticeModel->lines(); }
 
 void Tmainscreen::guarded(const std::function<void()> &fn)
 {

@@ -9,7 +9,6 @@
 
 class QComboBox;
 class QLabel;
-class QStringListModel;
 class QTimer;
 class QToolButton;
 
@@ -17,6 +16,7 @@ namespace tamsel {
 
 class AccessGate;
 class Database;
+class NoticeLines;
 class Tloginscreen;
 
 class Tmainscreen : public QMainWindow {
@@ -66,7 +66,7 @@ private:
     std::function<void()> m_terminate;
 
     QComboBox *noticebox = nullptr;
-    QStringListModel *m_noticeModel = nullptr;
+    NoticeLines *m_noticeModel = nullptr;
     QLabel *sLabel1 = nullptr;
     QLabel *sLabel2 = nullptr;
     QLabel *sPanel1 = nullptr;

@@ -5,12 +5,13 @@
 #include "data/schema.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QSysInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <filesystem>
 
 namespace tamsel {
 
@@ -30,21 +31,10 @@ QString col(const Database &db, const TableDef &t, const QString &field)
     return db.quoted(f ? f->name : field);
 }
 
-// ORDER BY for walking a table on a named index (empty: stored order).  Rows with equal
-// keys keep their stored order.
+// ORDER BY for walking a table on a named index (empty: stored order), as a cursor does.
 QString orderClause(const Database &db, const TableDef &t, const QString &indexName)
 {
-    const QString rowId = db.rowIdColumn(t);
-    const IndexDef *idx = indexName.isEmpty() ? nullptr : t.index(indexName);
-    if (idx && !idx->keyField.isEmpty()) {
-        const QString key = col(db, t, idx->keyField);
-        if (key != rowId) {
-            // Rows with no key come first, as the table cursor walks them.
-            const QString nullsFirst = db.backend() == Backend::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString();
-            return QStringLiteral(" ORDER BY %1 ASC%2, %3").arg(key, nullsFirst, rowId);
-        }
-    }
-    return QStringLiteral(" ORDER BY ") + rowId;
+    return db.indexOrderSql(t, indexName);
 }
 
 // Open rows only: the flag is not set (no value counts as not set).
@@ -55,15 +45,11 @@ QString openRows(const Database &db, const TableDef &t, const QString &flag)
 }
 
 
-// A date as the screens show it: the stored 'YYYY-MM-DD' in the date style.
-
-
 // "<what> <number>--<date>--<text>-- Not completed or Closed." from a row of number, stored
-// date and text, built in one buffer (the board may hold many thousands of lines).
-QString openLine(QStringView what, const Database::Row &r)
+// date and text, built in the walk's one scratch buffer.
+void openLine(QString &line, QStringView what, const Database::Row &r)
 {
-    QString line;
-    line.reserve(what.size() + 96);
+    line.resize(0);   // keeps its room
     line.append(what);
     r.appendText(line, 0, true);
     line.append(u"--");
@@ -71,14 +57,15 @@ QString openLine(QStringView what, const Database::Row &r)
     line.append(u"--");
     r.appendText(line, 2, true);
     line.append(u"-- Not completed or Closed.");
-    return line;
 }
 
-} // namespace
-
-QStringList noticeBoardLines(Database &db)
+// The board's lines, one after the other, each handed over as a view of one buffer that the
+// next line overwrites: the board may hold many thousands of lines, and a consumer that
+// writes them to the notice file keeps none of them.
+void walkNoticeBoard(Database &db, const std::function<void(QStringView)> &take)
 {
-    QStringList lines;
+    QString line;
+    line.reserve(256);
     Session &s = session();
     s.TodayKey = DateKey(TodayText());
 
@@ -91,13 +78,13 @@ QStringList noticeBoardLines(Database &db)
                       const QString stored = r.text(0).trimmed();
                       s.ReportFromKey = DateKeyFromIso(stored);
                       if (QString::compare(s.ReportFromKey, s.TodayKey) <= 0) {
-                          QString line = QStringLiteral("Alarm  ");
-                          line.reserve(96);
+                          line.resize(0);
+                          line.append(u"Alarm  ");
                           AppendDateTextFromIso(line, stored);
                           line.append(u"--");
                           r.appendText(line, 1, true);
                           line.append(u" Is ready or is past due Date.");
-                          lines << line;
+                          take(line);
                       }
                   });
     }
@@ -112,7 +99,8 @@ QStringList noticeBoardLines(Database &db)
         const QString order = QStringLiteral(" ORDER BY ") + db.rowIdColumn(t);
         for (const QString &open : {QStringLiteral("IS NULL"), QStringLiteral("= 0")})
             db.select(select + open + order, {}, [&](const Database::Row &r) {
-                lines << openLine(u"Work Order ", r);
+                openLine(line, u"Work Order ", r);
+                take(line);
             });
     }
     {
@@ -122,73 +110,204 @@ QStringList noticeBoardLines(Database &db)
                                col(db, t, QStringLiteral("codedesc")), db.quoted(t.name))
                       + openRows(db, t, QStringLiteral("pmclose")) + orderClause(db, t, QString()),
                   {}, [&](const Database::Row &r) {
-                      lines << openLine(u"Issued PM ", r);
+                      openLine(line, u"Issued PM ", r);
+                      take(line);
                   });
     }
+}
+
+// Writes the notice file line by line through one small buffer (UTF-16 little-endian with
+// a byte-order mark, CR LF after each line), so no copy of the whole file is ever made.
+// The lines go to a new file beside it that replaces the old one only when commit()
+// succeeds.  The file is made again at every start, so it is not forced to the disk first.
+class NoticeWriter {
+public:
+    explicit NoticeWriter(const QString &path) : m_path(path), m_file(path + QStringLiteral(".XXXXXX"))
+    {
+        if (!m_file.open())
+            fail(m_file.errorString());
+        m_bytes.reserve(Chunk + 1024);
+        m_bytes.append("\xFF\xFE", 2);
+    }
+    void add(QStringView line)
+    {
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+            // A QString holds UTF-16 in the machine's order: on a little-endian machine its bytes are the file's.
+            m_bytes.append(reinterpret_cast<const char *>(line.utf16()), line.size() * 2);
+            m_bytes.append("\r\0\n\0", 4);
+        } else {
+            m_bytes += m_encode(line);
+            m_bytes += m_encode(u"\r\n");
+        }
+        if (m_bytes.size() >= Chunk)
+            flush();
+    }
+    void commit()
+    {
+        flush();
+        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                              | QFileDevice::ReadOther);
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            fail(m_file.errorString());
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(m_file.fileName()).toStdString(),
+                                QFile::encodeName(m_path).toStdString(), error);
+        if (error)
+            fail(QString::fromStdString(error.message()));
+        m_file.setAutoRemove(false);
+    }
+
+private:
+    static constexpr qsizetype Chunk = 1 << 16;
+    [[noreturn]] void fail(const QString &why)
+    {
+        throw TamselError(QStringLiteral("The notice file %1 could not be written: %2").arg(m_path, why));
+    }
+    void flush()
+    {
+        if (m_file.write(m_bytes) != m_bytes.size())
+            fail(m_file.errorString());
+        m_bytes.resize(0);
+    }
+    QString m_path;
+    QTemporaryFile m_file;
+    QByteArray m_bytes;
+    QStringEncoder m_encode{QStringConverter::Utf16LE};
+};
+
+} // namespace
+
+QStringList noticeBoardLines(Database &db)
+{
+    QStringList lines;
+    walkNoticeBoard(db, [&](QStringView line) { lines << line.toString(); });
     return lines;
 }
 
 void writeNoticeFile(const QString &path, const QStringList &lines)
 {
-    QByteArray bytes("\xFF\xFE", 2);
-    qsizetype size = 2;
+    NoticeWriter file(path);
     for (const QString &l : lines)
-        size += (l.size() + 2) * 2;
-    bytes.reserve(size);
-    const QString crlf = QStringLiteral("\r\n");
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        // A QString holds UTF-16 in the machine's order: on a little-endian machine its bytes are the file's.
-        for (const QString &l : {lines.join(crlf), lines.isEmpty() ? QString() : crlf})
-            bytes.append(reinterpret_cast<const char *>(l.utf16()), l.size() * 2);
-    } else {
-        QStringEncoder encode(QStringConverter::Utf16LE);
-        for (const QString &l : lines) {
-            bytes += encode(l);
-            bytes += encode(crlf);
-        }
-    }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw TamselError(QStringLiteral("The notice file %1 could not be written: %2").arg(path, f.errorString()));
+        file.add(l);
+    file.commit();
 }
 
 QStringList readNoticeFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QString all;
-    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && bytes.startsWith("\xFF\xFE")) {
-        all = QString(reinterpret_cast<const QChar *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    } else {
-        QStringDecoder decode(QStringConverter::Utf16LE, QStringConverter::Flag::Default);
-        all = decode(bytes);   // the byte-order mark is dropped
+    NoticeLines file;
+    file.load(path);
+    return file.lines();
+}
+
+NoticeLines::~NoticeLines() { clear(); }
+
+void NoticeLines::clear()
+{
+    m_lines.clear();
+    m_view = QStringView();
+    m_text.clear();
+    if (m_map)
+        m_file.unmap(m_map);
+    m_map = nullptr;
+    m_file.close();
+}
+
+void NoticeLines::load(const QString &path)
+{
+    beginResetModel();
+    clear();
+    m_file.setFileName(path);
+    if (m_file.open(QIODevice::ReadOnly)) {
+        const qint64 size = m_file.size();
+        const bool littleEndianText =
+            QSysInfo::ByteOrder == QSysInfo::LittleEndian && m_file.peek(2) == QByteArrayView("\xFF\xFE", 2);
+        if (littleEndianText && size > 2)
+            m_map = m_file.map(0, size);
+        if (m_map) {
+            // The file's bytes after the byte-order mark are the text, as this machine holds it.
+            m_view = QStringView(reinterpret_cast<const QChar *>(m_map + 2), (size - 2) / 2);
+        } else {
+            QStringDecoder decode(QStringConverter::Utf16LE, QStringConverter::Flag::Default);
+            m_text = decode(m_file.readAll());   // the byte-order mark is dropped
+            m_view = m_text;
+            m_file.close();
+        }
     }
-    // Lines end with CR LF; a last line without one still counts.
-    QStringList lines;
-    const QStringView view(all);
+    split();
+    endResetModel();
+}
+
+void NoticeLines::setLines(const QStringList &lines)
+{
+    beginResetModel();
+    clear();
+    m_text = lines.join(QStringLiteral("\r\n"));
+    if (!lines.isEmpty())
+        m_text += QStringLiteral("\r\n");
+    m_view = m_text;
+    split();
+    endResetModel();
+}
+
+// Each line ends with CR LF; a lone line feed belongs to its line; a last line without an
+// ending still counts.
+void NoticeLines::split()
+{
+    m_lines.clear();
+    const QStringView view = m_view;
+    m_lines.reserve(view.size() / 64);
     qsizetype start = 0;
     qsizetype from = 0;
     while (start < view.size()) {
-        qsizetype end = view.indexOf(u'\n', from);
-        if (end >= 0 && (end == start || view[end - 1] != u'\r')) {   // a lone line feed belongs to the line
+        const qsizetype end = view.indexOf(u'\n', from);
+        if (end >= 0 && (end == start || view[end - 1] != u'\r')) {
             from = end + 1;
             continue;
         }
         if (end < 0) {
-            lines << view.mid(start).toString();
+            m_lines.append({start, view.size() - start});
             break;
         }
-        lines << view.mid(start, end - 1 - start).toString();
+        m_lines.append({start, end - 1 - start});
         start = from = end + 1;
     }
-    return lines;
+}
+
+int NoticeLines::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
+
+QVariant NoticeLines::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lines.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    return line(index.row());
+}
+
+QString NoticeLines::line(int row) const
+{
+    const Span &s = m_lines.at(row);
+    return m_view.sliced(s.start, s.size).toString();
+}
+
+QStringList NoticeLines::lines() const
+{
+    QStringList out;
+    out.reserve(m_lines.size());
+    for (int i = 0; i < m_lines.size(); ++i)
+        out << line(i);
+    return out;
+}
+
+void writeNoticeBoard(Database &db, const QString &path)
+{
+    NoticeWriter file(path);
+    walkNoticeBoard(db, [&](QStringView line) { file.add(line); });
+    file.commit();
 }
 
 QStringList buildNoticeBoard(Database &db, const QString &path)
 {
-    writeNoticeFile(path, noticeBoardLines(db));
+    writeNoticeBoard(db, path);
     return readNoticeFile(path);
 }
 

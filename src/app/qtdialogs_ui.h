@@ -3,6 +3,10 @@
 // file dialogs, each parented to the window in front.
 
 #include "app/dialogs.h"
+#include <memory>
+
+class QInputDialog;
+class QWidget;
 
 namespace tamsel {
 
@@ -16,5 +20,9 @@ public:
     QString saveFile(const QString &caption, const QString &folder, const QString &filter) override;
     void beep() override;
 };
+
+// The input box as input() shows it: sized to its caption and prompt.
+std::unique_ptr<QInputDialog> makeInputBox(const QString &caption, const QString &prompt, const QString &initial,
+                                           QWidget *parent = nullptr);
 
 } // namespace tamsel

@@ -477,6 +477,33 @@ void Database::refuseWhileWaiting(const QString &sql) const
         throw DbError("The database is busy: another user is writing to it. Please try again in a moment.", sql);
 }
 
+QString Database::indexKeySql(const TableDef &table, const QString &indexName) const
+{
+    const IndexDef *ix = indexName.isEmpty() ? nullptr : table.index(indexName);
+    if (!ix || ix->keyField.isEmpty())
+        return QString();
+    const FieldDef *fd = table.field(ix->keyField);
+    if (!fd || fd->type == FieldType::AutoInc)
+        return QString();
+    QString k = quoted(fd->name);
+    const bool text = fd->type == FieldType::Text || fd->type == FieldType::Memo || fd->type == FieldType::Date ||
+                      fd->type == FieldType::Time;
+    if (m_backend == Backend::PostgreSQL && text)
+        k += " COLLATE \"C\"";
+    return k;
+}
+
+QString Database::indexOrderSql(const TableDef &table, const QString &indexName, bool descending) const
+{
+    const bool pg = m_backend == Backend::PostgreSQL;
+    const QString rid = rowIdColumn(table) + (descending ? " DESC" : " ASC");
+    const QString key = indexKeySql(table, indexName);
+    if (key.isEmpty())
+        return " ORDER BY " + rid;
+    const QString dir = descending ? (pg ? " DESC NULLS LAST" : " DESC") : (pg ? " ASC NULLS FIRST" : " ASC");
+    return " ORDER BY " + key + dir + ", " + rid;
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &binds) const
 {
     refuseWhileWaiting(sql);

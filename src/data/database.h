@@ -85,6 +85,12 @@ public:
     QString quoted(const QString &name) const;
     // The expression that names a row: the table's auto-increment column or the row number.
     QString rowIdColumn(const TableDef &table) const;
+    // The key expression of a table's index as every reader orders and compares it: text keys
+    // by their bytes on every store.  Empty for an index in stored order (or on the row number).
+    QString indexKeySql(const TableDef &table, const QString &indexName) const;
+    // " ORDER BY ..." that walks a table as a cursor on the index does: the key (no value
+    // first), then the row number among equal keys; backwards when descending.
+    QString indexOrderSql(const TableDef &table, const QString &indexName, bool descending = false) const;
 
     // The unit of work: runs fn inside one write transaction (BEGIN IMMEDIATE on SQLite) and
     // commits.  Any error rolls back the store and runs the undo steps registered during fn

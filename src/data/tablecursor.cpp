@@ -17,11 +17,6 @@ QString nullSafeEquals(Backend b) { return b == Backend::PostgreSQL ? " IS NOT D
 
 bool isNullish(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
-bool isTextLike(FieldType t)
-{
-    return t == FieldType::Text || t == FieldType::Memo || t == FieldType::Date || t == FieldType::Time;
-}
-
 } // namespace
 
 bool storedBoolean(const QVariant &v)
@@ -397,24 +392,14 @@ QVector<int> TableCursor::readColumns(const QVector<int> &columns) const
     return out;
 }
 
-// Text keys order by their bytes on every store (PostgreSQL would otherwise use the locale).
 QString TableCursor::keyColumnSql() const
 {
-    if (m_keyColumn < 0)
-        return QString();
-    const FieldDef &fd = m_def->fields[size_t(m_keyColumn)];
-    QString k = m_db.quoted(fd.name);
-    if (m_db.backend() == Backend::PostgreSQL && isTextLike(fd.type))
-        k += " COLLATE \"C\"";
-    return k;
+    return m_keyColumn < 0 ? QString() : m_db.indexKeySql(*m_def, indexName());
 }
 
 QString TableCursor::orderBy(Dir dir) const
 {
-    const bool pg = m_db.backend() == Backend::PostgreSQL;
-    const QString asc = dir == Dir::Forward ? (pg ? " ASC NULLS FIRST" : " ASC") : (pg ? " DESC NULLS LAST" : " DESC");
-    const QString rid = m_db.rowIdColumn(*m_def) + (dir == Dir::Forward ? " ASC" : " DESC");
-    return m_keyColumn < 0 ? " ORDER BY " + rid : " ORDER BY " + keyColumnSql() + asc + ", " + rid;
+    return m_db.indexOrderSql(*m_def, m_keyColumn < 0 ? QString() : indexName(), dir == Dir::Backward);
 }
 
 QString TableCursor::filterSql(QVariantList &binds) const

@@ -243,8 +243,11 @@ void ReportPreviewWindow::showPage(int page)
     page = std::clamp(page, 1, std::max(1, pageCount()));
     if (page == m_page && pageSpin->value() == page)
         return;
+    const bool newPage = page != m_page;
     m_page = page;
     updateControls();
+    if (newPage)   // a new page opens at its top
+        m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->minimum());
     m_view->update();
 }
 

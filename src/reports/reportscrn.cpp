@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "data/tablecursor.h"
 #include "reports/reportpreview_ui.h"
+#include "widgets/dblookupcombo.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -232,54 +233,6 @@ const std::vector<TabDef> &tabDefs()
     return tabs;
 }
 
-// A lookup list read from its table each time it is shown or dropped down.
-class LookupBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<QStringList()> source;
-    void refill()
-    {
-        if (!source)
-            return;
-        const QString kept = currentText();
-        const QStringList entries = source();
-        QSignalBlocker block(this);
-        clear();
-        addItems(entries);
-        setCurrentIndex(findText(kept, Qt::MatchExactly | Qt::MatchCaseSensitive));
-    }
-    void showPopup() override
-    {
-        refill();
-        QComboBox::showPopup();
-    }
-
-protected:
-    void showEvent(QShowEvent *e) override
-    {
-        refill();
-        QComboBox::showEvent(e);
-    }
-};
-
-// The values of one field in the order of the cursor's index; the cursor comes back to the
-// record it stood on.
-QStringList fieldValues(TableCursor &cursor, const QString &field)
-{
-    QStringList values;
-    const qint64 at = cursor.rowId();
-    cursor.disableControls();
-    const int column = cursor.columnOf(field);
-    for (cursor.first(); !cursor.eof() && !cursor.isEmpty(); cursor.next())
-        values << TrimTrailing(cursor.field(column).asString());
-    if (at)
-        cursor.gotoRowId(at);
-    else
-        cursor.first();
-    cursor.enableControls();
-    return values;
-}
-
 // The calendar of a date box: a pick writes the date as it would be typed.
 void pickDate(QLineEdit *edit)
 {
@@ -304,7 +257,7 @@ struct Treportsscreen::Box {
     QWidget *widget = nullptr;
     QLabel *label = nullptr;
     QLineEdit *date = nullptr;
-    LookupBox *list = nullptr;
+    DbLookupCombo *list = nullptr;
 };
 
 struct Treportsscreen::ButtonDef {
@@ -396,16 +349,12 @@ void Treportsscreen::buildTabs()
                     if (name == QLatin1String("startdate"))
                         connect(edit, &QLineEdit::textChanged, this, [this] { revealBox(QStringLiteral("enddate"), false); });
                 } else {
-                    auto *list = new LookupBox(page);
-                    list->setEditable(false);
+                    // The list follows the index of the screen's cursor on its table.
+                    auto *list = new DbLookupCombo(page);
                     const QString table = QString::fromLatin1(rule->listTable);
-                    const QString field = QString::fromLatin1(rule->listField);
-                    const int copy = rule->equipmentCopy;
-                    list->source = [this, table, field, copy] {
-                        TableCursor &c = table == QLatin1String("equipment") ? m_tables->equipment(copy)
-                                                                             : m_tables->cursor(table);
-                        return fieldValues(c, field);
-                    };
+                    list->setListSource(table == QLatin1String("equipment") ? &m_tables->equipment(rule->equipmentCopy)
+                                                                            : &m_tables->cursor(table),
+                                        QString::fromLatin1(rule->listField));
                     box->list = list;
                     box->widget = list;
                 }
@@ -494,12 +443,7 @@ void Treportsscreen::setBoxText(const QString &name, const QString &text)
         return;
     }
     b.list->refill();
-    int index = b.list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0 && !text.isEmpty()) {
-        b.list->addItem(text);
-        index = b.list->count() - 1;
-    }
-    b.list->setCurrentIndex(index);
+    b.list->choose(text);
 }
 
 void Treportsscreen::refillList(const QString &name)

@@ -13,7 +13,9 @@
 #include "widgets/dbnavigator.h"
 #include "widgets/infobar.h"
 
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -91,7 +93,6 @@ TEST(PickListScreen, BuiltFromItsTenTables)
         EXPECT_FALSE(f.screen->memo(i)->isEnabled());
         EXPECT_EQ(f.screen->memo(i)->toPlainText(), f.screen->memo(i)->toPlainText().toUpper());
     }
-    EXPECT_TRUE(f.screen->company()->isOpen());
     EXPECT_EQ(f.screen->cursor(8)->indexName(), "IndexName");
     EXPECT_EQ(f.screen->findButton(0)->text(), "Find a Department");
     EXPECT_EQ(f.screen->listingButton(0)->text(), "Department &Listing");
@@ -400,7 +401,19 @@ TEST(PickListScreen, Picture)
     f.screen->cursor(6)->first();
     f.screen->cursor(6)->next();
     QApplication::processEvents();
+    // The picture is of the warranty tab on its second entry, drawn in full.
+    EXPECT_EQ(f.currentTab(), 6);
+    EXPECT_EQ(f.screen->edit(6)->text(), "NON WARRANTY");
+    EXPECT_EQ(f.screen->recNoLabel(6)->text(), "Record 2 of 4 Total Records");
+    const QImage picture = f.screen->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), f.screen->size() * picture.devicePixelRatio());
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 8) << "the screen drew next to nothing";
     const QString shot = qEnvironmentVariable("TAMSEL_PICKLIST_SHOT");
     if (!shot.isEmpty())
-        EXPECT_TRUE(f.screen->grab().save(shot));
+        EXPECT_TRUE(picture.save(shot));
 }

@@ -576,6 +576,54 @@ TEST_F(Helpers, PrintingRunsTheSpoolerWithAnArgumentList)
     EXPECT_EQ(QString::fromLocal8Bit(recorded.readAll()), expected + expected);
 }
 
+// Opening waits for the opener's answer: a desktop without a program for the file is an
+// error the user hears of, not a silent success.
+TEST_F(Helpers, OpeningWaitsForTheOpenersAnswer)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString args = dir.filePath(QStringLiteral("args.txt"));
+    QFile script(dir.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$@\" >> \"" + args.toLocal8Bit() + "\"\nexit ${FAKE_OPEN_EXIT:-0}\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString doc = dir.filePath(QStringLiteral("index.html"));
+    QFile d(doc);
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.close();
+
+    struct Case { const char *exit; int number; const char *text; };
+    const Case cases[] = {
+        {"0", 0, nullptr},
+        {"3", 31, "ShellExecute error #31: Filename association invalid"},   // no program for it
+        {"4", 31, "ShellExecute error #31: Filename association invalid"},   // the program failed
+        {"2", 2, nullptr},                                                    // gone meanwhile
+    };
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", dir.path().toLocal8Bit() + ":/bin:/usr/bin");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exit);
+        qputenv("FAKE_OPEN_EXIT", c.exit);
+        int number = 0;
+        QString text;
+        try {
+            OpenDocument(doc);
+        } catch (const TamselError &e) {
+            number = e.number();
+            text = e.text();
+        }
+        EXPECT_EQ(number, c.number);
+        if (c.text)
+            EXPECT_EQ(text, QString::fromUtf8(c.text));
+    }
+    qunsetenv("FAKE_OPEN_EXIT");
+    qputenv("PATH", oldPath);
+    QFile recorded(args);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(recorded.readAll()), (doc + u'\n').repeated(4));
+}
+
 TEST_F(Helpers, FileVersionIsTheProgramsFourPartVersion)
 {
     EXPECT_EQ(FileVersionText(), QStringLiteral("1.0.0.1"));

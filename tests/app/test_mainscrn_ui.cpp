@@ -7,6 +7,7 @@
 #include "app/loginscrn.h"
 #include "app/mainscrn.h"
 #include "app/passwords.h"
+#include "app/qtdialogs_ui.h"
 #include "app/screens.h"
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QApplication>
 #include <QDialog>
+#include <QInputDialog>
 #include <QToolButton>
 
 using namespace tamsel;
@@ -90,6 +92,7 @@ TEST_F(MainScreenTest, ShowsCaptionLabelsPanelsAndTheNoticeBoard)
     EXPECT_EQ(notice->itemText(0), "Work Order 1--05/01/2013--REPLACE BELT-- Not completed or Closed.");
     EXPECT_EQ(notice->itemText(1), "Work Order 2--05/01/2013--FIX GUARD-- Not completed or Closed.");
     EXPECT_EQ(notice->currentText(), "");   // the edit part stays empty until a line is chosen
+    EXPECT_EQ(notice->lineEdit()->placeholderText(), "");   // not even a grey hint
     EXPECT_TRUE(QFile::exists(appPaths().noticeFile));
 
     // Every picture button, by the system's control names.
@@ -204,6 +207,7 @@ TEST_F(MainScreenTest, LogInLogOutAndTheUserLabel)
         EXPECT_EQ(login.userNameEdit()->text(), " MAINTBOSS");
         EXPECT_EQ(login.passwordEdit()->text(), "BOSS");
         EXPECT_EQ(login.passwordEdit()->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(login.passwordEdit()->displayText(), "####");   // every character shows as "#"
         login.findChild<QPushButton *>("sBitBtn1")->click();
     });
     m->sBitBtn12Click();
@@ -260,4 +264,23 @@ TEST_F(MainScreenTest, ClockHelpCompactAndClose)
     EXPECT_EQ(terminated, 1);
     m->close();
     EXPECT_EQ(terminated, 2);
+}
+
+TEST(InputBox, IsWideEnoughForItsCaptionAndPrompt)
+{
+    struct Case { const char *caption, *prompt; };
+    const Case cases[] = {
+        {"Find by typing in first 3 characters.", "Department : "},
+        {"Find", "Type the first characters of the supplier's name, then press OK to go to it."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto box = makeInputBox(c.caption, c.prompt, QString());
+        box->show();
+        QFont bold = box->font();
+        bold.setBold(true);
+        EXPECT_GT(box->width(), QFontMetrics(bold).horizontalAdvance(c.caption) + 100);
+        EXPECT_GT(box->width(), QFontMetrics(box->font()).horizontalAdvance(c.prompt));
+        box->hide();
+    }
 }

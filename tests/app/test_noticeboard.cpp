@@ -146,3 +146,30 @@ TEST_F(ShellTest, NoticeFileKeepsTextOutsideLatin1)
     f.close();
     EXPECT_EQ(readNoticeFile(path), QStringList({"OK"}));
 }
+
+TEST_F(ShellTest, DropDownModelServesTheFileAndKeepsItsLinesWhenTheFileIsReplaced)
+{
+    const QString path = appPaths().noticeFile;
+    const QStringList first = {"Work Order 1--05/01/2013--REPLACE BELT-- Not completed or Closed.", "", "Ω"};
+    writeNoticeFile(path, first);
+    NoticeLines model;
+    model.load(path);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(0)).toString(), first[0]);
+    EXPECT_EQ(model.data(model.index(2), Qt::EditRole).toString(), "Ω");
+    EXPECT_FALSE(model.data(model.index(1), Qt::DecorationRole).isValid());
+    EXPECT_EQ(model.lines(), first);
+
+    // Another copy starting in the same folder writes its own board: the lines shown here stay.
+    writeNoticeFile(path, {"Issued PM 9--06/02/2013--GREASE-- Not completed or Closed."});
+    EXPECT_EQ(model.lines(), first);
+    model.load(path);
+    EXPECT_EQ(model.lines(), QStringList({"Issued PM 9--06/02/2013--GREASE-- Not completed or Closed."}));
+
+    // Lines given directly (the file could not be written), and a missing file: nothing.
+    model.setLines({"A", "B"});
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.line(1), "B");
+    model.load(path + ".missing");
+    EXPECT_EQ(model.rowCount(), 0);
+}

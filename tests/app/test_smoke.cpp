@@ -1,2 +1,62 @@
+// The built programs, run as a user or a script would: a new database made by the tool,
+// the program started on it and on a missing one, and nothing but the tool's own lines on
+// its streams, even without a desktop session.
 #include <gtest/gtest.h>
-TEST(Smoke, Builds) { SUCCEED(); }
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QString out, err;
+};
+
+Outcome run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));   // as from cron or a plain console
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TAMSEL_BIN_DIR "/") + program, args);
+    Outcome r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+TEST(Smoke, TheToolMakesADatabaseAndTheProgramStartsOnIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString db = dir.filePath(QStringLiteral("CMMS.ABS"));
+    const QString ini = dir.filePath(QStringLiteral("CMMS.INI"));
+
+    Outcome path = run(QStringLiteral("tamsel-cli"), {QStringLiteral("--database"), db, QStringLiteral("path")});
+    EXPECT_EQ(path.status, 0);
+    EXPECT_EQ(path.out, db + u'\n');
+    EXPECT_EQ(path.err, QString());
+
+    Outcome init = run(QStringLiteral("tamsel-cli"), {QStringLiteral("--database"), db, QStringLiteral("init")});
+    EXPECT_EQ(init.status, 0) << init.err.toStdString();
+    EXPECT_EQ(init.err, QString());
+    ASSERT_TRUE(QFileInfo(db).size() > 0);
+
+    const QStringList start = {QStringLiteral("--settings"), ini, QStringLiteral("--quit-after-start"),
+                               QStringLiteral("-platform"), QStringLiteral("offscreen")};
+    Outcome started = run(QStringLiteral("tamsel"), QStringList{QStringLiteral("--database"), db} + start);
+    EXPECT_EQ(started.status, 0) << started.err.toStdString();
+
+    // A database that is not there: refused with its name, and a failing status.
+    const QString missing = dir.filePath(QStringLiteral("gone.ABS"));
+    Outcome refused = run(QStringLiteral("tamsel"), QStringList{QStringLiteral("--database"), missing} + start);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(missing)) << refused.err.toStdString();
+}

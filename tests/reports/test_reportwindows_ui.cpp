@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -144,6 +146,21 @@ TEST(ReportPreviewWindow, OpensMaximisedAtFullSizeAndPagesThrough)
     EXPECT_EQ(window.currentPage(), 2);
     window.firstButton->click();
     EXPECT_EQ(window.currentPage(), 1);
+
+    // A new page opens at its top; going nowhere keeps the place scrolled to.
+    auto *scroll = window.findChild<QScrollArea *>(QStringLiteral("pageScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    window.priorButton->click();   // already on the first page
+    EXPECT_EQ(bar->value(), bar->maximum());
+    window.nextButton->click();
+    EXPECT_EQ(bar->value(), bar->minimum());
+    bar->setValue(bar->maximum() / 2);
+    window.pageSpin->setValue(3);
+    EXPECT_EQ(bar->value(), bar->minimum());
+    window.firstButton->click();
 
     // Only the page on show is painted, once per page and zoom; it is a Letter page at 100%.
     const int before = window.renderedPages();

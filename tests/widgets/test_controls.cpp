@@ -7,6 +7,7 @@
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbdateedit.h"
 #include "widgets/dblookupcombo.h"
+#include "data/lookuplist.h"
 #include "widgets/dbimage.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/infobar.h"
@@ -253,6 +254,64 @@ TEST(DbLookupComboTest, CopiesTheChoiceAndSeesNewEntries)
     second.refill();
     EXPECT_EQ(second.currentText(), "PIT SHOP");
     EXPECT_EQ(second.count(), 2);
+}
+
+TEST(DbLookupComboTest, UnboundHoldsTheChosenTextAndReadsOnlyWhenShownAndChanged)
+{
+    WidgetFixture f;
+    f.addRows("location", "location", {"WAREHOUSE", "DEBARKING"});
+    TableCursor list(*f.t.db, "location", "IndexName");
+    list.open();
+    DbLookupCombo combo(&f.window);
+    combo.setListSource(&list, "location");
+    // Made on a screen that is built at start-up: nothing read until it is shown.
+    ASSERT_NE(combo.lookupList(), nullptr);
+    EXPECT_EQ(combo.lookupList()->readCount(), 0);
+    QStringList chosen;
+    QObject::connect(&combo, &DbLookupCombo::textChosen, [&](const QString &s) { chosen << s; });
+
+    f.window.show();
+    combo.show();
+    EXPECT_EQ(combo.lookupList()->readCount(), 1);
+    EXPECT_EQ(combo.count(), 2);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    combo.setCurrentIndex(1);
+    emit combo.activated(1);
+    EXPECT_EQ(combo.chosenText(), "WAREHOUSE");
+    EXPECT_EQ(chosen, QStringList({"WAREHOUSE"}));
+    EXPECT_EQ(list.state(), TableCursor::State::Browse);   // the list cursor is never edited
+
+    // Dropped down again with nothing changed: the table is not read again.
+    combo.showPopup();
+    combo.hidePopup();
+    combo.refill();
+    EXPECT_EQ(combo.lookupList()->readCount(), 1);
+    EXPECT_EQ(combo.currentText(), "WAREHOUSE");
+
+    // A text the list does not hold is shown first; a new entry shows at the next drop-down.
+    EXPECT_TRUE(combo.choose("ANNEX"));
+    EXPECT_EQ(combo.currentText(), "ANNEX");
+    EXPECT_EQ(combo.count(), 3);
+    f.addRows("location", "location", {"ANNEX"});
+    combo.showPopup();
+    combo.hidePopup();
+    EXPECT_EQ(combo.lookupList()->readCount(), 2);
+    EXPECT_EQ(combo.entries(), QStringList({"ANNEX", "DEBARKING", "WAREHOUSE"}));
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.currentText(), "ANNEX");
+
+    // The list follows the index its cursor is switched to.
+    TableCursor types(*f.t.db, "types", "IndexName");
+    types.open();
+    f.addRows("types", "type", {"MOTOR", "FAN"});
+    DbLookupCombo byType(&f.window);
+    byType.setListSource(&types, "type");
+    EXPECT_EQ(byType.entries(), QStringList({"MOTOR", "FAN"}));
+    types.setIndex("bytype");
+    byType.refill();
+    EXPECT_EQ(byType.entries(), QStringList({"FAN", "MOTOR"}));
+    EXPECT_EQ(chosen, QStringList({"WAREHOUSE", "ANNEX"}));
 }
 
 TEST(DbImageTest, LoadsAPictureFromAFile)
