@@ -65,33 +65,44 @@ protected:
 
 } // namespace
 
-TEST_F(CliReport, ListNamesEveryReportWithItsControlAndParameters)
+TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
 {
     const CliResult r = runCli({QStringLiteral("report"), QStringLiteral("--list")});
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 66);
+    // The 66 reports of the Reports screen and the 7 that only other screens start.
+    ASSERT_EQ(lines.size(), 73);
     QSet<QString> names;
     for (const QString &line : lines) {
         const QStringList cols = line.split(QLatin1Char('\t'));
         ASSERT_EQ(cols.size(), 4) << qPrintable(line);
         names.insert(cols[0]);
     }
-    EXPECT_EQ(names.size(), 66);
+    EXPECT_EQ(names.size(), 73);
     EXPECT_EQ(lines.first(),
-              QStringLiteral("department-listing\tDepartment: button \"Print Department Report\"\t-\tavailable"));
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "log-between-dates\tDaily Log: button \"Print Log Between Dates ...\", then boxes startdate, enddate\t"
-        "--from --to\tnot available yet")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "alarms-by-equipment\tAlarms: button \"Alarms by Equipment\", then box alarnmbyEquipment\t--equipment\t"
-        "not available yet")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "inventory-by-supplier\tInventory: button \"Listing By Supplier\", then box getsupplier\t--alt-choice\t"
-        "not available yet")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "open-work-orders-by-trade\tWork Orders (Open): button \"All Work Orders By Trade\", then box getbytrade\t"
-        "--choice\tnot available yet")));
+              QStringLiteral("department-listing\tReports screen, tab \"Department\": button \"Print Department Report\" "
+                             "| pick-list screen, tab \"  &Departments\": button \"Department &Listing\"\t-\tavailable"));
+    const QStringList expected = {
+        "incident-type-listing\tpick-list screen, tab \"Incident Types \": button \"Incident Type Listing\"\t-\t"
+        "available",
+        "log-between-dates\tReports screen, tab \"Daily Log\": button \"Print Log Between Dates ...\", then boxes "
+        "\"Starting Date : \" (startdate), \"Ending Date : \" (enddate)\t--from --to\tnot available yet",
+        "equipment-by-location\tReports screen, tab \"Equipment\": button \"Equipment By Location\", then box "
+        "\"Select a Location : \" (getlocation)\t--alt-choice\tnot available yet",
+        "alarms-by-equipment\tReports screen, tab \"Alarms\": button \"Alarms by Equipment\", then box "
+        "\"By Equipment : \" (alarnmbyEquipment)\t--equipment\tnot available yet",
+        "open-work-orders-by-trade\tReports screen, tab \"Work Orders (Open)\": button \"All Work Orders By Trade\", "
+        "then box \"By Trade : \" (getbytrade)\t--choice\tnot available yet",
+        "complete-log\tReports screen, tab \"Daily Log\": button \"Print Complete Log\" | daily-log screen: button "
+        "\"Print complete Log\"\t-\tnot available yet",
+        "single-employee\temployee screen: button \"Print This &Employee\"\t-\tnot available yet",
+        "supplier-full-list-portrait\tsupplier screen: button \"&Print Full List\"\t-\tnot available yet",
+        "this-days-log\tdaily-log screen: button \"Print this days Log\"\t-\tnot available yet",
+        "daily-log-between-dates\tdaily-log screen: button \"Print Between Dates\", then boxes \"Starting Date : \" "
+        "(startdate), \"Ending Date : \" (enddate)\t--from --to\tnot available yet",
+    };
+    for (const QString &line : expected)
+        EXPECT_TRUE(lines.contains(line)) << qPrintable(line);
 }
 
 TEST_F(CliReport, CodeListTextEqualsWhatTheScreenBuilds)
@@ -114,7 +125,9 @@ TEST_F(CliReport, CodeListTextEqualsWhatTheScreenBuilds)
         });
         const ReportEntry *entry = findReport(QLatin1String(name));
         ASSERT_NE(entry, nullptr);
-        screen.button(entry->tab, entry->button)->click();
+        const Starter *starter = entry->starterOn(Screen::Reports);
+        ASSERT_NE(starter, nullptr);
+        screen.button(starter->tab, starter->button)->click();
         EXPECT_EQ(written, built);
         EXPECT_TRUE(written.contains(QStringLiteral("ACME PLANT")));
     }
@@ -144,7 +157,8 @@ TEST_F(CliReport, RefusedRequestsExitWithStatusTwo)
         {{"department-listing", "--from", "01/01/2024", "--out", out}, "takes no --from"},
         {{"log-between-dates", "--from", "01/01/2024", "--out", out}, "needs --to"},
         {{"log-between-dates", "--from", "13/45/2024", "--to", "01/31/2024", "--out", out}, "is not a valid date"},
-        {{"open-work-orders-by-trade", "--choice", " ", "--out", out}, "must not be blank"},
+        {{"open-work-orders-by-trade", "--choice", " ", "--out", out},
+         "--choice must not be blank: Blank Trade.  Please re-select a Trade from list."},
         {{"open-work-orders-by-trade", "--choice", "FITTER", "--out", out}, "not available in this version"},
         {{"department-listing", "--bogus", "--out", out}, "unknown report option --bogus"},
         {{}, "name a report"},

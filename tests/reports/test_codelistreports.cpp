@@ -7,6 +7,7 @@
 #include "app/session.h"
 #include "data/tablecursor.h"
 #include "reports/codelistreports.h"
+#include "reports/reporttables.h"
 #include "reports/reportrun.h"
 #include "testsupport.h"
 
@@ -81,11 +82,12 @@ protected:
 
     ReportDocument run(CodeList list, TableCursor *cursorOut = nullptr)
     {
-        const CodeListDef &def = codeListDef(list);
-        TableCursor c(*t.db, def.table, def.index);
+        const ListDecl &body = codeListBody(list);
+        TableCursor c(*t.db, body.table, body.index);
         c.open();
-        const ReportDocument doc = buildDocument(codeListReport(*t.db, cursorOut ? *cursorOut : c, list));
-        return doc;
+        ReportTables tables(*t.db);
+        tables.useCursor(cursorOut ? *cursorOut : c);
+        return buildDocument(reportFromDecl(codeListDecl(list), tables));
     }
 
     test::TempDb t;

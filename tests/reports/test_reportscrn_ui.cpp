@@ -139,23 +139,30 @@ TEST_F(ReportsScreen, FrameTabsAndDepartmentTabOnShow)
 
 TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
 {
-    // Every report of the catalogue has its button on its tab, enabled exactly when its
-    // family is available; nothing else is on the tabs.
+    // Every report of the catalogue that the Reports screen starts has its button on its tab,
+    // enabled exactly when its family is available; nothing else is on the tabs.
     int buttons = 0;
     for (int i = 0; i < screen->tabs()->count(); ++i)
         buttons += screen->buttons(screen->tabs()->tabText(i)).size();
     EXPECT_EQ(buttons, 66);   // one per report: a box-started report has the button that reveals its box
+    int onScreen = 0;
     for (const ReportEntry &e : reportCatalogue()) {
         SCOPED_TRACE(qPrintable(e.name));
-        QPushButton *b = screen->button(e.tab, e.button);
+        const Starter *s = e.starterOn(Screen::Reports);
+        if (!s)
+            continue;
+        ++onScreen;
+        QPushButton *b = screen->button(s->tab, s->button);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->isEnabled(), e.available());
         EXPECT_EQ(e.available(), e.family == ReportFamily::CodeLists);
-        for (const QString &box : e.boxes) {
+        for (BoxId id : s->boxes) {
+            const QString box = boxRule(id).name;
             ASSERT_NE(screen->box(box), nullptr) << qPrintable(box);
             EXPECT_FALSE(screen->box(box)->isVisibleTo(screen.get()));
         }
     }
+    EXPECT_EQ(onScreen, 66);
     EXPECT_FALSE(screen->button("Daily Log", "Print Todays Log")->isEnabled());
     EXPECT_TRUE(screen->button("Status", "Print Status Report")->isEnabled());
 }
