@@ -147,41 +147,19 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
     ReportTables tables(*db);
     // The options go into the boxes that start the report, and leave them by the same rule as
     // on the screen that shows them: the same blank checks, date keys and equipment pick.
-    QString picked;
-    for (const Starter &starter : entry->starters) {
-        for (BoxId id : starter.boxes) {
-            const BoxRule &rule = boxRule(id);
-            QString option, text;
-            if (rule.sets & ParamFrom)
-                option = QStringLiteral("--from"), text = from;
-            else if (rule.sets & ParamTo)
-                option = QStringLiteral("--to"), text = to;
-            else if (rule.sets & ParamEquipId)
-                option = QStringLiteral("--equipment"), text = a.equipment;
-            else if (rule.sets & ParamAltChoice)
-                option = QStringLiteral("--alt-choice"), text = a.altChoice;
-            else
-                option = QStringLiteral("--choice"), text = a.choice;
-            const BoxExit exit = leaveBox(rule, text, tables);
-            if (!exit.accepted)
-                throw UsageError{QStringLiteral("%1 must not be blank: %2")
-                                     .arg(option, exit.refusal == BlankRule::Beep ? QStringLiteral("(a beep)")
-                                                                                  : exit.message)};
-            if (!exit.equipmentFound)
-                throw UsageError{
-                    QStringLiteral("no equipment has the description %1 or one after it").arg(a.equipment)};
-            if (rule.kind == BoxKind::List)
-                picked = exit.picked;
-        }
-        if (!starter.boxes.empty())
-            break;   // one place's boxes are enough
-    }
+    const BoxesLeft left = leaveBoxesWith(*entry, BoxValues{from, to, a.choice, a.altChoice, a.equipment}, tables);
+    if (!left.accepted)
+        throw UsageError{QStringLiteral("%1 must not be blank: %2")
+                             .arg(boxOption(boxRule(left.refusedBox)),
+                                  left.exit.refusal == BlankRule::Beep ? QStringLiteral("(a beep)") : left.exit.message)};
+    if (!left.equipmentFound)
+        throw UsageError{QStringLiteral("no equipment has the description %1 or one after it").arg(a.equipment)};
 
     if (!entry->available())
         throw UsageError{QStringLiteral("the report %1 (%2) is not available in this version")
                              .arg(a.name, familyName(entry->family))};
 
-    const Report report = buildReport(*entry, tables, picked);
+    const Report report = buildReport(*entry, tables, left.picked);
     OutputOptions options;
     options.destination = Destination::File;
     options.fileName = a.out;

@@ -383,6 +383,55 @@ QStringList reportsScreenTabs()
     return tabs;
 }
 
+QString boxOption(const BoxRule &rule)
+{
+    if (rule.sets & ParamFrom)
+        return QStringLiteral("--from");
+    if (rule.sets & ParamTo)
+        return QStringLiteral("--to");
+    if (rule.sets & ParamEquipId)
+        return QStringLiteral("--equipment");
+    if (rule.sets & ParamAltChoice)
+        return QStringLiteral("--alt-choice");
+    return QStringLiteral("--choice");
+}
+
+QString boxValue(const BoxRule &rule, const BoxValues &values)
+{
+    if (rule.sets & ParamFrom)
+        return values.from;
+    if (rule.sets & ParamTo)
+        return values.to;
+    if (rule.sets & ParamEquipId)
+        return values.equipment;
+    if (rule.sets & ParamAltChoice)
+        return values.altChoice;
+    return values.choice;
+}
+
+BoxesLeft leaveBoxesWith(const ReportEntry &entry, const BoxValues &values, ReportTables &tables)
+{
+    BoxesLeft left;
+    for (const Starter &starter : entry.starters) {
+        if (starter.boxes.empty())
+            continue;
+        for (BoxId id : starter.boxes) {
+            const BoxRule &rule = boxRule(id);
+            left.exit = leaveBox(rule, boxValue(rule, values), tables);
+            if (!left.exit.accepted) {
+                left.accepted = false;
+                left.refusedBox = id;
+                return left;
+            }
+            if (rule.kind == BoxKind::List)
+                left.picked = left.exit.picked;
+            left.equipmentFound = left.equipmentFound && left.exit.equipmentFound;
+        }
+        break;   // one place's boxes are enough
+    }
+    return left;
+}
+
 Report buildReport(const ReportEntry &entry, ReportTables &tables, const QString &picked)
 {
     return reportFromDecl(entry.decl, tables, picked);

@@ -69,6 +69,25 @@ const ReportEntry *reportStartedBy(BoxId box);
 // The Reports screen's tabs, in order.
 QStringList reportsScreenTabs();
 
+// The values a caller without a screen (the command line) gives for a report's boxes: each box
+// takes the value of the parameter it stores (a date as MM/DD/YYYY, as typed into a date box).
+struct BoxValues {
+    QString from, to, choice, altChoice, equipment;
+};
+struct BoxesLeft {
+    bool accepted = true;
+    BoxId refusedBox{};      // when refused: the box, and what leaving it said
+    BoxExit exit;
+    QString picked;          // the trimmed text of the last list box
+    bool equipmentFound = true;
+};
+// Leaves the boxes of the first place that starts `entry` with boxes, in order, by the same
+// rule as the screen that shows them (leaveBox); stops at the first box refused.
+BoxesLeft leaveBoxesWith(const ReportEntry &entry, const BoxValues &values, ReportTables &tables);
+// The value a box takes from BoxValues, and the command-line option that gives it.
+QString boxValue(const BoxRule &rule, const BoxValues &values);
+QString boxOption(const BoxRule &rule);
+
 // The report to run: the declaration with the title filled from the session's parameters and
 // the company name, over `tables`.  `picked` is the trimmed text of the box that started it.
 Report buildReport(const ReportEntry &entry, ReportTables &tables, const QString &picked = QString());

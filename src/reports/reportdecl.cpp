@@ -269,33 +269,33 @@ bool passes(const QVector<FilterDecl> &filters, const QVector<int> &columns, con
         const FilterDecl &f = filters[i];
         const int c = columns[i];
         switch (f.test) {
-        case Test::Equals:
+        case FilterTest::Equals:
             if (TrimTrailing(row.text(c)) != params.text(f.param))
                 return false;
             break;
-        case Test::UpperEquals:
+        case FilterTest::UpperEquals:
             if (UpperText(TrimTrailing(row.text(c))) != params.text(f.param))
                 return false;
             break;
-        case Test::DateOn:
+        case FilterTest::DateOn:
             if (DateKeyFromIso(row.stored(c)) != params.text(f.param))
                 return false;
             break;
-        case Test::DateBetween: {
+        case FilterTest::DateBetween: {
             const QString key = DateKeyFromIso(row.stored(c));
             if (key < params.text(f.param) || key > params.text(f.param2))
                 return false;
             break;
         }
-        case Test::FlagSet:
+        case FilterTest::FlagSet:
             if (row.isNull(c) || row.integer(c) == 0)
                 return false;
             break;
-        case Test::FlagNotSet:
+        case FilterTest::FlagNotSet:
             if (!row.isNull(c) && row.integer(c) != 0)
                 return false;
             break;
-        case Test::IdEquals:
+        case FilterTest::IdEquals:
             if (row.isNull(c) || QString::number(row.integer(c)) != params.text(f.param))
                 return false;
             break;

@@ -65,7 +65,7 @@ struct ColumnDecl {
     Param param = Param::None;     // a parameter printed in every row instead of a field
 };
 
-enum class Test {
+enum class FilterTest {
     Equals,        // trimmed field text == parameter, exact and case-sensitive
     UpperEquals,   // the trimmed field text in capitals == parameter (the parameter as it is)
     DateOn,        // DateKey of the field == parameter
@@ -76,7 +76,7 @@ enum class Test {
 };
 
 struct FilterDecl {
-    Test test;
+    FilterTest test;
     QString field;
     Param param = Param::None;
     Param param2 = Param::None;   // DateBetween: the upper end
