@@ -98,9 +98,12 @@ ReportArgs parseReportArgs(const QStringList &args)
     return r;
 }
 
-// A date parameter as MM/DD/YYYY, as it would be typed into a date box.
+// A date parameter as MM/DD/YYYY, as it would be typed into a date box; a blank one is left
+// blank for the box's own rule to refuse.
 QString dateText(const QString &option, const QString &text)
 {
+    if (text.trimmed().isEmpty())
+        return QString();
     const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("MM/dd/yyyy"));
     if (!d.isValid())
         throw UsageError{QStringLiteral("%1 %2 is not a valid date (MM/DD/YYYY)").arg(option, text)};

@@ -133,6 +133,41 @@ TEST_F(CliReport, CodeListTextEqualsWhatTheScreenBuilds)
     }
 }
 
+TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
+{
+    // The options go through the rule of the boxes they stand for: the same blank messages
+    // (or the daily-log beep), no check where the box has none, the equipment found by the
+    // nearest description.  An accepted report of a family not written yet is then refused.
+    addRow(*t.db, "equipment", {{"equipcode", "P-01"}, {"description", "PUMP A"}});
+    const QString out = t.file(QStringLiteral("x.txt"));
+    const char *notYet = "not available in this version";
+    struct Case {
+        QStringList args;
+        const char *says;
+    };
+    const Case cases[] = {
+        {{"alarms-by-date", "--from", ""}, "--from must not be blank: Blank Date!.  Please select a Date"},
+        {{"log-between-dates", "--from", " ", "--to", "01/31/2024"}, "--from must not be blank: (a beep)"},
+        {{"log-between-dates", "--from", "01/01/2024", "--to", ""}, "--to must not be blank: (a beep)"},
+        {{"equipment-by-location", "--alt-choice", " "},
+         "--alt-choice must not be blank: Blank Location.  Please select a Location"},
+        {{"alarms-by-equipment", "--equipment", ""},
+         "--equipment must not be blank: Blank Equipment.  Please re-select an Equipment from list."},
+        {{"incidents-by-employee", "--choice", ""}, "--choice must not be blank: Blank.  Invalid Input. Try again."},
+        {{"alarms-by-equipment", "--equipment", "ZZZ"}, "no equipment has the description ZZZ"},
+        {{"alarms-by-equipment", "--equipment", "pump"}, notYet},
+        {{"employees-by-department", "--choice", ""}, notYet},      // no check on this box
+        {{"closed-pms-by-equipment", "--equipment", ""}, notYet},   // nor on the PM boxes
+        {{"incidents-between-dates", "--from", "02/01/2024", "--to", "02/29/2024"}, notYet},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        const CliResult r = runCli(reportArgs(c.args + QStringList{QStringLiteral("--out"), out}));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << qPrintable(r.err);
+    }
+}
+
 TEST_F(CliReport, PdfByExtension)
 {
     const QString file = t.file(QStringLiteral("departments.PDF"));

@@ -528,6 +528,61 @@ TEST_F(ReportsScreen, LeavingABlankBoxByMovingTheFocusBringsItBack)
     EXPECT_FALSE(shown("getbytrade"));
 }
 
+TEST_F(ReportsScreen, EveryReportIsReachedFromItsButtonAndBoxes)
+{
+    // For each report the screen starts: its button, then each box it shows given a valid
+    // value and left, starts exactly that report, with the parameters the command line stores
+    // for the same values through the same rule.
+    const QMap<QString, QString> listValue = {
+        {"department", "PRODUCTION"}, {"trades", "FITTER"}, {"employee", "JOHN SMITH"}, {"supplier", "BOLTS INC"},
+        {"location", "MILL"}, {"wotype", "REPAIR"}, {"failurecode", "WORN"}, {"equipment", "pump a"}};
+    int reached = 0;
+    for (const ReportEntry &e : reportCatalogue()) {
+        const Starter *s = e.starterOn(Screen::Reports);
+        if (!s)
+            continue;
+        SCOPED_TRACE(qPrintable(e.name));
+        started.clear();
+        resetSession();
+        clickAnyway(s->tab, s->button);
+        BoxValues values;
+        for (BoxId id : s->boxes) {
+            const BoxRule &rule = boxRule(id);
+            ASSERT_TRUE(started.empty());
+            const QString value = rule.kind == BoxKind::Date ? (rule.sets & ParamFrom ? QStringLiteral("02/01/2024")
+                                                                                      : QStringLiteral("02/29/2024"))
+                                                             : listValue.value(rule.listTable);
+            ASSERT_FALSE(value.isEmpty()) << qPrintable(rule.listTable);
+            (rule.sets & ParamFrom ? values.from
+             : rule.sets & ParamTo ? values.to
+             : rule.sets & ParamEquipId ? values.equipment
+             : rule.sets & ParamAltChoice ? values.altChoice
+                                          : values.choice) = value;
+            screen->setBoxText(rule.name, value);
+            EXPECT_TRUE(screen->leaveBox(rule.name));
+        }
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].name, e.name);
+        EXPECT_EQ(started[0].built, e.available());
+        ++reached;
+
+        // The command line's way: the same values through the same boxes.
+        const Started byScreen = started[0];
+        resetSession();
+        ReportTables tables(*t.db);
+        const BoxesLeft left = leaveBoxesWith(e, values, tables);
+        EXPECT_TRUE(left.accepted);
+        const Session &ss = session();
+        EXPECT_EQ(ss.ReportFromKey, byScreen.from);
+        EXPECT_EQ(ss.ReportToKey, byScreen.to);
+        EXPECT_EQ(ss.ReportChoice, byScreen.choice);
+        EXPECT_EQ(ss.ReportAltChoice, byScreen.alt);
+        EXPECT_EQ(ss.ReportEquipId, byScreen.equipId);
+        EXPECT_EQ(ss.ReportEquipCode, byScreen.equipCode);
+    }
+    EXPECT_EQ(reached, 66);
+}
+
 TEST_F(ReportsScreen, DateBoxesTakeADatePickedFromTheCalendar)
 {
     clickAnyway("Alarms", "Alarm By Date");
