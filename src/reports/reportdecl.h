@@ -19,7 +19,6 @@
 namespace tamsel {
 class Database;
 class TableCursor;
-struct FieldDef;
 }
 
 namespace tamsel::reports {

@@ -255,6 +255,43 @@ TEST_F(Declarations, FirstInnerRowSharesTheOuterLine)
     EXPECT_EQ(session().RecordsProcessed, 3);
 }
 
+TEST_F(Declarations, ParameterColumnsAndCodeBodiesShareTheFrame)
+{
+    // A column may print a parameter in every row (the alarms of one machine show its code and
+    // description); a body that needs code runs on the same engine with the same tables.
+    Database &db = *t.db;
+    addRow(db, "alarm", {{"equipid", "4"}, {"alarmdate", "03/05/2024"}, {"reason", "CHECK OIL"}, {"completed", "False"}});
+    addRow(db, "alarm", {{"equipid", "5"}, {"alarmdate", "03/06/2024"}, {"reason", "OTHER MACHINE"}});
+    addRow(db, "alarm", {{"equipid", "4"}, {"alarmdate", "03/07/2024"}, {"reason", "DONE"}, {"completed", "True"}});
+    session().ReportEquipId = 4;
+    session().ReportEquipCode = QStringLiteral("P-04");
+    session().ReportChoice = QStringLiteral("Feed pump");
+    ListDecl l;
+    l.table = QStringLiteral("alarm");
+    l.index = QStringLiteral("IndexName");
+    l.columns = {{"alarmdate", "Date", 0.1, 1.2},
+                 {"reason", "Reason", TabNext, 4.4, Justify::Left, Display::Trimmed},
+                 {"", "Equip.Code", TabNext, 1.5, Justify::Left, Display::Text, 0, Param::EquipCode},
+                 {"", "Description", TabNext, 3.8, Justify::Left, Display::Text, 0, Param::Choice}};
+    l.filters = {{FilterTest::FlagNotSet, "completed"}, {FilterTest::IdEquals, "equipid", Param::EquipId}};
+    ReportDecl d;
+    d.title = QStringLiteral("Alarm's by [ {choice} ] Listing");
+    d.body = l;
+    EXPECT_EQ(cellsByLine(run(d)), (QStringList{"8 Date", "8 Reason", "8 Equip.Code", "8 Description", "10 03/05/2024",
+                                                "10 CHECK OIL", "10 P-04", "10 Feed pump"}));
+
+    ReportDecl coded;
+    coded.title = QStringLiteral("Coded");
+    coded.body = BodyFunction([](PageEngine &e, ReportTables &tables, const ParamValues &p) {
+        e.PrintLeft(QStringLiteral("%1 %2").arg(companyName(tables), p.equipCode), 0.5);
+        e.CrLf();
+    });
+    const QString text = toPlainText(run(coded));
+    EXPECT_TRUE(text.contains(QStringLiteral("NORTHERN PULP P-04"))) << qPrintable(text);
+    // A code body keeps the counters as it finds them (the work-order sheet touches neither).
+    EXPECT_TRUE(text.contains(QStringLiteral("Records Processed : 1"))) << qPrintable(text);
+}
+
 // ------------------------------------------------------------------ titles
 
 TEST(TitleTemplates, ParametersFilledWithTheirBracketsAndBlanks)
