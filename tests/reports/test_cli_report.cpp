@@ -168,6 +168,41 @@ TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
     }
 }
 
+TEST_F(CliReport, EveryReportOfTheCatalogueIsReachedByName)
+{
+    // Whichever screen starts it: an available report is written, the others are known and
+    // refused as not written yet (after their boxes accepted the options).
+    addRow(*t.db, "equipment", {{"equipcode", "P-01"}, {"description", "PUMP A"}});
+    addRow(*t.db, "types", {{"type", "SLIP"}});
+    const QString out = t.file(QStringLiteral("any.txt"));
+    for (const ReportEntry &e : reportCatalogue()) {
+        SCOPED_TRACE(qPrintable(e.name));
+        QStringList args{e.name};
+        const int p = e.params();
+        if (p & ParamFrom)
+            args << "--from" << "02/01/2024";
+        if (p & ParamTo)
+            args << "--to" << "02/29/2024";
+        if (p & ParamEquipId)
+            args << "--equipment" << "PUMP A";
+        else if (p & ParamChoice)
+            args << "--choice" << "ANYTHING";
+        if (p & ParamAltChoice)
+            args << "--alt-choice" << "ANYTHING";
+        QFile::remove(out);
+        const CliResult r = runCli(reportArgs(args + QStringList{"--out", out}));
+        if (e.available()) {
+            EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+            QFile f(out);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(e.title()));
+        } else {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this version"))) << qPrintable(r.err);
+        }
+    }
+}
+
 TEST_F(CliReport, PdfByExtension)
 {
     const QString file = t.file(QStringLiteral("departments.PDF"));
