@@ -24,3 +24,7 @@ if [ -x "$BIN/bench_report" ]; then
   echo "== report engine"
   "$BIN/bench_report"
 fi
+if [ -x "$BIN/bench_grouped" ]; then
+  echo "== grouped report declaration"
+  "$BIN/bench_grouped"
+fi

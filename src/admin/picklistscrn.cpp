@@ -32,8 +32,8 @@ const std::vector<PickListTab> &pickListTabs()
     static const std::vector<PickListTab> tabs = {
         {"  &Departments", "department", "indexname", "", "Department Data Entry Screen",
          {{"department", "Department : ", "Enter the various Departments within your organization.", "sDBEdit1", 260}},
-         true, "Find a Department", "sSpeedButton1", "Department &Listing", "sSpeedButton2", "Find which Department",
-         reports::CodeList::Department,
+         true, "Find a Department", "sSpeedButton1", "sSpeedButton2", "Find which Department",
+         "department-listing",
          {"DEPARTMENT:", "", "DEPARTMENT CAN CONSIST OF   MECHANICAL, ELECTRICAL, INSTRUMENTATION, ADMINISTRATION, ",
           "", "SHIPPING, RECEIVING."}},
 
@@ -41,8 +41,8 @@ const std::vector<PickListTab> &pickListTabs()
         {"  &Failure Codes", "failurecode", "indexname", "", "Failure Code Data Entry Screen",
          {{"failurecode", "Failure Code : ", "Enter all the Failure Codes that you may encounter in your work place.",
            "sDBEdit2", 260}},
-         false, "Find a Failure Code", "sSpeedButton3", "Failure Code Listing", "sSpeedButton4", "Find a Failure Code",
-         reports::CodeList::FailureCode,
+         false, "Find a Failure Code", "sSpeedButton3", "sSpeedButton4", "Find a Failure Code",
+         "failure-code-listing",
          {"FAILURE CODES : ", "", "",
           "FAILURE CODES CAN CONSIST OF BROKEN WELDS, LEAKING, CATASTOPHIC FAILURE.  ERODED, DIRTY, ",
           "DEBRIS, MISSING,", "", " BELTS GLAZED, OR PLUGGED."}},
@@ -50,8 +50,8 @@ const std::vector<PickListTab> &pickListTabs()
         {"  &Locations", "location", "IndexName", "", "Location Data Entry Screen",
          {{"location", "Locations :", "Enter any of the various Locations within and around your plant.", "sDBEdit3",
            260}},
-         true, "Find a Location", "sSpeedButton6", "Location Listing ", "sSpeedButton5", "Find a Location",
-         reports::CodeList::Location,
+         true, "Find a Location", "sSpeedButton6", "sSpeedButton5", "Find a Location",
+         "location-listing",
          {"LOCATIONS:", "", "LOCATIONS CAN CONSIST OF ALL PHYSICAL LOCATIONS THROUGHT OUT YOUR WORK PLACE.", "",
           "SUCH AS :  DEBARKER BUILDING, FLOATATION, PIT SHOP, SECONDARY CRUSHING, WAREHOUSE, PARKING ", "",
           "LOT OR QUALITY CONTROL ROOM."}},
@@ -59,8 +59,8 @@ const std::vector<PickListTab> &pickListTabs()
         {"  &Priority Codes", "prioritycode", "indexname", "", "Priority Code Data Entry Screen",
          {{"prioritycode", "Priority Codes : ",
            "Enter the Priority Codes to be used.  IE:  High, Low Medium or 1,2 or 3.", "sDBEdit4", 260}},
-         true, "Find a Priority Code", "sSpeedButton8", "&Priority Code Listing", "sSpeedButton7",
-         "Find a Priority Code", reports::CodeList::PriorityCode,
+         true, "Find a Priority Code", "sSpeedButton8", "sSpeedButton7",
+         "Find a Priority Code", "priority-code-listing",
          {"PRIORITY CODES : ", "", "YOU MAY USE ANY METHOD YOU WISH.   ", "",
           " YOU MAY USE A VERBOSE METHOD IE:  HIGH / LOW OR NUMERAL IE:  1, 2, OR 3.", "",
           "NO SINGLE METHOD IS BETTER THAN THE OTHER OTHER THAN THE VERBOSE METHOD IS MUCH MORE CLEAR ", "",
@@ -69,16 +69,16 @@ const std::vector<PickListTab> &pickListTabs()
         {"  &Status Codes", "status", "indexname", "", "Status Code Data Entry Screen",
          {{"status", "Status Code : ",
            "Enter the various Status Codes that will be used.  IE:  Active, Inactive, Destroyed.", "sDBEdit5", 260}},
-         true, "Find a Status Code", "sSpeedButton10", "Status code Listing", "sSpeedButton9", "Find which Status Code",
-         reports::CodeList::StatusCode,
+         true, "Find a Status Code", "sSpeedButton10", "sSpeedButton9", "Find which Status Code",
+         "status-code-listing",
          {"STATUS CODES : ", "", "STATUS CODES REFLECT THE CURRENT CONDITION OF YOUR PLANTS EQUIPMENT.", "",
           "ACTIVE = STILL OPERATIONAL.   INACTIVE = DOWN FOR PM  DECOMISSIONED = REMOVED FROM SERVICE.", ""}},
 
         {"  &Trades", "trades", "indexname", "", "Trades Data Entry Screen",
          {{"trades", "Trades Person Status : ",
            "Enter the Trades Person type of Qualification or Status. IE:  Millwright-RS  (RedSeal).", "sDBEdit6", 260}},
-         true, "Find A Trades ", "sSpeedButton12", "Trades Person Listing", "sSpeedButton11",
-         "Find which Trades Person Code", reports::CodeList::Trades,
+         true, "Find A Trades ", "sSpeedButton12", "sSpeedButton11",
+         "Find which Trades Person Code", "trades-listing",
          {"TRADES PERSON STATUS : ", "",
           "ELECTRICIAN, HEAVY DUTY, INSTRUMENTATION, MECHANIC, MILLWRIGHT, PIPEFITTER, WELDER", "",
           "UC = UNCERTIFIED,  C = CERTIFIED,  IP = INTER-PROVINCIAL, RS = RED SEAL, MA = MASTER"}},
@@ -87,8 +87,8 @@ const std::vector<PickListTab> &pickListTabs()
          {{"warranty", "Warranty Types or Methods : ",
            "Enter the Warranty Type.  IE:  Warranty, Non-Warranty or Rental.", "sDBEdit7", 260},
           {"description", "Description : ", "Enter the description of the Warranty Type.", "sDBEdit8", 420}},
-         true, "Find a Warranty Type ", "sSpeedButton14", "Warranty Type Listing", "sSpeedButton13",
-         "Find which Warranty Types", reports::CodeList::Warranty,
+         true, "Find a Warranty Type ", "sSpeedButton14", "sSpeedButton13",
+         "Find which Warranty Types", "warranty-type-listing",
          {"WARRANTY TYPES :", "",
           "CONTRACTED = THIS IS WHERE WE LET A CONTRACT  COMPANY LOOK AFTER THE WARRANTY.", "",
           "RENTAL = IN THIS CASE, THE RENTAL COMPANY WOULD LOOK AFTER THE WARRANTY.", "",
@@ -98,8 +98,8 @@ const std::vector<PickListTab> &pickListTabs()
         {"  W&ork Order Types", "wotype", "indexname", "", "Work Order Type Data Entry Screen",
          {{"wotype", "Work Order Type : ", "Enter a Work Order Type.  IE:  Breakdown, Corrective, ProActive.",
            "sDBEdit9", 260}},
-         true, "Find a Work Order Type", "sSpeedButton16", "Work Order Type Listing", "sSpeedButton15",
-         "Find a Work Order Type", reports::CodeList::WorkOrderType,
+         true, "Find a Work Order Type", "sSpeedButton16", "sSpeedButton15",
+         "Find a Work Order Type", "work-order-type-listing",
          {"WORK ORDER TYPES :", "",
           "BREAKDOWN =  THIS IS WHEN YOUR MACHINE IS DOWN (OR WILL BE) NOW.  NEEDS REPAIRS.", "",
           "CORRECTIVE =  SPOTTD A DEFICIENCY, NEEDS TO BE FIXED SOON.  TODAY, TONIGHT ETC.", "",
@@ -112,14 +112,21 @@ const std::vector<PickListTab> &pickListTabs()
         {"Incident Types ", "types", "IndexName", "bytype", "Incident Type Data Entry Screen",
          {{"type", "Incident Type : ",
            "Enter the Incident Types.  IE:  Koodoo, Dicipline, Damage, Fire or Staff Material.", "sDBEdit10", 260}},
-         true, "Find an Incident Type", "sSpeedButton17", "Incident Type Listing", "sSpeedButton18",
-         "Find which Incident Type", reports::CodeList::IncidentType,
+         true, "Find an Incident Type", "sSpeedButton17", "sSpeedButton18",
+         "Find which Incident Type", "incident-type-listing",
          {"INCIDENT TYPES : ", "",
           "INCIDENT TYPES REFLECT THE INFRACTION OR GOOD POINTS OF A PIECE OF EQUIPMENT OR AN EMPLOYEE.", "",
           "KOODOO = EMPLOYEE POSITIVE.   DICIPLINE = EMPLOYEE NEGATIVE.  DAMAGE = EQUIPMENT DAMAGE. ", "",
           "FIRE = (SELF EXPLANITORY)   STAFF MATERIAL = POSSIBLE ADVANCEMENT FOR A QUALIFIED EMPLOYEE.", ""}},
     };
     return tabs;
+}
+
+QString listingCaption(int tab)
+{
+    const reports::ReportEntry *entry = reports::findReport(pickListTabs()[size_t(tab)].report);
+    const reports::Starter *starter = entry ? entry->starterOn(reports::Screen::PickList) : nullptr;
+    return starter ? starter->button : QString();
 }
 
 // ---------------------------------------------------------------- FormCreate
@@ -187,6 +194,12 @@ Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
         m_tabs[size_t(i)].cursor->open();
         buildTab(i);
     }
+    m_company = std::make_unique<TableCursor>(m_db, "company", QString(), this);
+    m_company->open();
+    m_reportTables = std::make_unique<reports::ReportTables>(m_db);
+    for (const Tab &t : m_tabs)
+        m_reportTables->useCursor(*t.cursor);
+    m_reportTables->useCursor(*m_company);
 
     // Only 1..9 name a tab; anything else starts on the first.  The tab shown is chosen
     // again each time the screen is shown.
@@ -247,7 +260,7 @@ void Tpicklistscreen::buildTab(int tab)
         grid->addWidget(edit, int(n), 1, Qt::AlignLeft);
         t.edits.push_back(edit);
     }
-    t.listing = new QPushButton(d.listingCaption, t.sheet);
+    t.listing = new QPushButton(listingCaption(tab), t.sheet);
     t.listing->setObjectName(d.listingName);
     t.listing->setFocusPolicy(Qt::NoFocus);   // the focus stays in the list's edit
     t.listing->setMinimumWidth(180);
@@ -396,7 +409,9 @@ void Tpicklistscreen::printListing(int tab)
         if (!FieldLink::updateRecord(c))
             return;
         c->checkBrowse();
-        m_reportRunner(reports::codeListReport(m_db, *c, pickListTabs()[size_t(tab)].listing));
+        const reports::ReportEntry *entry = reports::findReport(pickListTabs()[size_t(tab)].report);
+        if (entry)
+            m_reportRunner(reports::buildReport(*entry, *m_reportTables));
     });
 }
 

@@ -10,7 +10,7 @@
 
 #include "app/screens.h"
 #include "data/tablecursor.h"
-#include "reports/codelistreports.h"
+#include "reports/reportcatalogue.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -51,14 +51,16 @@ struct PickListTab {
     std::vector<PickListEdit> edits;   // the first is the key a find searches
     bool capitals;                // letters typed become capitals
     QString findCaption, findName;
-    QString listingCaption, listingName;
+    QString listingName;          // the listing button (its caption is the catalogue's)
     QString findPrompt;           // the input box's prompt
-    reports::CodeList listing;    // what the listing button prints
+    QString report;               // what the listing button prints: its name in the report catalogue
     QStringList guidance;         // the memo below, line by line
 };
 
 // The nine tabs, in tab order (tab 1 first).
 const std::vector<PickListTab> &pickListTabs();
+// The caption of a tab's listing button, as the report catalogue names it.
+QString listingCaption(int tab);
 constexpr int PickListTabCount = 9;
 
 class Tpicklistscreen : public QDialog {
@@ -125,6 +127,8 @@ private:
 
     Database &m_db;
     std::array<Tab, PickListTabCount> m_tabs;
+    std::unique_ptr<TableCursor> m_company;
+    std::unique_ptr<reports::ReportTables> m_reportTables;   // the listings read the screen's own cursors
     ReportRunner m_reportRunner;
     bool m_centred = false;
 

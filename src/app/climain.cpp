@@ -30,10 +30,11 @@ const char *Usage =
     "  demo              create a new database holding a small demo plant\n"
     "  path              print the database path in use\n"
     "  master-password   read a new master password from standard input and keep its hash\n"
-    "  report --list     list the reports: name, the Reports screen control that starts it, its parameters\n"
+    "  report --list     list every report: name, each place that starts it (screen, tab, button,\n"
+    "                    the boxes that follow), its options, whether it is available\n"
     "  report NAME [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--choice TEXT] [--alt-choice TEXT]\n"
     "              [--equipment DESCRIPTION] --out FILE.pdf|FILE.txt\n"
-    "                    write a report of the Reports screen to a PDF or text file\n"
+    "                    write a report to a PDF or text file, whichever screen starts it\n"
     "  adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME\n"
     "                    adjust a stock figure as the Stock Adjustment screen does (the password is\n"
     "                    read from standard input); status 3 when the user may not adjust\n"
@@ -55,12 +56,8 @@ struct UsageError {
 
 void listReports(QTextStream &out)
 {
-    using namespace tamsel::reports;
-    for (const ReportEntry &e : reportCatalogue()) {
-        const QString params = e.parameterText();
-        out << e.name << "\t" << e.starterText() << "\t" << (params.isEmpty() ? QStringLiteral("-") : params)
-            << "\t" << (e.available() ? "available" : "not available yet") << "\n";
-    }
+    for (const reports::ReportEntry &e : reports::reportCatalogue())
+        out << e.listLine() << "\n";
 }
 
 struct ReportArgs {
@@ -113,13 +110,16 @@ ReportArgs parseReportArgs(const QStringList &args)
     return r;
 }
 
-// A date parameter as MM/DD/YYYY, turned into a key as the screen's date boxes do.
-QString dateKeyOf(const QString &option, const QString &text)
+// A date parameter as MM/DD/YYYY, as it would be typed into a date box; a blank one is left
+// blank for the box's own rule to refuse.
+QString dateText(const QString &option, const QString &text)
 {
+    if (text.trimmed().isEmpty())
+        return QString();
     const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("MM/dd/yyyy"));
     if (!d.isValid())
         throw UsageError{QStringLiteral("%1 %2 is not a valid date (MM/DD/YYYY)").arg(option, text)};
-    return DateKey(DateTextFromDate(d));
+    return d.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
 int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream &out)
@@ -135,8 +135,8 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
     const ReportEntry *entry = findReport(a.name);
     if (!entry)
         throw UsageError{QStringLiteral("unknown report %1 (tamsel-cli report --list names them)").arg(a.name)};
-    // Each parameter the report reads must be given, and nothing else.
-    const int p = entry->params;
+    // Each parameter its boxes store must be given, and nothing else.
+    const int p = entry->params();
     const bool wantsEquipment = p & ParamEquipId;
     const bool wantsChoice = (p & ParamChoice) && !wantsEquipment;
     auto check = [&](bool wanted, bool given, const char *option) {
@@ -155,40 +155,26 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
     const QString suffix = QFileInfo(a.out).suffix().toLower();
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("txt"))
         throw UsageError{QStringLiteral("--out %1: the file must end in .pdf or .txt").arg(a.out)};
+    const QString from = (p & ParamFrom) ? dateText(QStringLiteral("--from"), a.from) : QString();
+    const QString to = (p & ParamTo) ? dateText(QStringLiteral("--to"), a.to) : QString();
 
-    Session &s = session();
-    if (p & ParamFrom)
-        s.ReportFromKey = dateKeyOf(QStringLiteral("--from"), a.from);
-    if (p & ParamTo)
-        s.ReportToKey = dateKeyOf(QStringLiteral("--to"), a.to);
-    const QString choice = TrimTrailing(a.choice), alt = TrimTrailing(a.altChoice);
-    if (wantsChoice && choice.isEmpty())
-        throw UsageError{QStringLiteral("--choice must not be blank")};
-    if (wantsEquipment && TrimTrailing(a.equipment).isEmpty())
-        throw UsageError{QStringLiteral("--equipment must not be blank")};
-    if ((p & ParamAltChoice) && alt.isEmpty())
-        throw UsageError{QStringLiteral("--alt-choice must not be blank")};
-    if (wantsChoice)
-        s.ReportChoice = choice;
-    if (p & ParamAltChoice)
-        s.ReportAltChoice = alt;
+    auto db = Database::open(paths.databaseFile);
+    ReportTables tables(*db);
+    // The options go into the boxes that start the report, and leave them by the same rule as
+    // on the screen that shows them: the same blank checks, date keys and equipment pick.
+    const BoxesLeft left = leaveBoxesWith(*entry, BoxValues{from, to, a.choice, a.altChoice, a.equipment}, tables);
+    if (!left.accepted)
+        throw UsageError{QStringLiteral("%1 must not be blank: %2")
+                             .arg(boxOption(boxRule(left.refusedBox)),
+                                  left.exit.refusal == BlankRule::Beep ? QStringLiteral("(a beep)") : left.exit.message)};
+    if (!left.equipmentFound)
+        throw UsageError{QStringLiteral("no equipment has the description %1 or one after it").arg(a.equipment)};
 
     if (!entry->available())
         throw UsageError{QStringLiteral("the report %1 (%2) is not available in this version")
                              .arg(a.name, familyName(entry->family))};
 
-    auto db = Database::open(paths.databaseFile);
-    ReportTables tables(*db);
-    ReportContext context{tables, wantsEquipment ? TrimTrailing(a.equipment) : (wantsChoice ? choice : alt)};
-    if (wantsEquipment) {
-        // The PM tabs look equipment up on their own cursor, the other tabs on the second one.
-        const int copy = entry->family == ReportFamily::PreventiveMaintenance ? ReportTables::EquipmentForPm
-                                                                              : ReportTables::EquipmentForLists;
-        if (!pickEquipment(tables.equipment(copy), context.pickedText, p))
-            throw UsageError{QStringLiteral("no equipment has the description %1 or one after it").arg(a.equipment)};
-    }
-
-    const Report report = entry->build(context);
+    const Report report = buildReport(*entry, tables, left.picked);
     OutputOptions options;
     options.destination = Destination::File;
     options.fileName = a.out;

@@ -1,8 +1,5 @@
 #include "reports/reportcatalogue.h"
 
-#include "app/helpers.h"
-#include "app/session.h"
-#include "data/tablecursor.h"
 #include "reports/codelistreports.h"
 
 namespace tamsel::reports {
@@ -30,231 +27,315 @@ bool familyAvailable(ReportFamily family)
     }
 }
 
-// ------------------------------------------------------------------ tables
-
-ReportTables::ReportTables(Database &db) : m_db(db) {}
-ReportTables::~ReportTables() = default;
-
-TableCursor &ReportTables::cursor(const QString &table, const QString &index, int copy)
-{
-    const auto key = std::make_pair(table.toLower(), copy);
-    auto it = m_cursors.find(key);
-    if (it == m_cursors.end()) {
-        auto c = std::make_unique<TableCursor>(m_db, table, index);
-        c->open();
-        it = m_cursors.emplace(key, std::move(c)).first;
-    }
-    return *it->second;
-}
-
-void ReportTables::openScreenTables()
-{
-    static const char *const tables[][2] = {
-        {"department", "indexname"}, {"company", ""}, {"failurecode", "indexname"}, {"location", "IndexName"},
-        {"prioritycode", "indexname"}, {"trades", "indexname"}, {"status", "indexname"}, {"warranty", "IndexName"},
-        {"wotype", "IndexName"}, {"dailylog", "indexname"}, {"employee", "indexname"}, {"incident", "indexname"},
-        {"types", "IndexName"}, {"supplier", "indexname"}, {"inventory", "indexname"},
-        {"exception", "primaryindex"}, {"pmissue", "IndexName"}, {"workorder", "equipid"},
-        {"workrequest", "IndexName"}, {"alarm", "IndexName"}, {"assetlog", "IndexName"},
-        {"partslist", "IndexName"}, {"masterpm", "IndexName"}};
-    for (const auto &t : tables)
-        cursor(QString::fromLatin1(t[0]), QString::fromLatin1(t[1]));
-    equipment(EquipmentForPm);
-    equipment(EquipmentForLists);
-}
-
 // ------------------------------------------------------------------ entries
 
-QString ReportEntry::starterText() const
+QString Starter::text() const
 {
-    QString text = tab + QStringLiteral(": ");
-    if (boxes.isEmpty())
-        return text + QStringLiteral("button \"%1\"").arg(button);
-    text += QStringLiteral("button \"%1\", then ").arg(button);
-    text += (boxes.size() == 1 ? QStringLiteral("box ") : QStringLiteral("boxes ")) + boxes.join(QStringLiteral(", "));
-    return text;
+    QString t = screenName(screen);
+    if (!tab.isEmpty())
+        t += QStringLiteral(", tab \"%1\"").arg(tab);
+    t += QStringLiteral(": button \"%1\"").arg(button);
+    if (boxes.empty())
+        return t;
+    QStringList shown;
+    for (BoxId id : boxes) {
+        const BoxRule &r = boxRule(id);
+        shown << QStringLiteral("\"%1\" (%2)").arg(r.label, r.name);
+    }
+    return t + (boxes.size() == 1 ? QStringLiteral(", then box ") : QStringLiteral(", then boxes ")) +
+           shown.join(QStringLiteral(", "));
+}
+
+const Starter *ReportEntry::starterOn(Screen screen) const
+{
+    for (const Starter &s : starters)
+        if (s.screen == screen)
+            return &s;
+    return nullptr;
+}
+
+int ReportEntry::params() const
+{
+    int p = ParamNone;
+    for (const Starter &s : starters)
+        for (BoxId id : s.boxes)
+            p |= boxRule(id).sets;
+    return p;
 }
 
 QString ReportEntry::parameterText() const
 {
-    QStringList p;
-    if (params & ParamFrom)
-        p << QStringLiteral("--from");
-    if (params & ParamTo)
-        p << QStringLiteral("--to");
-    if (params & ParamEquipId)
-        p << QStringLiteral("--equipment");
-    else if (params & ParamChoice)
-        p << QStringLiteral("--choice");
-    if (params & ParamAltChoice)
-        p << QStringLiteral("--alt-choice");
-    return p.join(QLatin1Char(' '));
+    const int p = params();
+    QStringList o;
+    if (p & ParamFrom)
+        o << QStringLiteral("--from");
+    if (p & ParamTo)
+        o << QStringLiteral("--to");
+    if (p & ParamEquipId)
+        o << QStringLiteral("--equipment");
+    else if (p & ParamChoice)
+        o << QStringLiteral("--choice");
+    if (p & ParamAltChoice)
+        o << QStringLiteral("--alt-choice");
+    return o.join(QLatin1Char(' '));
+}
+
+QString ReportEntry::listLine() const
+{
+    QStringList places;
+    for (const Starter &s : starters)
+        places << s.text();
+    const QString options = parameterText();
+    return name + QLatin1Char('\t') + places.join(QStringLiteral(" | ")) + QLatin1Char('\t') +
+           (options.isEmpty() ? QStringLiteral("-") : options) + QLatin1Char('\t') +
+           (available() ? QStringLiteral("available") : QStringLiteral("not available yet"));
 }
 
 namespace {
 
-// The code lists are built over the screen's cursor on their table.
-std::function<Report(ReportContext &)> codeList(CodeList list)
-{
-    return [list](ReportContext &ctx) {
-        const CodeListDef &def = codeListDef(list);
-        return codeListReport(ctx.tables.database(), ctx.tables.cursor(def.table, def.index), list);
-    };
-}
-
 std::vector<ReportEntry> buildCatalogue()
 {
     using F = ReportFamily;
+    using B = BoxId;
+    const Orientation Portrait = Orientation::Portrait, Landscape = Orientation::Landscape;
     std::vector<ReportEntry> c;
-    auto add = [&c](const char *name, int component, const char *tab, const char *button, QStringList boxes,
-                    const char *title, int params, F family, std::function<Report(ReportContext &)> build = {}) {
-        c.push_back(ReportEntry{QString::fromLatin1(name), QStringLiteral("RvSystem%1").arg(component),
-                                QString::fromLatin1(tab), QString::fromLatin1(button), std::move(boxes),
-                                QString::fromLatin1(title), params, family, std::move(build)});
+
+    // A place on the Reports screen, another screen, or the pick-list screen.
+    auto R = [](const char *tab, const char *button, int component, std::vector<BoxId> boxes = {},
+                bool focusFirst = true) {
+        return Starter{Screen::Reports, QString::fromLatin1(tab), QString::fromLatin1(button), std::move(boxes),
+                       component, focusFirst, true};
     };
-    const int From = ParamFrom, To = ParamTo, Choice = ParamChoice, Alt = ParamAltChoice, Id = ParamEquipId,
-              Code = ParamEquipCode;
+    auto on = [](Screen screen, const char *button, int component, std::vector<BoxId> boxes = {}) {
+        return Starter{screen, QString(), QString::fromLatin1(button), std::move(boxes), component, true, true};
+    };
+    auto pick = [](const char *tab, const char *button, int component) {
+        return Starter{Screen::PickList, QString::fromLatin1(tab), QString::fromLatin1(button), {}, component, true,
+                       true};
+    };
+    // A report whose body is not written yet: its title and orientation.
+    auto titled = [](const char *title, Orientation o) {
+        ReportDecl d;
+        d.title = QString::fromLatin1(title);
+        d.orientation = o;
+        return d;
+    };
+    auto add = [&c](const char *name, F family, std::vector<Starter> starters, ReportDecl decl) {
+        c.push_back(ReportEntry{QString::fromLatin1(name), family, std::move(starters), std::move(decl)});
+    };
 
-    // Code lists
-    add("department-listing", 1, "Department", "Print Department Report", {}, "Department Listing", 0, F::CodeLists,
-        codeList(CodeList::Department));
-    add("failure-code-listing", 2, "Failure Codes", "Print Failure Code Report", {}, "Failure Code Listing", 0,
-        F::CodeLists, codeList(CodeList::FailureCode));
-    add("location-listing", 3, "Locations", "Print Locations Report", {}, "Location Listing", 0, F::CodeLists,
-        codeList(CodeList::Location));
-    add("priority-code-listing", 4, "Priority Codes", "Print Priority Codes Report", {}, "Priority Code Listing", 0,
-        F::CodeLists, codeList(CodeList::PriorityCode));
-    add("trades-listing", 5, "Trades", "Print Trades Report", {}, "Trades Persons Code Listing", 0, F::CodeLists,
-        codeList(CodeList::Trades));
-    add("status-code-listing", 6, "Status", "Print Status Report", {}, "Status Code Listing", 0, F::CodeLists,
-        codeList(CodeList::StatusCode));
-    add("warranty-type-listing", 7, "Warranty Types", "Print Warranty Type Report", {}, "Warranty Type Listing", 0,
-        F::CodeLists, codeList(CodeList::Warranty));
-    add("work-order-type-listing", 8, "Work Order Types", "Print Work Order Type Report", {},
-        "Work Order Type Listing", 0, F::CodeLists, codeList(CodeList::WorkOrderType));
+    // ---- Reports screen, tab by tab, each tab's buttons top to bottom
+    add("department-listing", F::CodeLists,
+        {R("Department", "Print Department Report", 1), pick("  &Departments", "Department &Listing", 1)},
+        codeListDecl(CodeList::Department));
+    add("failure-code-listing", F::CodeLists,
+        {R("Failure Codes", "Print Failure Code Report", 2), pick("  &Failure Codes", "Failure Code Listing", 2)},
+        codeListDecl(CodeList::FailureCode));
+    add("location-listing", F::CodeLists,
+        {R("Locations", "Print Locations Report", 3), pick("  &Locations", "Location Listing ", 3)},
+        codeListDecl(CodeList::Location));
+    add("priority-code-listing", F::CodeLists,
+        {R("Priority Codes", "Print Priority Codes Report", 4), pick("  &Priority Codes", "&Priority Code Listing", 4)},
+        codeListDecl(CodeList::PriorityCode));
+    add("trades-listing", F::CodeLists,
+        {R("Trades", "Print Trades Report", 5), pick("  &Trades", "Trades Person Listing", 6)},
+        codeListDecl(CodeList::Trades));
+    add("warranty-type-listing", F::CodeLists,
+        {R("Warranty Types", "Print Warranty Type Report", 7), pick("  &Warranty Types", "Warranty Type Listing", 7)},
+        codeListDecl(CodeList::Warranty));
+    add("work-order-type-listing", F::CodeLists,
+        {R("Work Order Types", "Print Work Order Type Report", 8),
+         pick("  W&ork Order Types", "Work Order Type Listing", 8)},
+        codeListDecl(CodeList::WorkOrderType));
 
-    // Daily log, employees, safety, refused-access records
-    add("todays-log", 9, "Daily Log", "Print Todays Log", {}, "Single Log Listing for [ {log_date} ]", 0, F::People);
-    add("complete-log", 10, "Daily Log", "Print Complete Log", {}, "Complete Log Listing", 0, F::People);
-    add("log-between-dates", 11, "Daily Log", "Print Log Between Dates ...", {"startdate", "enddate"},
-        " Log Listing Between [ {from} and {to} ]", From | To, F::People);
-    add("seniority-list", 12, "Employee", "Print Senority List", {}, "Employee Senority Listing", 0, F::People);
-    add("all-employees", 13, "Employee", "Print all Employee's", {}, "All Employee Listing", 0, F::People);
-    add("employees-by-department", 14, "Employee", "Employee's By Department", {"sDBLookupComboBox1"},
-        "All Employee's By [ {department}] ", Choice, F::People);
-    add("employees-by-trade", 15, "Employee", "Employee's By Trade", {"sDBLookupComboBox2"},
-        "All Employee's By [ {trade}] ", Choice, F::People);
-    add("all-incidents", 16, "Safety", "All Incident/Accident", {}, "Incident/Accident Listing", 0, F::People);
-    add("incidents-by-employee", 17, "Safety", "All Incident/Accident By Employee", {"sDBLookupComboBox3"},
-        "All Incident's By Employee [ {name}] ", Choice, F::People);
-    add("incidents-between-dates", 18, "Safety", "All Incident/Accident Between Dates", {"fdsafety", "tdsafety"},
-        " Safety Listing Between [ {from} and {to} ]", From | To, F::People);
-    add("incidents-by-type", 19, "Safety", "All Incident/Accident By Type", {}, "Incident Listing By Types", 0,
-        F::People);
+    // Daily Log
+    add("todays-log", F::People, {R("Daily Log", "Print Todays Log", 9)},
+        titled("Single Log Listing for [ {record:log_date} ]", Portrait));
+    add("complete-log", F::People,
+        {R("Daily Log", "Print Complete Log", 10), on(Screen::DailyLog, "Print complete Log", 2)},
+        titled("Complete Log Listing", Portrait));
+    add("log-between-dates", F::People,
+        {R("Daily Log", "Print Log Between Dates ...", 11, {B::startdate, B::enddate})},
+        titled(" Log Listing Between [ {from} and {to} ]", Portrait));
+    c.back().starters.front().revealAllBoxes = false;
+    // Employee
+    add("seniority-list", F::People,
+        {R("Employee", "Print Senority List", 12), on(Screen::Employee, "&Print Senority List", 1)},
+        titled("Employee Senority Listing", Portrait));
+    add("all-employees", F::People,
+        {R("Employee", "Print all Employee's", 13), on(Screen::Employee, "Print  &Full Database", 2)},
+        titled("All Employee Listing", Portrait));
+    add("employees-by-department", F::People,
+        {R("Employee", "Employee's By Department", 14, {B::sDBLookupComboBox1})},
+        titled("All Employee's By [ {choice}] ", Portrait));
+    add("employees-by-trade", F::People, {R("Employee", "Employee's By Trade", 15, {B::sDBLookupComboBox2})},
+        titled("All Employee's By [ {choice}] ", Portrait));
+    // Safety
+    add("all-incidents", F::People, {R("Safety", "All Incident/Accident", 16)},
+        titled("Incident/Accident Listing", Portrait));
+    add("incidents-by-employee", F::People,
+        {R("Safety", "All Incident/Accident By Employee", 17, {B::sDBLookupComboBox3})},
+        titled("All Incident's By Employee [ {choice}] ", Portrait));
+    add("incidents-between-dates", F::People,
+        {R("Safety", "All Incident/Accident Between Dates", 18, {B::fdsafety, B::tdsafety})},
+        titled(" Safety Listing Between [ {from} and {to} ]", Portrait));
+    add("incidents-by-type", F::People, {R("Safety", "All Incident/Accident By Type", 19)},
+        titled("Incident Listing By Types", Portrait));
+    // Suppliers
+    add("supplier-quick-list", F::Stores,
+        {R("Suppliers", "Quick List", 20), on(Screen::Supplier, "&Print Quick List", 1)},
+        titled("Supplier / Contractor Quick Listing", Landscape));
+    add("supplier-full-list", F::Stores, {R("Suppliers", "Full Database", 21)},
+        titled("Full Supplier/Contractor Listing", Landscape));
+    // Inventory
+    add("inventory-quick-list", F::Stores,
+        {R("Inventory", "Quick Listing", 22), on(Screen::Inventory, "&Quick Inventory Listing", 2)},
+        titled("Quick Inventory Listing", Landscape));
+    add("inventory-full-list", F::Stores,
+        {R("Inventory", "Full Database", 23), on(Screen::Inventory, "Complete Inventory Listing", 1)},
+        titled("Complete Inventory Listing", Landscape));
+    add("inventory-levels", F::Stores,
+        {R("Inventory", "On-Hand VS Levels", 24), on(Screen::Inventory, "&On Hand VS Levels Report", 3)},
+        titled("On Hand/On Order VS Min/Max Listing", Landscape));
+    add("inventory-by-supplier", F::Stores, {R("Inventory", "Listing By Supplier", 25, {B::getsupplier})},
+        titled("Listing for Supplier {alt}.", Landscape));
+    // Exception Report
+    add("exceptions", F::People, {R("Exception Report", "Exceptions", 26)},
+        titled("Exception Error Report", Landscape));
+    // Equipment
+    add("equipment-by-location", F::Equipment, {R("Equipment", "Equipment By Location", 64, {B::getlocation})},
+        titled("All Equipment By Single Location [ {alt} ] Listing", Landscape));
+    add("equipment-by-department", F::Equipment, {R("Equipment", "Equipment By Department", 65, {B::getdepartment})},
+        titled("All Equipment By Single Department [ {choice} ] Listing", Landscape));
+    add("equipment-by-supplier", F::Equipment, {R("Equipment", "Equipment By Supplier", 66, {B::getequipsupplier})},
+        titled("All Equipment By Single Supplier [ {choice} ] Listing", Landscape));
+    // Alarms
+    add("alarms-by-date", F::Equipment, {R("Alarms", "Alarm By Date", 47, {B::abdstartdate})},
+        titled("Alarm Listing for [ {date} ]", Landscape));
+    add("alarms-between-dates", F::Equipment,
+        {R("Alarms", "Alarm Between  Dates", 48, {B::bdstartdate, B::bdenddate})},
+        titled(" Alarm Listing Between [ {from} and {to} ]", Landscape));
+    add("alarms-due-today", F::Equipment, {R("Alarms", "Alarms Due Today", 49)},
+        titled("Alarms for Today. [ {today} ]", Landscape));
+    add("alarms-due-tomorrow", F::Equipment, {R("Alarms", "Alarms Due Tomorrow", 50)},
+        titled("Alarms for  [ {tomorrow} ]", Landscape));
+    add("alarms-by-equipment", F::Equipment, {R("Alarms", "Alarms by Equipment", 51, {B::alarnmbyEquipment})},
+        titled("Alarm's by [ {choice} ] Listing", Landscape));
+    add("alarms-completed", F::Equipment, {R("Alarms", "Alarms Closed (Completed)", 52)},
+        titled("Completed Alarm's Listing", Landscape));
+    // Logs
+    add("all-logs", F::Equipment, {R("Logs", "All Logs", 53)}, titled("All Daily Log Listing", Landscape));
+    add("logs-by-equipment", F::Equipment, {R("Logs", "Logs By Equipment", 54, {B::logbyequipment})},
+        titled("Log Listing for Equipment [ {choice} ] ", Landscape));
+    add("logs-by-work-order-type", F::Equipment, {R("Logs", "Logs By Work Order Type", 55, {B::logbywortpe})},
+        titled("Log by [ {choice} ] Listing", Landscape));
+    add("logs-by-failure-code", F::Equipment, {R("Logs", "Logs By Failure Code", 56, {B::logbyfailurecode})},
+        titled("Log by [ {choice} ] Listing", Landscape));
+    add("logs-by-date", F::Equipment, {R("Logs", "Logs By Single Date", 57, {B::getsingledate})},
+        titled("All Log Listing for [{date} ]", Landscape));
+    add("logs-between-dates", F::Equipment, {R("Logs", "Logs Between Dates", 58, {B::logstartdate, B::Logenddate})},
+        titled("All Log Listing between [{from} ] and [ {to} ]", Landscape));
+    // Parts List
+    add("all-parts-lists", F::Equipment, {R("Parts List", "All Parts List", 59)},
+        titled("All Parts List Listing", Landscape));
+    add("parts-list-by-equipment", F::Equipment,
+        {R("Parts List", "Parts List By Equipment", 60, {B::plbtequipment})},
+        titled("Parts List for Equipment [ {choice} ]", Landscape));
+    // Master PM's, Issued Pm, Closed PM
+    add("master-pms", F::PreventiveMaintenance, {R("Master PM's", "Print All Master PM ", 61)},
+        titled("Master PM Listing", Landscape));
+    add("issued-pms-by-equipment", F::PreventiveMaintenance,
+        {R("Issued Pm", "Issued PM's By Equipment", 63, {B::getissuedpm})},
+        titled("All Issued PM's By Single Equipment [ {picked} ] Listing", Landscape));
+    add("issued-pms", F::PreventiveMaintenance, {R("Issued Pm", "All Issued PM's", 62)},
+        titled("All Issued PM Listing", Landscape));
+    add("closed-pms", F::PreventiveMaintenance, {R("Closed PM", "All Closed Issued PM's", 27)},
+        titled("All Closed Issued PM's Listing", Landscape));
+    add("closed-pms-by-equipment", F::PreventiveMaintenance,
+        {R("Closed PM", "All Closed Issued PM's By Equipment", 28, {B::getequip})},
+        titled("All Closed Issued PM's By Single Equipment [ {picked} ] Listing", Landscape));
+    add("closed-pms-grouped", F::PreventiveMaintenance, {R("Closed PM", "All Closed Issued PM's By ALL Equipment", 29)},
+        titled("All Closed Issued PM's By Equipment Listing", Landscape));
 
-    // Stores
-    add("supplier-quick-list", 20, "Suppliers", "Quick List", {}, "Supplier / Contractor Quick Listing", 0, F::Stores);
-    add("supplier-full-list", 21, "Suppliers", "Full Database", {}, "Full Supplier/Contractor Listing", 0, F::Stores);
-    add("inventory-quick-list", 22, "Inventory", "Quick Listing", {}, "Quick Inventory Listing", 0, F::Stores);
-    add("inventory-full-list", 23, "Inventory", "Full Database", {}, "Complete Inventory Listing", 0, F::Stores);
-    add("inventory-levels", 24, "Inventory", "On-Hand VS Levels", {}, "On Hand/On Order VS Min/Max Listing", 0,
-        F::Stores);
-    add("inventory-by-supplier", 25, "Inventory", "Listing By Supplier", {"getsupplier"},
-        "Listing for Supplier {supplier}.", Alt, F::Stores);
-
-    add("exceptions", 26, "Exception Report", "Exceptions", {}, "Exception Error Report", 0, F::People);
-
-    // Preventive maintenance
-    add("closed-pms", 27, "Closed PM", "All Closed Issued PM's", {}, "All Closed Issued PM's Listing", 0,
-        F::PreventiveMaintenance);
-    add("closed-pms-by-equipment", 28, "Closed PM", "All Closed Issued PM's By Equipment", {"getequip"},
-        "All Closed Issued PM's By Single Equipment [ {equipment} ] Listing", Id, F::PreventiveMaintenance);
-    add("closed-pms-grouped", 29, "Closed PM", "All Closed Issued PM's By ALL Equipment", {},
-        "All Closed Issued PM's By Equipment Listing", 0, F::PreventiveMaintenance);
-
-    // Work orders
+    // Work Orders (Open) and Closed Work Orders: the same eight lists for either state.
     struct WoList {
         const char *suffix;
         int offset;
         const char *openButton, *closedButton;
-        const char *openBox, *closedBox;
+        std::vector<BoxId> openBoxes, closedBoxes;
         const char *openTitle, *closedTitle;
-        int params;
     };
     const WoList lists[] = {
-        {"", 0, "All Work Orders", "All Closed Work Orders", nullptr, nullptr, "All Open WorkOrder Listing ",
-         "All Closed WorkOrder Listing ", 0},
-        {"-by-date", 1, "All Work Orders By a Date", "All Closed Work Orders By a Date", "getdingledate", "acwsingle",
-         "All Open WorkOrder Listing for [{date} ]", "All Closed WorkOrder Listing for [{date} ]", From},
+        {"", 0, "All Work Orders", "All Closed Work Orders", {}, {}, "All Open WorkOrder Listing ",
+         "All Closed WorkOrder Listing "},
+        {"-by-date", 1, "All Work Orders By a Date", "All Closed Work Orders By a Date", {B::getdingledate},
+         {B::acwsingle}, "All Open WorkOrder Listing for [{date} ]", "All Closed WorkOrder Listing for [{date} ]"},
         {"-between-dates", 2, "All Work Orders Between Dates", "All Closed Work Orders Between Dates",
-         "getstartdate,getenddate", "acwstartdate,acwenddate",
+         {B::getstartdate, B::getenddate}, {B::acwstartdate, B::acwenddate},
          "All Open WorkOrder Listing between [{from} ] and [ {to} ]",
-         "All Closed WorkOrder Listing between [{from} ] and [ {to} ]", From | To},
-        {"-by-equipment", 3, "All Work Orders By Equipment", "All Closed Work Orders By Equipment", "getbyequipment",
-         "acwbyequipment", "Work Order Listing for Equipment [ {description} ] ",
-         "Closed Work Order Listing for Equipment [ {description} ] ", Choice | Id},
-        {"-by-type", 4, "All Work Orders By Work Order Type", "All Closed WO By Work Order Type", "getbywotype",
-         "acwbywotype", "Work Order by [ {type} ] Listing", "Closed Work Order by [ {type} ] Listing", Choice},
+         "All Closed WorkOrder Listing between [{from} ] and [ {to} ]"},
+        {"-by-equipment", 3, "All Work Orders By Equipment", "All Closed Work Orders By Equipment",
+         {B::getbyequipment}, {B::acwbyequipment}, "Work Order Listing for Equipment [ {choice} ] ",
+         "Closed Work Order Listing for Equipment [ {choice} ] "},
+        {"-by-type", 4, "All Work Orders By Work Order Type", "All Closed WO By Work Order Type", {B::getbywotype},
+         {B::acwbywotype}, "Work Order by [ {choice} ] Listing", "Closed Work Order by [ {choice} ] Listing"},
         {"-by-failure-code", 5, "All Work Orders By Failure Code", "All Closed Work Orders By Failure Code",
-         "getbyfailcode", "acwbyfailcode", "Work Order by [ {code} ] Listing",
-         "Closed Work Order by [ {code} ] Listing", Choice},
-        {"-by-originator", 6, "All Work Order By Originator", "All Closed Work Order By Originator", "getbyoriinator",
-         "acworiginator", "Work Order's by [ {name} ] Listing", "Closed Work Order's by [ {name} ] Listing", Choice},
-        {"-by-trade", 7, "All Work Orders By Trade", "All  Closed Work Orders By Trade", "getbytrade", "acwbytrade",
-         "Work Order's by [ {trade} ] Listing", "Closed Work Order's by [ {trade} ] Listing", Choice},
+         {B::getbyfailcode}, {B::acwbyfailcode}, "Work Order by [ {choice} ] Listing",
+         "Closed Work Order by [ {choice} ] Listing"},
+        {"-by-originator", 6, "All Work Order By Originator", "All Closed Work Order By Originator",
+         {B::getbyoriinator}, {B::acworiginator}, "Work Order's by [ {choice} ] Listing",
+         "Closed Work Order's by [ {choice} ] Listing"},
+        {"-by-trade", 7, "All Work Orders By Trade", "All  Closed Work Orders By Trade", {B::getbytrade},
+         {B::acwbytrade}, "Work Order's by [ {choice} ] Listing", "Closed Work Order's by [ {choice} ] Listing"},
     };
-    auto boxList = [](const char *boxes) {
-        return boxes ? QString::fromLatin1(boxes).split(QLatin1Char(',')) : QStringList();
-    };
+    for (const WoList &l : lists) {
+        // The open list by equipment shows its box without moving the focus there.
+        const bool focusFirst = l.offset != 3;
+        add(qPrintable(QStringLiteral("open-work-orders") + QLatin1String(l.suffix)), F::WorkOrders,
+            {R("Work Orders (Open)", l.openButton, 30 + l.offset, l.openBoxes, focusFirst)},
+            titled(l.openTitle, Landscape));
+    }
     for (const WoList &l : lists)
-        add(qPrintable(QStringLiteral("open-work-orders") + QLatin1String(l.suffix)), 30 + l.offset,
-            "Work Orders (Open)", l.openButton, boxList(l.openBox), l.openTitle, l.params, F::WorkOrders);
-    for (const WoList &l : lists)
-        add(qPrintable(QStringLiteral("closed-work-orders") + QLatin1String(l.suffix)), 38 + l.offset,
-            "Closed Work Orders", l.closedButton, boxList(l.closedBox), l.closedTitle, l.params, F::WorkOrders);
-    add("work-requests", 46, "Work Requests", "Work Request Listing", {}, "Work Request Listing", 0, F::WorkOrders);
+        add(qPrintable(QStringLiteral("closed-work-orders") + QLatin1String(l.suffix)), F::WorkOrders,
+            {R("Closed Work Orders", l.closedButton, 38 + l.offset, l.closedBoxes)}, titled(l.closedTitle, Landscape));
+    add("work-requests", F::WorkOrders, {R("Work Requests", "Work Request Listing", 46)},
+        titled("Work Request Listing", Landscape));
 
-    // Equipment: alarms, logs, parts lists
-    add("alarms-by-date", 47, "Alarms", "Alarm By Date", {"abdstartdate"}, "Alarm Listing for [ {date} ]", From,
-        F::Equipment);
-    add("alarms-between-dates", 48, "Alarms", "Alarm Between  Dates", {"bdstartdate", "bdenddate"},
-        " Alarm Listing Between [ {from} and {to} ]", From | To, F::Equipment);
-    add("alarms-due-today", 49, "Alarms", "Alarms Due Today", {}, "Alarms for Today. [ {today} ]", 0, F::Equipment);
-    add("alarms-due-tomorrow", 50, "Alarms", "Alarms Due Tomorrow", {}, "Alarms for  [ {tomorrow} ]", 0,
-        F::Equipment);
-    add("alarms-by-equipment", 51, "Alarms", "Alarms by Equipment", {"alarnmbyEquipment"},
-        "Alarm's by [ {description} ] Listing", Choice | Id | Code, F::Equipment);
-    add("alarms-completed", 52, "Alarms", "Alarms Closed (Completed)", {}, "Completed Alarm's Listing", 0,
-        F::Equipment);
-    add("all-logs", 53, "Logs", "All Logs", {}, "All Daily Log Listing", 0, F::Equipment);
-    add("logs-by-equipment", 54, "Logs", "Logs By Equipment", {"logbyequipment"},
-        "Log Listing for Equipment [ {description} ] ", Choice | Id, F::Equipment);
-    add("logs-by-work-order-type", 55, "Logs", "Logs By Work Order Type", {"logbywortpe"},
-        "Log by [ {type} ] Listing", Choice, F::Equipment);
-    add("logs-by-failure-code", 56, "Logs", "Logs By Failure Code", {"logbyfailurecode"},
-        "Log by [ {code} ] Listing", Choice, F::Equipment);
-    add("logs-by-date", 57, "Logs", "Logs By Single Date", {"getsingledate"}, "All Log Listing for [{date} ]", From,
-        F::Equipment);
-    add("logs-between-dates", 58, "Logs", "Logs Between Dates", {"logstartdate", "Logenddate"},
-        "All Log Listing between [{from} ] and [ {to} ]", From | To, F::Equipment);
-    add("all-parts-lists", 59, "Parts List", "All Parts List", {}, "All Parts List Listing", 0, F::Equipment);
-    add("parts-list-by-equipment", 60, "Parts List", "Parts List By Equipment", {"plbtequipment"},
-        "Parts List for Equipment [ {description} ]", Choice | Id, F::Equipment);
+    // Status (the last tab)
+    add("status-code-listing", F::CodeLists,
+        {R("Status", "Print Status Report", 6), pick("  &Status Codes", "Status code Listing", 5)},
+        codeListDecl(CodeList::StatusCode));
 
-    // Preventive maintenance: master and issued PMs
-    add("master-pms", 61, "Master PM's", "Print All Master PM ", {}, "Master PM Listing", 0,
-        F::PreventiveMaintenance);
-    add("issued-pms", 62, "Issued Pm", "All Issued PM's", {}, "All Issued PM Listing", 0, F::PreventiveMaintenance);
-    add("issued-pms-by-equipment", 63, "Issued Pm", "Issued PM's By Equipment", {"getissuedpm"},
-        "All Issued PM's By Single Equipment [ {equipment} ] Listing", Id, F::PreventiveMaintenance);
-
-    // Equipment listings
-    add("equipment-by-location", 64, "Equipment", "Equipment By Location", {"getlocation"},
-        "All Equipment By Single Location [ {location} ] Listing", Alt, F::Equipment);
-    add("equipment-by-department", 65, "Equipment", "Equipment By Department", {"getdepartment"},
-        "All Equipment By Single Department [ {department} ] Listing", Choice, F::Equipment);
-    add("equipment-by-supplier", 66, "Equipment", "Equipment By Supplier", {"getequipsupplier"},
-        "All Equipment By Single Supplier [ {supplier} ] Listing", Choice, F::Equipment);
+    // ---- only on other screens
+    add("incident-type-listing", F::CodeLists, {pick("Incident Types ", "Incident Type Listing", 9)},
+        codeListDecl(CodeList::IncidentType));
+    add("this-days-log", F::People, {on(Screen::DailyLog, "Print this days Log", 1)},
+        [&] {
+            ReportDecl d = titled("Single Log Listing for [ {record:log_date} ]", Portrait);
+            d.noFooter = true;
+            return d;
+        }());
+    add("daily-log-between-dates", F::People,
+        {on(Screen::DailyLog, "Print Between Dates", 3, {B::logScreenStart, B::logScreenEnd})},
+        titled(" Log Listing Between [ {from} and {to} ]", Portrait));
+    c.back().starters.front().revealAllBoxes = false;
+    add("single-employee", F::People, {on(Screen::Employee, "Print This &Employee", 3)},
+        titled("Single Employee [ {record:emp_name}] ", Portrait));
+    add("supplier-full-list-portrait", F::Stores, {on(Screen::Supplier, "&Print Full List", 2)},
+        titled("Full Supplier/Contractor Listing", Portrait));
+    add("work-order-sheet", F::WorkOrders, {on(Screen::Equipment, "Print Work Order", 1)},
+        [&] {
+            ReportDecl d = titled("W O R K  O R D E R [ {record:woid} ] ", Portrait);
+            d.noFooter = true;
+            return d;
+        }());
+    add("pm-sheet", F::PreventiveMaintenance,
+        {on(Screen::Equipment, "Issue PM's  Due Today ", 2), on(Screen::Equipment, "Issue PM's Due Tomorrow", 3)},
+        [&] {
+            ReportDecl d = titled("", Portrait);
+            d.noFooter = true;
+            return d;
+        }());
     return c;
 }
 
@@ -274,32 +355,86 @@ const ReportEntry *findReport(const QString &name)
     return nullptr;
 }
 
-const ReportEntry *findReportByComponent(const QString &component)
+const ReportEntry *findReportByComponent(Screen screen, int component)
 {
     for (const ReportEntry &e : reportCatalogue())
-        if (e.component == component)
-            return &e;
+        for (const Starter &s : e.starters)
+            if (s.screen == screen && s.component == component)
+                return &e;
     return nullptr;
 }
 
-bool pickEquipment(TableCursor &equipment, const QString &trimmedText, int params)
+const ReportEntry *reportStartedBy(BoxId box)
 {
-    Session &s = session();
-    if (params & ParamChoice)
-        s.ReportChoice = trimmedText;
-    equipment.setIndex(QStringLiteral("equipdesc"));
-    // Every description sorts at or after an empty one: the first in description order.
-    bool found = false;
-    if (trimmedText.isEmpty()) {
-        equipment.first();
-        found = !equipment.isEmpty();
-    } else {
-        found = equipment.findNearest(UpperText(trimmedText));
+    for (const ReportEntry &e : reportCatalogue())
+        for (const Starter &s : e.starters)
+            if (!s.boxes.empty() && s.boxes.back() == box)
+                return &e;
+    return nullptr;
+}
+
+QStringList reportsScreenTabs()
+{
+    QStringList tabs;
+    for (const ReportEntry &e : reportCatalogue())
+        for (const Starter &s : e.starters)
+            if (s.screen == Screen::Reports && !tabs.contains(s.tab))
+                tabs << s.tab;
+    return tabs;
+}
+
+QString boxOption(const BoxRule &rule)
+{
+    if (rule.sets & ParamFrom)
+        return QStringLiteral("--from");
+    if (rule.sets & ParamTo)
+        return QStringLiteral("--to");
+    if (rule.sets & ParamEquipId)
+        return QStringLiteral("--equipment");
+    if (rule.sets & ParamAltChoice)
+        return QStringLiteral("--alt-choice");
+    return QStringLiteral("--choice");
+}
+
+QString boxValue(const BoxRule &rule, const BoxValues &values)
+{
+    if (rule.sets & ParamFrom)
+        return values.from;
+    if (rule.sets & ParamTo)
+        return values.to;
+    if (rule.sets & ParamEquipId)
+        return values.equipment;
+    if (rule.sets & ParamAltChoice)
+        return values.altChoice;
+    return values.choice;
+}
+
+BoxesLeft leaveBoxesWith(const ReportEntry &entry, const BoxValues &values, ReportTables &tables)
+{
+    BoxesLeft left;
+    for (const Starter &starter : entry.starters) {
+        if (starter.boxes.empty())
+            continue;
+        for (BoxId id : starter.boxes) {
+            const BoxRule &rule = boxRule(id);
+            left.exit = leaveBox(rule, boxValue(rule, values), tables);
+            if (!left.exit.accepted) {
+                left.accepted = false;
+                left.refusedBox = id;
+                return left;
+            }
+            if (rule.kind == BoxKind::List)
+                left.picked = left.exit.picked;
+            left.equipmentFound = left.equipmentFound && left.exit.equipmentFound;
+        }
+        break;   // one place's boxes are enough
     }
-    s.ReportEquipId = found ? int(equipment.field(QStringLiteral("equipid")).asInteger()) : 0;
-    if (params & ParamEquipCode)
-        s.ReportEquipCode = found ? equipment.field(QStringLiteral("equipcode")).asString() : QString();
-    return found;
+    return left;
+}
+
+Report buildReport(const ReportEntry &entry, ReportTables &tables, const QString &picked)
+{
+    return reportFromDecl(entry.decl, tables, picked);
 }
 
 } // namespace tamsel::reports

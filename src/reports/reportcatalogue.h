@@ -1,30 +1,26 @@
 #pragma once
-// Every report the Reports screen offers, by a stable name: the control that starts it,
-// the report parameters it reads, its family and how to build it.  The screen and the
-// command line build their reports here, so both print the same thing.  A family whose
-// bodies are not written yet is listed but not available: its buttons are disabled and the
-// command line refuses it.
+// Every report the system prints, once, by a stable name: each place that starts it (a
+// Reports screen tab and button with the boxes that follow, a button or menu of another
+// screen, a pick-list listing), the parameters those boxes store, and its declaration or body.
+// The Reports screen builds its tabs, buttons and boxes from here, and the command line its
+// list and its runs, so both print the same thing.  A family whose bodies are not written yet
+// is listed but not available: its buttons are disabled and the command line refuses it.
 
+#include "reports/reportdecl.h"
+#include "reports/reportparams.h"
 #include "reports/reportrun.h"
+#include "reports/reporttables.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <map>
-#include <memory>
 #include <vector>
-
-namespace tamsel {
-class Database;
-class TableCursor;
-}
 
 namespace tamsel::reports {
 
 enum class ReportFamily {
     CodeLists,               // departments, failure codes ... (one column each)
-    WorkOrders,              // open and closed work orders, work requests
-    PreventiveMaintenance,   // master, issued and closed PMs
+    WorkOrders,              // open and closed work orders, work requests, the work-order sheet
+    PreventiveMaintenance,   // master, issued and closed PMs, the PM sheet
     Equipment,               // equipment, alarms, equipment logs, parts lists
     Stores,                  // inventory and suppliers
     People                   // daily log, employees, incidents, refused-access records
@@ -32,78 +28,68 @@ enum class ReportFamily {
 QString familyName(ReportFamily family);
 bool familyAvailable(ReportFamily family);
 
-// The report parameters (session values) a report reads, as bits.
-enum ReportParam : int {
-    ParamNone = 0,
-    ParamFrom = 1,        // ReportFromKey
-    ParamTo = 2,          // ReportToKey
-    ParamChoice = 4,      // ReportChoice
-    ParamAltChoice = 8,   // ReportAltChoice
-    ParamEquipId = 16,    // ReportEquipId (found by equipment description)
-    ParamEquipCode = 32   // ReportEquipCode (with the id)
-};
+// A place that starts a report.
+struct Starter {
+    Screen screen;
+    QString tab;              // the tab the button is on (Reports and pick-list screens)
+    QString button;           // the caption of the button or menu item
+    std::vector<BoxId> boxes; // the boxes that follow, in order; leaving the last starts the report
+    int component = 0;        // the screen's report component: RvSystem<component>
+    bool focusFirstBox = true;
+    bool revealAllBoxes = true;   // false: the button shows the first box only (the next one follows it)
 
-// The tables a report reads, opened once and kept open: the Reports screen's cursors, or
-// a set the command line opens.  The same table and copy give the same cursor.
-class ReportTables {
-public:
-    explicit ReportTables(Database &db);
-    ~ReportTables();
-    ReportTables(const ReportTables &) = delete;
-    ReportTables &operator=(const ReportTables &) = delete;
-
-    Database &database() const { return m_db; }
-    // The cursor on `table`, opened on `index` when first asked for (later calls keep the
-    // index it stands on).  `copy` tells apart independent cursors on one table.
-    TableCursor &cursor(const QString &table, const QString &index = QString(), int copy = 0);
-    // The 25 cursors of the Reports screen, on their indexes.
-    void openScreenTables();
-
-    // The two equipment cursors: one for the PM tabs' lookups and the grouped PM report,
-    // one for the other equipment lookups and the equipment listings.
-    static constexpr int EquipmentForPm = 0;
-    static constexpr int EquipmentForLists = 1;
-    TableCursor &equipment(int copy) { return cursor(QStringLiteral("equipment"), QStringLiteral("IndexName"), copy); }
-
-private:
-    Database &m_db;
-    std::map<std::pair<QString, int>, std::unique_ptr<TableCursor>> m_cursors;
-};
-
-// What a report is built from besides the session's report parameters.
-struct ReportContext {
-    ReportTables &tables;
-    QString pickedText;   // the trimmed text of the box that started the report, if any
+    // Reports screen, tab "Equipment": button "Equipment By Location", then box "Select a Location : " (getlocation)
+    QString text() const;
 };
 
 struct ReportEntry {
-    QString name;          // stable name: "department-listing"
-    QString component;     // the screen's report component: "RvSystem1"
-    QString tab;           // the Reports screen tab
-    QString button;        // the button that starts it at once, or reveals its boxes
-    QStringList boxes;     // the parameter boxes whose exit starts it (object names)
-    QString title;         // the title it prints (parameters in braces)
-    int params = ParamNone;
+    QString name;             // stable name: "department-listing"
     ReportFamily family = ReportFamily::CodeLists;
-    std::function<Report(ReportContext &)> build;   // empty until the family is written
+    std::vector<Starter> starters;
+    ReportDecl decl;          // title, orientation and the body (empty until the family is written)
 
-    bool available() const { return familyAvailable(family) && bool(build); }
-    // "button \"Print Department Report\"" or "box getbytrade" / "boxes startdate, enddate"
-    QString starterText() const;
-    // "--from --to", "--equipment", "" ...
+    bool available() const { return familyAvailable(family) && decl.hasBody(); }
+    const QString &title() const { return decl.title; }
+    // The starter on a screen; nullptr when the screen does not start it.
+    const Starter *starterOn(Screen screen) const;
+    // The parameters its boxes store (ParamFrom | ...).
+    int params() const;
+    // The command line's options: "--from --to", "--equipment", "" ...
     QString parameterText() const;
+    // The line `tamsel-cli report --list` prints.
+    QString listLine() const;
 };
 
 const std::vector<ReportEntry> &reportCatalogue();
 const ReportEntry *findReport(const QString &name);
-const ReportEntry *findReportByComponent(const QString &component);
+// The report a screen's component prints ("RvSystem14" on the Reports screen).
+const ReportEntry *findReportByComponent(Screen screen, int component);
+// The report that leaving `box` starts: the one whose starter ends with it.
+const ReportEntry *reportStartedBy(BoxId box);
+// The Reports screen's tabs, in order.
+QStringList reportsScreenTabs();
 
-// Finds equipment by description as the equipment boxes do: a nearest-key search on the
-// equipment index `equipdesc` for the description in capitals (that description, else the
-// next one in the index's order).  Stores its equipid in ReportEquipId and, when `params`
-// holds ParamEquipCode, its equipcode in ReportEquipCode; ParamChoice stores the text in
-// ReportChoice.  The cursor stays on `equipdesc`.  When no equipment sorts at or after the
-// description: ReportEquipId 0 and ReportEquipCode empty (no record matches), and false.
-bool pickEquipment(TableCursor &equipment, const QString &trimmedText, int params);
+// The values a caller without a screen (the command line) gives for a report's boxes: each box
+// takes the value of the parameter it stores (a date as MM/DD/YYYY, as typed into a date box).
+struct BoxValues {
+    QString from, to, choice, altChoice, equipment;
+};
+struct BoxesLeft {
+    bool accepted = true;
+    BoxId refusedBox{};      // when refused: the box, and what leaving it said
+    BoxExit exit;
+    QString picked;          // the trimmed text of the last list box
+    bool equipmentFound = true;
+};
+// Leaves the boxes of the first place that starts `entry` with boxes, in order, by the same
+// rule as the screen that shows them (leaveBox); stops at the first box refused.
+BoxesLeft leaveBoxesWith(const ReportEntry &entry, const BoxValues &values, ReportTables &tables);
+// The value a box takes from BoxValues, and the command-line option that gives it.
+QString boxValue(const BoxRule &rule, const BoxValues &values);
+QString boxOption(const BoxRule &rule);
+
+// The report to run: the declaration with the title filled from the session's parameters and
+// the company name, over `tables`.  `picked` is the trimmed text of the box that started it.
+Report buildReport(const ReportEntry &entry, ReportTables &tables, const QString &picked = QString());
 
 } // namespace tamsel::reports

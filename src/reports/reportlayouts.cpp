@@ -2,6 +2,7 @@
 
 #include "app/helpers.h"
 #include "app/session.h"
+#include "data/tablecursor.h"
 
 #include <memory>
 
@@ -30,50 +31,98 @@ void resetRecordCounters()
 
 namespace {
 
-// The scan every layout shares: filtered records are passed over (and counted when asked),
-// each printed record is followed by the page-break rule, which looks one record ahead.
-template <typename Record, typename Print>
-void scan(PageEngine &engine, const std::function<bool(Record &)> &next, int linesLeftRule, bool countSkipped,
-          bool countPrinted, Print print)
+// A record that runs to the foot of the page goes on over the next one.
+void keepFooterClear(PageEngine &engine)
+{
+    if (engine.LinesLeft() <= FooterLines)
+        engine.NewPage();
+}
+
+// The page-break rule of the record printed last, once another record follows.
+void breakIfPending(PageEngine &engine, bool &pending, int linesLeftRule)
+{
+    if (pending && engine.LinesLeft() < linesLeftRule)
+        engine.NewPage();
+    pending = false;
+}
+
+// Pulls every record of a source and offers it to a walk.
+template <typename Record, typename Offer>
+void pull(const std::function<bool(Record &)> &next, Offer offer)
 {
     if (!next)
         return;
-    Record current;
-    bool have = next(current);
-    while (have) {
-        if (current.skip) {
-            if (countSkipped)
-                ++session().RecordsSkipped;
-            current = Record{};
-            have = next(current);
-            continue;
-        }
-        print(current);
-        if (countPrinted)
-            ++session().RecordsProcessed;
-        Record following;
-        const bool more = next(following);
-        if (more && engine.LinesLeft() < linesLeftRule)
-            engine.NewPage();
-        current = std::move(following);
-        have = more;
+    Record record;
+    while (next(record)) {
+        offer(record);
+        record = Record{};
     }
 }
 
 } // namespace
 
-void printListBody(PageEngine &engine, const ListLayout &layout, const RowSource &next)
+// ------------------------------------------------------------------ lists
+
+ListWalk::ListWalk(PageEngine &engine, const ListLayout &layout, bool shadeRows, bool blankAfterTitles)
+    : m_engine(engine), m_layout(layout), m_shade(shadeRows), m_blankAfterTitles(blankAfterTitles)
+{
+}
+
+void ListWalk::begin()
 {
     resetRecordCounters();
-    defineColumns(engine, layout.columns, layout.boxBits);
-    if (layout.printTitles)
-        printTitleRow(engine, layout.columns);
-    scan<ListRow>(engine, next, layout.linesLeftRule, layout.countSkipped, true, [&](const ListRow &row) {
-        engine.ShadeRowByLine();
-        for (const QString &field : row.fields)
-            engine.PrintTab(field);
-        engine.CrLf();
-    });
+    defineColumns(m_engine, m_layout.columns, m_layout.boxBits);
+    if (m_layout.printTitles) {
+        for (const Column &c : m_layout.columns)
+            m_engine.PrintTab(c.title);
+        m_engine.CrLf();
+        if (m_blankAfterTitles)
+            m_engine.CrLf();
+    }
+}
+
+void ListWalk::arrive()
+{
+    breakIfPending(m_engine, m_breakPending, m_layout.linesLeftRule);
+}
+
+void ListWalk::skipped()
+{
+    if (m_layout.countSkipped)
+        ++session().RecordsSkipped;
+}
+
+void ListWalk::startRow()
+{
+    if (m_shade)
+        m_engine.ShadeRowByLine();
+}
+
+void ListWalk::endRow()
+{
+    m_engine.CrLf();
+    ++session().RecordsProcessed;
+    m_breakPending = true;
+}
+
+void ListWalk::offer(const ListRow &row)
+{
+    arrive();
+    if (row.skip) {
+        skipped();
+        return;
+    }
+    startRow();
+    for (const QString &field : row.fields)
+        cell(field);
+    endRow();
+}
+
+void printListBody(PageEngine &engine, const ListLayout &layout, const RowSource &next)
+{
+    ListWalk walk(engine, layout);
+    walk.begin();
+    pull<ListRow>(next, [&](const ListRow &row) { walk.offer(row); });
 }
 
 RowSource rowsFrom(const QVector<ListRow> &rows)
@@ -89,15 +138,6 @@ RowSource rowsFrom(const QVector<ListRow> &rows)
 
 // ------------------------------------------------------------------ cards
 
-namespace {
-
-// A record that runs to the foot of the page goes on over the next one.
-void keepFooterClear(PageEngine &engine)
-{
-    if (engine.LinesLeft() <= FooterLines)
-        engine.NewPage();
-}
-
 QStringList memoLines(const QString &text)
 {
     QString t = text;
@@ -111,95 +151,231 @@ QStringList memoLines(const QString &text)
     return lines;
 }
 
-} // namespace
+CardWalk::CardWalk(PageEngine &engine, const CardLayout &layout) : m_engine(engine), m_layout(layout) {}
 
-void printCardBody(PageEngine &engine, const CardLayout &layout, const CardSource &next)
+void CardWalk::begin()
 {
     resetRecordCounters();
     // Set 1: boxed label and value cells.
-    engine.ClearTabs();
-    engine.SetTab(layout.left, Justify::Left, layout.labelWidth, CellMargin, BoxAll, 0);
-    engine.SetTab(TabNext, Justify::Left, layout.valueWidth, CellMargin, BoxAll, 0);
-    engine.SaveTabs(1);
+    m_engine.ClearTabs();
+    m_engine.SetTab(m_layout.left, Justify::Left, m_layout.labelWidth, CellMargin, BoxAll, 0);
+    m_engine.SetTab(TabNext, Justify::Left, m_layout.valueWidth, CellMargin, BoxAll, 0);
+    m_engine.SaveTabs(1);
     // Set 2: one unboxed wide cell for memo lines.
-    const double memoLeft = layout.memoFromLeft ? layout.left : layout.left + layout.labelWidth;
-    const double memoRight = layout.left + layout.labelWidth + layout.valueWidth;
-    const double memoWidth = layout.memoWidth > 0 ? layout.memoWidth : memoRight - memoLeft;
-    engine.ClearTabs();
-    engine.SetTab(memoLeft, Justify::Left, memoWidth, CellMargin, BoxNone, 0);
-    engine.SaveTabs(2);
+    const double memoLeft = m_layout.memoFromLeft ? m_layout.left : m_layout.left + m_layout.labelWidth;
+    const double memoRight = m_layout.left + m_layout.labelWidth + m_layout.valueWidth;
+    const double memoWidth = m_layout.memoWidth > 0 ? m_layout.memoWidth : memoRight - memoLeft;
+    m_engine.ClearTabs();
+    m_engine.SetTab(memoLeft, Justify::Left, memoWidth, CellMargin, BoxNone, 0);
+    m_engine.SaveTabs(2);
+}
 
-    scan<CardRecord>(engine, next, layout.linesLeftRule, layout.countSkipped, true, [&](const CardRecord &card) {
-        for (const CardField &field : card.fields) {
-            keepFooterClear(engine);
-            engine.RestoreTabs(1);
-            if (layout.shadeRows)
-                engine.ShadeRowByLine();
-            if (!field.memo) {
-                engine.PrintTab(field.label);
-                engine.PrintTab(field.value);
-                engine.CrLf();
-                continue;
-            }
-            if (!field.label.isEmpty()) {
-                engine.PrintTab(field.label);
-                engine.CrLf();
-            }
-            for (const QString &line : memoLines(field.value)) {
-                keepFooterClear(engine);
-                engine.RestoreTabs(2);
-                engine.PrintTab(line);
-                engine.CrLf();
-            }
-        }
-        for (int i = 0; i < layout.blankLinesAfter; ++i)
-            engine.CrLf();
-    });
-    engine.RestoreTabs(1);
+void CardWalk::arrive()
+{
+    breakIfPending(m_engine, m_breakPending, m_layout.linesLeftRule);
+}
+
+void CardWalk::skipped()
+{
+    if (m_layout.countSkipped)
+        ++session().RecordsSkipped;
+}
+
+void CardWalk::line(const QString &label, const QString &value)
+{
+    keepFooterClear(m_engine);
+    m_engine.RestoreTabs(1);
+    if (m_layout.shadeRows)
+        m_engine.ShadeRowByLine();
+    m_engine.PrintTab(label);
+    m_engine.PrintTab(value);
+    m_engine.CrLf();
+}
+
+void CardWalk::memo(const QString &label, const QString &text)
+{
+    keepFooterClear(m_engine);
+    m_engine.RestoreTabs(1);
+    if (m_layout.shadeRows)
+        m_engine.ShadeRowByLine();
+    if (!label.isEmpty()) {
+        m_engine.PrintTab(label);
+        m_engine.CrLf();
+    }
+    for (const QString &l : memoLines(text)) {
+        keepFooterClear(m_engine);
+        m_engine.RestoreTabs(2);
+        m_engine.PrintTab(l);
+        m_engine.CrLf();
+    }
+}
+
+void CardWalk::endCard()
+{
+    for (int i = 0; i < m_layout.blankLinesAfter; ++i)
+        m_engine.CrLf();
+    ++session().RecordsProcessed;
+    m_breakPending = true;
+}
+
+void CardWalk::end()
+{
+    m_engine.RestoreTabs(1);
+}
+
+void CardWalk::offer(const CardRecord &card)
+{
+    arrive();
+    if (card.skip) {
+        skipped();
+        return;
+    }
+    for (const CardField &field : card.fields) {
+        if (field.memo)
+            memo(field.label, field.value);
+        else
+            line(field.label, field.value);
+    }
+    endCard();
+}
+
+void printCardBody(PageEngine &engine, const CardLayout &layout, const CardSource &next)
+{
+    CardWalk walk(engine, layout);
+    walk.begin();
+    pull<CardRecord>(next, [&](const CardRecord &card) { walk.offer(card); });
+    walk.end();
 }
 
 // ------------------------------------------------------------------ groups
 
-void printGroupedBody(PageEngine &engine, const GroupLayout &layout, const GroupSource &next)
+GroupWalk::GroupWalk(PageEngine &engine, const GroupLayout &layout) : m_engine(engine), m_layout(layout) {}
+
+void GroupWalk::begin()
 {
     resetRecordCounters();
-    defineColumns(engine, layout.innerColumns);
-    engine.SaveTabs(2);
-    defineColumns(engine, layout.outerColumns);
-    engine.SaveTabs(1);
-    if (layout.titles)
-        layout.titles(engine);
+    defineColumns(m_engine, m_layout.innerColumns);
+    m_engine.SaveTabs(2);
+    defineColumns(m_engine, m_layout.outerColumns);
+    m_engine.SaveTabs(1);
+    if (m_layout.titles)
+        m_layout.titles(m_engine);
+}
 
-    scan<GroupRecord>(engine, next, layout.linesLeftRule, layout.countSkipped, !layout.countInnerRows,
-                      [&](const GroupRecord &group) {
-                          engine.RestoreTabs(1);
-                          if (layout.shadeInnerRows)
-                              engine.SetTabShade(0);
-                          for (const QString &field : group.outerFields)
-                              engine.PrintTab(field);
-                          engine.CrLf();
-                          if (group.rows) {
-                              ListRow row;
-                              while (group.rows(row)) {
-                                  if (row.skip) {
-                                      if (layout.countSkipped)
-                                          ++session().RecordsSkipped;
-                                  } else {
-                                      keepFooterClear(engine);
-                                      engine.RestoreTabs(2);
-                                      if (layout.shadeInnerRows)
-                                          engine.ShadeRowByLine();
-                                      for (const QString &field : row.fields)
-                                          engine.PrintTab(field);
-                                      engine.CrLf();
-                                      if (layout.countInnerRows)
-                                          ++session().RecordsProcessed;
-                                  }
-                                  row = ListRow{};
-                              }
-                          }
-                          engine.CrLf();
-                      });
+void GroupWalk::arrive()
+{
+    breakIfPending(m_engine, m_breakPending, m_layout.linesLeftRule);
+}
+
+void GroupWalk::skipped()
+{
+    if (m_layout.countSkipped)
+        ++session().RecordsSkipped;
+}
+
+void GroupWalk::startGroup(const QStringList &outerFields)
+{
+    m_engine.RestoreTabs(1);
+    if (m_layout.shadeInnerRows)
+        m_engine.SetTabShade(0);
+    for (const QString &field : outerFields)
+        m_engine.PrintTab(field);
+    if (m_layout.firstInnerOnOuterLine)
+        m_onOuterLine = true;
+    else
+        m_engine.CrLf();
+}
+
+void GroupWalk::innerSkipped()
+{
+    if (m_layout.countSkipped)
+        ++session().RecordsSkipped;
+}
+
+void GroupWalk::startInnerRow()
+{
+    if (!m_onOuterLine)
+        keepFooterClear(m_engine);
+    m_engine.RestoreTabs(2);
+    if (m_layout.shadeInnerRows)
+        m_engine.ShadeRowByLine();
+}
+
+void GroupWalk::endInnerRow()
+{
+    m_engine.CrLf();
+    m_onOuterLine = false;
+    if (m_layout.countInnerRows)
+        ++session().RecordsProcessed;
+}
+
+void GroupWalk::innerRow(const QStringList &fields)
+{
+    startInnerRow();
+    for (const QString &field : fields)
+        cell(field);
+    endInnerRow();
+}
+
+void GroupWalk::endGroup()
+{
+    // The outer line still open (no inner row shared it) ends here; otherwise an empty line.
+    m_engine.CrLf();
+    m_onOuterLine = false;
+    if (!m_layout.countInnerRows)
+        ++session().RecordsProcessed;
+    m_breakPending = true;
+}
+
+void printGroupedBody(PageEngine &engine, const GroupLayout &layout, const GroupSource &next)
+{
+    GroupWalk walk(engine, layout);
+    walk.begin();
+    pull<GroupRecord>(next, [&](const GroupRecord &group) {
+        walk.arrive();
+        if (group.skip) {
+            walk.skipped();
+            return;
+        }
+        walk.startGroup(group.outerFields);
+        pull<ListRow>(group.rows, [&](const ListRow &row) {
+            if (row.skip)
+                walk.innerSkipped();
+            else
+                walk.innerRow(row.fields);
+        });
+        walk.endGroup();
+    });
+}
+
+// ------------------------------------------------------------------ cursors
+
+RowSource cursorRows(TableCursor &cursor, std::function<void(TableCursor &, ListRow &)> fill)
+{
+    auto started = std::make_shared<bool>(false);
+    return [&cursor, fill = std::move(fill), started](ListRow &row) {
+        if (*started)
+            cursor.next();
+        else
+            *started = true;
+        if (cursor.eof() || cursor.isEmpty())
+            return false;
+        row = ListRow{};
+        fill(cursor, row);
+        return true;
+    };
+}
+
+CursorScan::CursorScan(TableCursor &cursor) : m_cursor(cursor)
+{
+    m_cursor.disableControls();
+    m_cursor.first();
+}
+
+CursorScan::~CursorScan()
+{
+    m_cursor.enableControls();
+    m_cursor.first();
 }
 
 } // namespace tamsel::reports

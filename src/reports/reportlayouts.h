@@ -3,12 +3,19 @@
 // the list (a title row on page 1, one shaded row per record), the card (label and value
 // cells, memo lines under them) and the grouped layout (an outer value, its inner rows).
 // Each resets the two session counters, counts, and breaks pages only between records.
+// A layout is a walk that records are offered to one at a time (ListWalk, CardWalk,
+// GroupWalk): the row sources push into it, so the same walk serves a source read ahead
+// (printListBody and its twins) and one that hands over rows as the store reads them.
 
 #include "reports/pageengine.h"
 
 #include <QStringList>
 #include <QVector>
 #include <functional>
+
+namespace tamsel {
+class TableCursor;
+}
 
 namespace tamsel::reports {
 
@@ -52,6 +59,26 @@ void printListBody(PageEngine &engine, const ListLayout &layout, const RowSource
 // A list source over rows already in memory (tests, small code lists).
 RowSource rowsFrom(const QVector<ListRow> &rows);
 
+// The list walk: begin() resets the counters, defines the cells and prints the title row;
+// then each record is offered: arrive() first (the page-break rule of the row before, now
+// that a record follows), then skipped() or a row (startRow, cell ..., endRow).
+class ListWalk {
+public:
+    ListWalk(PageEngine &engine, const ListLayout &layout, bool shadeRows = true, bool blankAfterTitles = true);
+    void begin();
+    void arrive();
+    void skipped();
+    void startRow();
+    void cell(const QString &text) { m_engine.PrintTab(text); }
+    void endRow();
+    void offer(const ListRow &row);   // arrive, then skipped or the whole row
+private:
+    PageEngine &m_engine;
+    const ListLayout &m_layout;
+    bool m_shade, m_blankAfterTitles;
+    bool m_breakPending = false;
+};
+
 // ---------------------------------------------------------------- cards
 
 struct CardField {
@@ -81,6 +108,28 @@ struct CardLayout {
 // does not fit in what is left of a page goes on over the next page, the footer kept clear.
 void printCardBody(PageEngine &engine, const CardLayout &layout, const CardSource &next);
 
+// The card walk: begin() resets the counters and saves the two cell sets; each record is
+// offered with arrive(), then skipped() or its lines (line, memo) and endCard().
+class CardWalk {
+public:
+    CardWalk(PageEngine &engine, const CardLayout &layout);
+    void begin();
+    void arrive();
+    void skipped();
+    void line(const QString &label, const QString &value);
+    void memo(const QString &label, const QString &text);
+    void endCard();
+    void end();
+    void offer(const CardRecord &card);
+private:
+    PageEngine &m_engine;
+    const CardLayout &m_layout;
+    bool m_breakPending = false;
+};
+
+// Memo text as lines, each trimmed, without the empty lines at its end.
+QStringList memoLines(const QString &text);
+
 // ---------------------------------------------------------------- groups
 
 struct GroupRecord {
@@ -98,9 +147,51 @@ struct GroupLayout {
     bool countInnerRows = true;   // RecordsProcessed + 1 per inner row, else per group
     bool countSkipped = false;
     bool shadeInnerRows = true;
+    bool firstInnerOnOuterLine = false;   // the first inner row shares the outer row's line
 };
 
 void printGroupedBody(PageEngine &engine, const GroupLayout &layout, const GroupSource &next);
+
+// The grouped walk: begin() resets the counters and saves set 1 (outer) and set 2 (inner);
+// each outer record is offered with arrive(), then skipped() or startGroup(outer fields),
+// its inner rows (innerRow / innerSkipped) and endGroup().
+class GroupWalk {
+public:
+    GroupWalk(PageEngine &engine, const GroupLayout &layout);
+    void begin();
+    void arrive();
+    void skipped();
+    void startGroup(const QStringList &outerFields);
+    void innerSkipped();
+    void startInnerRow();
+    void cell(const QString &text) { m_engine.PrintTab(text); }
+    void endInnerRow();
+    void innerRow(const QStringList &fields);
+    void endGroup();
+private:
+    PageEngine &m_engine;
+    const GroupLayout &m_layout;
+    bool m_breakPending = false;
+    bool m_onOuterLine = false;
+};
+
+// ---------------------------------------------------------------- cursors
+
+// While a body walks a screen's cursor: the controls stop following it and it starts at the
+// first record; afterwards they follow it again and it stands on its first record.
+class CursorScan {
+public:
+    explicit CursorScan(TableCursor &cursor);
+    ~CursorScan();
+    CursorScan(const CursorScan &) = delete;
+    CursorScan &operator=(const CursorScan &) = delete;
+private:
+    TableCursor &m_cursor;
+};
+
+// A list source over a cursor: each record the cursor stands on, from its first, filled by
+// `fill`.  The caller brackets the scan with CursorScan.
+RowSource cursorRows(TableCursor &cursor, std::function<void(TableCursor &, ListRow &)> fill);
 
 // Lines kept free at the foot of a page for the record counter footer.
 constexpr int FooterLines = 3;

@@ -3,7 +3,8 @@
 // The Reports screen: a tabbed page of buttons, one tab per subject.  A button either starts
 // a report at once or reveals its parameter boxes (a lookup list or a date box); leaving a
 // box with a valid value stores it in the session's report parameters and starts the report.
-// Buttons whose report family is not written yet are disabled.
+// Its tabs, buttons and boxes are those the report catalogue names; buttons whose report
+// family is not written yet are disabled.
 
 #include "reports/reportcatalogue.h"
 
@@ -12,12 +13,19 @@
 #include <map>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 
 namespace tamsel {
 
 class Database;
+class DbLookupCombo;
+
+// The one place a lookup box of the screen is made: a list of one field of a table, in the
+// order of the screen's cursor on it (`copy` picks one of the two equipment cursors).
+DbLookupCombo *makeLookupBox(QWidget *parent, reports::ReportTables &tables, const QString &table, int copy,
+                             const QString &field);
 
 class Treportsscreen : public QDialog {
     Q_OBJECT
@@ -52,8 +60,8 @@ public:
     // Leaving a parameter box: the validation, the parameters, what follows.  False when the
     // value was refused (the focus is kept in the box).
     bool leaveBox(const QString &name);
-    // Starts a report of the screen by its component name ("RvSystem1").
-    void startReport(const QString &component, const QString &pickedText = QString());
+    // Starts a report; `pickedText` is the trimmed text of the box that started it.
+    void startReport(const reports::ReportEntry &entry, const QString &pickedText = QString());
 
     QPushButton *closeButton() const { return sBitBtn1; }
 
@@ -63,12 +71,12 @@ protected:
 
 private:
     struct Box;
-    struct ButtonDef;
     void buildTabs();
-    void buttonClicked(const ButtonDef &def);
+    void makeBox(reports::BoxId id, QWidget *page);
+    void buttonClicked(const reports::ReportEntry &entry, const reports::Starter &starter);
+    void runSteps(const reports::BoxRule &rule, const std::vector<reports::BoxStep> &steps, const QString &picked);
     void revealBox(const QString &name, bool focus);
     void hideBox(const QString &name);
-    void keepFocus(QWidget *w);
     void defaultRunner(const reports::ReportEntry &entry, const reports::Report *report);
 
     Database &m_db;

@@ -65,33 +65,44 @@ protected:
 
 } // namespace
 
-TEST_F(CliReport, ListNamesEveryReportWithItsControlAndParameters)
+TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
 {
     const CliResult r = runCli({QStringLiteral("report"), QStringLiteral("--list")});
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 66);
+    // The 66 reports of the Reports screen and the 7 that only other screens start.
+    ASSERT_EQ(lines.size(), 73);
     QSet<QString> names;
     for (const QString &line : lines) {
         const QStringList cols = line.split(QLatin1Char('\t'));
         ASSERT_EQ(cols.size(), 4) << qPrintable(line);
         names.insert(cols[0]);
     }
-    EXPECT_EQ(names.size(), 66);
+    EXPECT_EQ(names.size(), 73);
     EXPECT_EQ(lines.first(),
-              QStringLiteral("department-listing\tDepartment: button \"Print Department Report\"\t-\tavailable"));
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "log-between-dates\tDaily Log: button \"Print Log Between Dates ...\", then boxes startdate, enddate\t"
-        "--from --to\tnot available yet")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "alarms-by-equipment\tAlarms: button \"Alarms by Equipment\", then box alarnmbyEquipment\t--equipment\t"
-        "not available yet")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "inventory-by-supplier\tInventory: button \"Listing By Supplier\", then box getsupplier\t--alt-choice\t"
-        "not available yet")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(
-        "open-work-orders-by-trade\tWork Orders (Open): button \"All Work Orders By Trade\", then box getbytrade\t"
-        "--choice\tnot available yet")));
+              QStringLiteral("department-listing\tReports screen, tab \"Department\": button \"Print Department Report\" "
+                             "| pick-list screen, tab \"  &Departments\": button \"Department &Listing\"\t-\tavailable"));
+    const QStringList expected = {
+        "incident-type-listing\tpick-list screen, tab \"Incident Types \": button \"Incident Type Listing\"\t-\t"
+        "available",
+        "log-between-dates\tReports screen, tab \"Daily Log\": button \"Print Log Between Dates ...\", then boxes "
+        "\"Starting Date : \" (startdate), \"Ending Date : \" (enddate)\t--from --to\tnot available yet",
+        "equipment-by-location\tReports screen, tab \"Equipment\": button \"Equipment By Location\", then box "
+        "\"Select a Location : \" (getlocation)\t--alt-choice\tnot available yet",
+        "alarms-by-equipment\tReports screen, tab \"Alarms\": button \"Alarms by Equipment\", then box "
+        "\"By Equipment : \" (alarnmbyEquipment)\t--equipment\tnot available yet",
+        "open-work-orders-by-trade\tReports screen, tab \"Work Orders (Open)\": button \"All Work Orders By Trade\", "
+        "then box \"By Trade : \" (getbytrade)\t--choice\tnot available yet",
+        "complete-log\tReports screen, tab \"Daily Log\": button \"Print Complete Log\" | daily-log screen: button "
+        "\"Print complete Log\"\t-\tnot available yet",
+        "single-employee\temployee screen: button \"Print This &Employee\"\t-\tnot available yet",
+        "supplier-full-list-portrait\tsupplier screen: button \"&Print Full List\"\t-\tnot available yet",
+        "this-days-log\tdaily-log screen: button \"Print this days Log\"\t-\tnot available yet",
+        "daily-log-between-dates\tdaily-log screen: button \"Print Between Dates\", then boxes \"Starting Date : \" "
+        "(startdate), \"Ending Date : \" (enddate)\t--from --to\tnot available yet",
+    };
+    for (const QString &line : expected)
+        EXPECT_TRUE(lines.contains(line)) << qPrintable(line);
 }
 
 TEST_F(CliReport, CodeListTextEqualsWhatTheScreenBuilds)
@@ -114,9 +125,81 @@ TEST_F(CliReport, CodeListTextEqualsWhatTheScreenBuilds)
         });
         const ReportEntry *entry = findReport(QLatin1String(name));
         ASSERT_NE(entry, nullptr);
-        screen.button(entry->tab, entry->button)->click();
+        const Starter *starter = entry->starterOn(Screen::Reports);
+        ASSERT_NE(starter, nullptr);
+        screen.button(starter->tab, starter->button)->click();
         EXPECT_EQ(written, built);
         EXPECT_TRUE(written.contains(QStringLiteral("ACME PLANT")));
+    }
+}
+
+TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
+{
+    // The options go through the rule of the boxes they stand for: the same blank messages
+    // (or the daily-log beep), no check where the box has none, the equipment found by the
+    // nearest description.  An accepted report of a family not written yet is then refused.
+    addRow(*t.db, "equipment", {{"equipcode", "P-01"}, {"description", "PUMP A"}});
+    const QString out = t.file(QStringLiteral("x.txt"));
+    const char *notYet = "not available in this version";
+    struct Case {
+        QStringList args;
+        const char *says;
+    };
+    const Case cases[] = {
+        {{"alarms-by-date", "--from", ""}, "--from must not be blank: Blank Date!.  Please select a Date"},
+        {{"log-between-dates", "--from", " ", "--to", "01/31/2024"}, "--from must not be blank: (a beep)"},
+        {{"log-between-dates", "--from", "01/01/2024", "--to", ""}, "--to must not be blank: (a beep)"},
+        {{"equipment-by-location", "--alt-choice", " "},
+         "--alt-choice must not be blank: Blank Location.  Please select a Location"},
+        {{"alarms-by-equipment", "--equipment", ""},
+         "--equipment must not be blank: Blank Equipment.  Please re-select an Equipment from list."},
+        {{"incidents-by-employee", "--choice", ""}, "--choice must not be blank: Blank.  Invalid Input. Try again."},
+        {{"alarms-by-equipment", "--equipment", "ZZZ"}, "no equipment has the description ZZZ"},
+        {{"alarms-by-equipment", "--equipment", "pump"}, notYet},
+        {{"employees-by-department", "--choice", ""}, notYet},      // no check on this box
+        {{"closed-pms-by-equipment", "--equipment", ""}, notYet},   // nor on the PM boxes
+        {{"incidents-between-dates", "--from", "02/01/2024", "--to", "02/29/2024"}, notYet},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.args.join(' ')));
+        const CliResult r = runCli(reportArgs(c.args + QStringList{QStringLiteral("--out"), out}));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << qPrintable(r.err);
+    }
+}
+
+TEST_F(CliReport, EveryReportOfTheCatalogueIsReachedByName)
+{
+    // Whichever screen starts it: an available report is written, the others are known and
+    // refused as not written yet (after their boxes accepted the options).
+    addRow(*t.db, "equipment", {{"equipcode", "P-01"}, {"description", "PUMP A"}});
+    addRow(*t.db, "types", {{"type", "SLIP"}});
+    const QString out = t.file(QStringLiteral("any.txt"));
+    for (const ReportEntry &e : reportCatalogue()) {
+        SCOPED_TRACE(qPrintable(e.name));
+        QStringList args{e.name};
+        const int p = e.params();
+        if (p & ParamFrom)
+            args << "--from" << "02/01/2024";
+        if (p & ParamTo)
+            args << "--to" << "02/29/2024";
+        if (p & ParamEquipId)
+            args << "--equipment" << "PUMP A";
+        else if (p & ParamChoice)
+            args << "--choice" << "ANYTHING";
+        if (p & ParamAltChoice)
+            args << "--alt-choice" << "ANYTHING";
+        QFile::remove(out);
+        const CliResult r = runCli(reportArgs(args + QStringList{"--out", out}));
+        if (e.available()) {
+            EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+            QFile f(out);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(e.title()));
+        } else {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this version"))) << qPrintable(r.err);
+        }
     }
 }
 
@@ -144,7 +227,8 @@ TEST_F(CliReport, RefusedRequestsExitWithStatusTwo)
         {{"department-listing", "--from", "01/01/2024", "--out", out}, "takes no --from"},
         {{"log-between-dates", "--from", "01/01/2024", "--out", out}, "needs --to"},
         {{"log-between-dates", "--from", "13/45/2024", "--to", "01/31/2024", "--out", out}, "is not a valid date"},
-        {{"open-work-orders-by-trade", "--choice", " ", "--out", out}, "must not be blank"},
+        {{"open-work-orders-by-trade", "--choice", " ", "--out", out},
+         "--choice must not be blank: Blank Trade.  Please re-select a Trade from list."},
         {{"open-work-orders-by-trade", "--choice", "FITTER", "--out", out}, "not available in this version"},
         {{"department-listing", "--bogus", "--out", out}, "unknown report option --bogus"},
         {{}, "name a report"},

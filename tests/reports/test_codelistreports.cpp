@@ -7,6 +7,7 @@
 #include "app/session.h"
 #include "data/tablecursor.h"
 #include "reports/codelistreports.h"
+#include "reports/reporttables.h"
 #include "reports/reportrun.h"
 #include "testsupport.h"
 
@@ -81,11 +82,12 @@ protected:
 
     ReportDocument run(CodeList list, TableCursor *cursorOut = nullptr)
     {
-        const CodeListDef &def = codeListDef(list);
-        TableCursor c(*t.db, def.table, def.index);
+        const ListDecl &body = codeListBody(list);
+        TableCursor c(*t.db, body.table, body.index);
         c.open();
-        const ReportDocument doc = buildDocument(codeListReport(*t.db, cursorOut ? *cursorOut : c, list));
-        return doc;
+        ReportTables tables(*t.db);
+        tables.useCursor(cursorOut ? *cursorOut : c);
+        return buildDocument(reportFromDecl(codeListDecl(list), tables));
     }
 
     test::TempDb t;
@@ -101,6 +103,39 @@ TEST_F(CodeListReports, DepartmentListingTextMatchesGoldenFile)
     const QString text = toPlainText(run(CodeList::Department));
     updateGolden(QStringLiteral("department_listing.txt"), text);
     EXPECT_EQ(text, golden(QStringLiteral("department_listing.txt")));
+}
+
+TEST_F(CodeListReports, EveryListingTextMatchesItsGoldenFile)
+{
+    // Each listing on a small table whose codes are out of order, one too long for its cell.
+    struct Case {
+        CodeList list;
+        const char *table, *field, *file;
+    };
+    const Case cases[] = {
+        {CodeList::FailureCode, "failurecode", "failurecode", "failure_code_listing.txt"},
+        {CodeList::Location, "location", "location", "location_listing.txt"},
+        {CodeList::PriorityCode, "prioritycode", "prioritycode", "priority_code_listing.txt"},
+        {CodeList::StatusCode, "status", "status", "status_code_listing.txt"},
+        {CodeList::Trades, "trades", "trades", "trades_listing.txt"},
+        {CodeList::WorkOrderType, "wotype", "wotype", "work_order_type_listing.txt"},
+        {CodeList::IncidentType, "types", "type", "incident_type_listing.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        addCodes(*t.db, QString::fromLatin1(c.table), QString::fromLatin1(c.field),
+                 {QStringLiteral("ZULU"), QStringLiteral("alpha"), QString(40, QLatin1Char('W')), QStringLiteral("BRAVO  ")});
+        const QString text = toPlainText(run(c.list));
+        updateGolden(QLatin1String(c.file), text);
+        EXPECT_EQ(text, golden(QLatin1String(c.file)));
+    }
+    addRow(*t.db, QStringLiteral("warranty"),
+           {{QStringLiteral("warranty"), QStringLiteral("RENTAL")},
+            {QStringLiteral("description"), QStringLiteral("THE RENTAL COMPANY LOOKS AFTER IT, WHATEVER HAPPENS TO IT")}});
+    addRow(*t.db, QStringLiteral("warranty"), {{QStringLiteral("warranty"), QStringLiteral("CONTRACTED")}});
+    const QString text = toPlainText(run(CodeList::Warranty));
+    updateGolden(QStringLiteral("warranty_type_listing.txt"), text);
+    EXPECT_EQ(text, golden(QStringLiteral("warranty_type_listing.txt")));
 }
 
 TEST_F(CodeListReports, EveryListHasItsTitleColumnTitleAndIndexOrder)

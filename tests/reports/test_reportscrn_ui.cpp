@@ -139,23 +139,30 @@ TEST_F(ReportsScreen, FrameTabsAndDepartmentTabOnShow)
 
 TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
 {
-    // Every report of the catalogue has its button on its tab, enabled exactly when its
-    // family is available; nothing else is on the tabs.
+    // Every report of the catalogue that the Reports screen starts has its button on its tab,
+    // enabled exactly when its family is available; nothing else is on the tabs.
     int buttons = 0;
     for (int i = 0; i < screen->tabs()->count(); ++i)
         buttons += screen->buttons(screen->tabs()->tabText(i)).size();
     EXPECT_EQ(buttons, 66);   // one per report: a box-started report has the button that reveals its box
+    int onScreen = 0;
     for (const ReportEntry &e : reportCatalogue()) {
         SCOPED_TRACE(qPrintable(e.name));
-        QPushButton *b = screen->button(e.tab, e.button);
+        const Starter *s = e.starterOn(Screen::Reports);
+        if (!s)
+            continue;
+        ++onScreen;
+        QPushButton *b = screen->button(s->tab, s->button);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->isEnabled(), e.available());
         EXPECT_EQ(e.available(), e.family == ReportFamily::CodeLists);
-        for (const QString &box : e.boxes) {
+        for (BoxId id : s->boxes) {
+            const QString box = boxRule(id).name;
             ASSERT_NE(screen->box(box), nullptr) << qPrintable(box);
             EXPECT_FALSE(screen->box(box)->isVisibleTo(screen.get()));
         }
     }
+    EXPECT_EQ(onScreen, 66);
     EXPECT_FALSE(screen->button("Daily Log", "Print Todays Log")->isEnabled());
     EXPECT_TRUE(screen->button("Status", "Print Status Report")->isEnabled());
 }
@@ -519,6 +526,61 @@ TEST_F(ReportsScreen, LeavingABlankBoxByMovingTheFocusBringsItBack)
     EXPECT_EQ(started[0].name, QStringLiteral("open-work-orders-by-trade"));
     EXPECT_EQ(started[0].choice, QStringLiteral("FITTER"));
     EXPECT_FALSE(shown("getbytrade"));
+}
+
+TEST_F(ReportsScreen, EveryReportIsReachedFromItsButtonAndBoxes)
+{
+    // For each report the screen starts: its button, then each box it shows given a valid
+    // value and left, starts exactly that report, with the parameters the command line stores
+    // for the same values through the same rule.
+    const QMap<QString, QString> listValue = {
+        {"department", "PRODUCTION"}, {"trades", "FITTER"}, {"employee", "JOHN SMITH"}, {"supplier", "BOLTS INC"},
+        {"location", "MILL"}, {"wotype", "REPAIR"}, {"failurecode", "WORN"}, {"equipment", "pump a"}};
+    int reached = 0;
+    for (const ReportEntry &e : reportCatalogue()) {
+        const Starter *s = e.starterOn(Screen::Reports);
+        if (!s)
+            continue;
+        SCOPED_TRACE(qPrintable(e.name));
+        started.clear();
+        resetSession();
+        clickAnyway(s->tab, s->button);
+        BoxValues values;
+        for (BoxId id : s->boxes) {
+            const BoxRule &rule = boxRule(id);
+            ASSERT_TRUE(started.empty());
+            const QString value = rule.kind == BoxKind::Date ? (rule.sets & ParamFrom ? QStringLiteral("02/01/2024")
+                                                                                      : QStringLiteral("02/29/2024"))
+                                                             : listValue.value(rule.listTable);
+            ASSERT_FALSE(value.isEmpty()) << qPrintable(rule.listTable);
+            (rule.sets & ParamFrom ? values.from
+             : rule.sets & ParamTo ? values.to
+             : rule.sets & ParamEquipId ? values.equipment
+             : rule.sets & ParamAltChoice ? values.altChoice
+                                          : values.choice) = value;
+            screen->setBoxText(rule.name, value);
+            EXPECT_TRUE(screen->leaveBox(rule.name));
+        }
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].name, e.name);
+        EXPECT_EQ(started[0].built, e.available());
+        ++reached;
+
+        // The command line's way: the same values through the same boxes.
+        const Started byScreen = started[0];
+        resetSession();
+        ReportTables tables(*t.db);
+        const BoxesLeft left = leaveBoxesWith(e, values, tables);
+        EXPECT_TRUE(left.accepted);
+        const Session &ss = session();
+        EXPECT_EQ(ss.ReportFromKey, byScreen.from);
+        EXPECT_EQ(ss.ReportToKey, byScreen.to);
+        EXPECT_EQ(ss.ReportChoice, byScreen.choice);
+        EXPECT_EQ(ss.ReportAltChoice, byScreen.alt);
+        EXPECT_EQ(ss.ReportEquipId, byScreen.equipId);
+        EXPECT_EQ(ss.ReportEquipCode, byScreen.equipCode);
+    }
+    EXPECT_EQ(reached, 66);
 }
 
 TEST_F(ReportsScreen, DateBoxesTakeADatePickedFromTheCalendar)

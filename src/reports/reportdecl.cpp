@@ -1,0 +1,497 @@
+#include "reports/reportdecl.h"
+
+#include "app/helpers.h"
+#include "app/session.h"
+#include "data/database.h"
+#include "data/tablecursor.h"
+#include "reports/reporttables.h"
+
+#include <QRegularExpression>
+
+namespace tamsel::reports {
+
+// ------------------------------------------------------------------ parameters
+
+ParamValues ParamValues::fromSession()
+{
+    const Session &s = session();
+    ParamValues p;
+    p.fromKey = s.ReportFromKey;
+    p.toKey = s.ReportToKey;
+    p.choice = s.ReportChoice;
+    p.altChoice = s.ReportAltChoice;
+    p.equipId = s.ReportEquipId;
+    p.equipCode = s.ReportEquipCode;
+    const QString today = TodayText();
+    p.todayKey = DateKey(today);
+    p.tomorrowKey = DateKey(DatePlusDays(today, 1));
+    return p;
+}
+
+QString ParamValues::text(Param p) const
+{
+    switch (p) {
+    case Param::None: return QString();
+    case Param::FromKey: return fromKey;
+    case Param::ToKey: return toKey;
+    case Param::Choice: return choice;
+    case Param::AltChoice: return altChoice;
+    case Param::EquipId: return QString::number(equipId);
+    case Param::EquipCode: return equipCode;
+    case Param::TodayKey: return todayKey;
+    case Param::TomorrowKey: return tomorrowKey;
+    }
+    return QString();
+}
+
+// ------------------------------------------------------------------ titles
+
+namespace {
+
+const QRegularExpression &titleName()
+{
+    static const QRegularExpression re(QStringLiteral("\\{([a-z]+(?::[A-Za-z_0-9]+)?)\\}"));
+    return re;
+}
+
+} // namespace
+
+QStringList titleNames(const QString &tmpl)
+{
+    QStringList names;
+    for (auto it = titleName().globalMatch(tmpl); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+QString fillTitle(const QString &tmpl, const TitleValues &values, QStringList *unknown)
+{
+    QString out;
+    qsizetype at = 0;
+    for (auto it = titleName().globalMatch(tmpl); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(tmpl).mid(at, m.capturedStart() - at);
+        at = m.capturedEnd();
+        const QString name = m.captured(1);
+        const ParamValues &p = values.params;
+        if (name == QLatin1String("from") || name == QLatin1String("date"))
+            out += DateFromKey(p.fromKey);
+        else if (name == QLatin1String("to"))
+            out += DateFromKey(p.toKey);
+        else if (name == QLatin1String("choice"))
+            out += p.choice;
+        else if (name == QLatin1String("alt"))
+            out += p.altChoice;
+        else if (name == QLatin1String("picked"))
+            out += values.picked;
+        else if (name == QLatin1String("today"))
+            out += TodayText();
+        else if (name == QLatin1String("tomorrow"))
+            out += DatePlusDays(TodayText(), 1);
+        else if (name.startsWith(QLatin1String("record:")) && values.record)
+            out += values.record(name.mid(7));
+        else {
+            if (unknown && !name.startsWith(QLatin1String("record:")))
+                unknown->append(name);
+            out += m.captured(0);
+        }
+    }
+    out += QStringView(tmpl).mid(at);
+    return out;
+}
+
+// ------------------------------------------------------------------ sources
+
+namespace {
+
+void addField(QStringList &fields, const QString &name)
+{
+    if (!name.isEmpty() && !fields.contains(name, Qt::CaseInsensitive))
+        fields << name;
+}
+
+int positionOf(const QStringList &fields, const QString &name)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (!name.isEmpty() && fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVector<int> positionsOf(const QStringList &fields, const QVector<ColumnDecl> &columns)
+{
+    QVector<int> p;
+    for (const ColumnDecl &c : columns)
+        p << positionOf(fields, c.field);
+    return p;
+}
+
+QVector<int> positionsOf(const QStringList &fields, const QVector<FilterDecl> &filters)
+{
+    QVector<int> p;
+    for (const FilterDecl &f : filters)
+        p << positionOf(fields, f.field);
+    return p;
+}
+
+QStringList fieldsOf(const QVector<ColumnDecl> &columns, const QVector<FilterDecl> &filters,
+                     const QString &extra = QString())
+{
+    QStringList fields;
+    for (const ColumnDecl &c : columns)
+        addField(fields, c.field);
+    for (const FilterDecl &f : filters)
+        addField(fields, f.field);
+    addField(fields, extra);
+    return fields;
+}
+
+class CursorView : public RecordView {
+public:
+    CursorView(TableCursor &cursor, const QStringList &fields) : m_cursor(cursor)
+    {
+        for (const QString &f : fields) {
+            const int column = cursor.columnOf(f);
+            if (column < 0)
+                throw DbError(QStringLiteral("The report reads %1.%2, which is not there.").arg(cursor.tableName(), f));
+            m_columns << column;
+        }
+    }
+    QString text(int c) const override { return m_cursor.field(m_columns[c]).asString(); }
+    QString stored(int c) const override
+    {
+        const Field f = m_cursor.field(m_columns[c]);
+        return f.isNull() ? QString() : f.value().toString();
+    }
+    bool isNull(int c) const override { return m_cursor.field(m_columns[c]).isNull(); }
+    qint64 integer(int c) const override { return m_cursor.field(m_columns[c]).asInteger(); }
+    double number(int c) const override { return m_cursor.field(m_columns[c]).asFloat(); }
+
+private:
+    TableCursor &m_cursor;
+    QVector<int> m_columns;
+};
+
+class FastView : public RecordView {
+public:
+    explicit FastView(QVector<FieldType> types) : m_types(std::move(types)) {}
+    const Database::Row *row = nullptr;
+    QString text(int c) const override
+    {
+        if (row->isNull(c))
+            return QString();
+        switch (m_types[c]) {
+        case FieldType::Date: return DateTextFromIso(row->text(c));
+        case FieldType::Boolean: return row->integer(c) != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        case FieldType::Float:
+        case FieldType::Currency: return QString::number(row->number(c), 'g', 15);
+        case FieldType::Image: return QStringLiteral("(Picture)");
+        default: return row->text(c);
+        }
+    }
+    QString stored(int c) const override { return row->text(c); }
+    bool isNull(int c) const override { return row->isNull(c); }
+    qint64 integer(int c) const override { return row->integer(c); }
+    double number(int c) const override { return row->number(c); }
+
+private:
+    QVector<FieldType> m_types;
+};
+
+const TableDef &tableDef(const QString &table)
+{
+    const TableDef *def = findTable(table);
+    if (!def)
+        throw DbError(QStringLiteral("The report reads the table %1, which is not there.").arg(table));
+    return *def;
+}
+
+} // namespace
+
+QStringList fieldsRead(const ListDecl &d) { return fieldsOf(d.columns, d.filters); }
+
+QStringList fieldsRead(const CardDecl &d)
+{
+    QStringList fields;
+    for (const CardLine &l : d.lines)
+        addField(fields, l.field);
+    for (const FilterDecl &f : d.filters)
+        addField(fields, f.field);
+    return fields;
+}
+
+void walkCursor(TableCursor &cursor, const QStringList &fields, const RecordFn &fn)
+{
+    const CursorView view(cursor, fields);
+    CursorScan scan(cursor);
+    for (; !cursor.eof() && !cursor.isEmpty(); cursor.next())
+        fn(view);
+}
+
+void walkFast(Database &db, const QString &table, const QString &index, const QStringList &fields,
+              const QString &where, const QVariantList &binds, const RecordFn &fn)
+{
+    const TableDef &def = tableDef(table);
+    QStringList columns;
+    QVector<FieldType> types;
+    for (const QString &f : fields) {
+        const FieldDef *fd = def.field(f);
+        if (!fd)
+            throw DbError(QStringLiteral("The report reads %1.%2, which is not there.").arg(def.name, f));
+        columns << db.quoted(fd->name);
+        types << fd->type;
+    }
+    // The order a cursor on the index walks in: its key, then the row number.
+    const IndexDef *ix = def.index(index);
+    const QString rowId = db.rowIdColumn(def) + QStringLiteral(" ASC");
+    QString order = rowId;
+    if (ix && !ix->keyField.isEmpty())
+        order = db.quoted(ix->keyField) +
+                (db.backend() == Backend::PostgreSQL ? QStringLiteral(" ASC NULLS FIRST, ") : QStringLiteral(" ASC, ")) +
+                rowId;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                            .arg(columns.isEmpty() ? QStringLiteral("1") : columns.join(QStringLiteral(", ")),
+                                 db.quoted(def.name), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                                 order);
+    FastView view(types);
+    db.select(sql, binds, [&](const Database::Row &row) {
+        view.row = &row;
+        fn(view);
+    });
+}
+
+// ------------------------------------------------------------------ filters and cells
+
+bool passes(const QVector<FilterDecl> &filters, const QVector<int> &columns, const RecordView &row,
+            const ParamValues &params)
+{
+    for (int i = 0; i < filters.size(); ++i) {
+        const FilterDecl &f = filters[i];
+        const int c = columns[i];
+        switch (f.test) {
+        case FilterTest::Equals:
+            if (TrimTrailing(row.text(c)) != params.text(f.param))
+                return false;
+            break;
+        case FilterTest::UpperEquals:
+            if (UpperText(TrimTrailing(row.text(c))) != params.text(f.param))
+                return false;
+            break;
+        case FilterTest::DateOn:
+            if (DateKeyFromIso(row.stored(c)) != params.text(f.param))
+                return false;
+            break;
+        case FilterTest::DateBetween: {
+            const QString key = DateKeyFromIso(row.stored(c));
+            if (key < params.text(f.param) || key > params.text(f.param2))
+                return false;
+            break;
+        }
+        case FilterTest::FlagSet:
+            if (row.isNull(c) || row.integer(c) == 0)
+                return false;
+            break;
+        case FilterTest::FlagNotSet:
+            if (!row.isNull(c) && row.integer(c) != 0)
+                return false;
+            break;
+        case FilterTest::IdEquals:
+            if (row.isNull(c) || QString::number(row.integer(c)) != params.text(f.param))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+QString shown(Display display, int maxChars, const RecordView &row, int position)
+{
+    QString text;
+    switch (display) {
+    case Display::Text: text = row.text(position); break;
+    case Display::Trimmed: text = TrimTrailing(row.text(position)); break;
+    case Display::Money: text = row.isNull(position) ? QString() : NumberText(row.number(position), 2); break;
+    }
+    if (maxChars > 0 && text.size() > maxChars)
+        text.truncate(maxChars);
+    return text;
+}
+
+QVector<Column> layoutColumns(const QVector<ColumnDecl> &columns)
+{
+    QVector<Column> out;
+    for (const ColumnDecl &c : columns)
+        out << Column{c.title, c.width, c.justify, c.position};
+    return out;
+}
+
+} // namespace
+
+QString cellText(const ColumnDecl &column, int position, const RecordView &row, const ParamValues &params)
+{
+    if (column.field.isEmpty()) {
+        QString text = params.text(column.param);
+        return column.maxChars > 0 ? text.left(column.maxChars) : text;
+    }
+    return shown(column.display, column.maxChars, row, position);
+}
+
+// ------------------------------------------------------------------ the walks
+
+void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, const ParamValues &params)
+{
+    const QStringList fields = fieldsRead(decl);
+    const QVector<int> cells = positionsOf(fields, decl.columns);
+    const QVector<int> tests = positionsOf(fields, decl.filters);
+    ListLayout layout;
+    layout.columns = layoutColumns(decl.columns);
+    layout.linesLeftRule = decl.linesLeftRule;
+    layout.countSkipped = decl.countSkipped;
+    layout.printTitles = decl.printTitles;
+    ListWalk walk(engine, layout, decl.shadeRows, decl.blankAfterTitles);
+    walk.begin();
+    const RecordFn offer = [&](const RecordView &row) {
+        walk.arrive();
+        if (!passes(decl.filters, tests, row, params)) {
+            walk.skipped();
+            return;
+        }
+        walk.startRow();
+        for (int i = 0; i < decl.columns.size(); ++i)
+            walk.cell(cellText(decl.columns[i], cells[i], row, params));
+        walk.endRow();
+    };
+    if (decl.path == ReadPath::Cursor)
+        walkCursor(tables.cursor(decl.table, decl.index, decl.cursorCopy), fields, offer);
+    else
+        walkFast(tables.database(), decl.table, decl.index, fields, QString(), {}, offer);
+}
+
+void printCards(PageEngine &engine, const CardDecl &decl, ReportTables &tables, const ParamValues &params)
+{
+    const QStringList fields = fieldsRead(decl);
+    QVector<int> lines;
+    for (const CardLine &l : decl.lines)
+        lines << positionOf(fields, l.field);
+    const QVector<int> tests = positionsOf(fields, decl.filters);
+    CardWalk walk(engine, decl.layout);
+    walk.begin();
+    const RecordFn offer = [&](const RecordView &row) {
+        walk.arrive();
+        if (!passes(decl.filters, tests, row, params)) {
+            walk.skipped();
+            return;
+        }
+        for (int i = 0; i < decl.lines.size(); ++i) {
+            const CardLine &l = decl.lines[i];
+            if (l.memo)
+                walk.memo(l.label, lines[i] < 0 ? QString() : row.text(lines[i]));
+            else
+                walk.line(l.label, lines[i] < 0 ? QString() : shown(l.display, 0, row, lines[i]));
+        }
+        walk.endCard();
+    };
+    if (decl.path == ReadPath::Cursor)
+        walkCursor(tables.cursor(decl.table, decl.index), fields, offer);
+    else
+        walkFast(tables.database(), decl.table, decl.index, fields, QString(), {}, offer);
+    walk.end();
+}
+
+void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables, const ParamValues &params)
+{
+    const QStringList outerFields = fieldsOf(decl.outerColumns, decl.outerFilters, decl.outerKey);
+    const QVector<int> outerCells = positionsOf(outerFields, decl.outerColumns);
+    const QVector<int> outerTests = positionsOf(outerFields, decl.outerFilters);
+    const int keyAt = positionOf(outerFields, decl.outerKey);
+    const QStringList innerFields = fieldsOf(decl.innerColumns, decl.innerFilters, decl.innerLink);
+    const QVector<int> innerCells = positionsOf(innerFields, decl.innerColumns);
+    const QVector<int> innerTests = positionsOf(innerFields, decl.innerFilters);
+    const int linkAt = positionOf(innerFields, decl.innerLink);
+    // On the fast path a whole-number link is asked of the store, which then reads only the group's rows.
+    const FieldDef *link = tableDef(decl.innerTable).field(decl.innerLink);
+    const bool linkInStore = decl.path == ReadPath::Fast && link &&
+                             (link->type == FieldType::Integer || link->type == FieldType::AutoInc);
+
+    GroupLayout layout;
+    layout.outerColumns = layoutColumns(decl.outerColumns);
+    layout.innerColumns = layoutColumns(decl.innerColumns);
+    layout.linesLeftRule = decl.linesLeftRule;
+    layout.countInnerRows = decl.countInnerRows;
+    layout.shadeInnerRows = decl.shadeInnerRows;
+    layout.firstInnerOnOuterLine = decl.firstInnerOnOuterLine;
+    GroupWalk walk(engine, layout);
+    walk.begin();
+
+    const auto innerRows = [&](const QString &key, const RecordFn &fn) {
+        if (linkInStore)
+            walkFast(tables.database(), decl.innerTable, decl.innerIndex, innerFields,
+                     tables.database().quoted(link->name) + QStringLiteral(" = ?"), {QVariant(key.toLongLong())}, fn);
+        else if (decl.path == ReadPath::Fast)
+            walkFast(tables.database(), decl.innerTable, decl.innerIndex, innerFields, QString(), {}, fn);
+        else
+            walkCursor(tables.cursor(decl.innerTable, decl.innerIndex), innerFields, fn);
+    };
+    const RecordFn offer = [&](const RecordView &outer) {
+        walk.arrive();
+        if (!passes(decl.outerFilters, outerTests, outer, params)) {
+            walk.skipped();
+            return;
+        }
+        QStringList texts;
+        for (int i = 0; i < decl.outerColumns.size(); ++i)
+            texts << cellText(decl.outerColumns[i], outerCells[i], outer, params);
+        const QString key = keyAt < 0 ? QString() : TrimTrailing(outer.text(keyAt));
+        walk.startGroup(texts);
+        innerRows(key, [&](const RecordView &inner) {
+            if (linkAt >= 0 && TrimTrailing(inner.text(linkAt)) != key)
+                return;
+            if (!passes(decl.innerFilters, innerTests, inner, params)) {
+                walk.innerSkipped();
+                return;
+            }
+            walk.startInnerRow();
+            for (int i = 0; i < decl.innerColumns.size(); ++i)
+                walk.cell(cellText(decl.innerColumns[i], innerCells[i], inner, params));
+            walk.endInnerRow();
+        });
+        walk.endGroup();
+    };
+    if (decl.path == ReadPath::Cursor)
+        walkCursor(tables.cursor(decl.outerTable, decl.outerIndex, decl.outerCopy), outerFields, offer);
+    else
+        walkFast(tables.database(), decl.outerTable, decl.outerIndex, outerFields, QString(), {}, offer);
+}
+
+// ------------------------------------------------------------------ the report
+
+Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QString &picked)
+{
+    Report r;
+    TitleValues values{ParamValues::fromSession(), picked, {}};
+    r.title = fillTitle(decl.title, values);
+    r.orientation = decl.orientation;
+    r.companyName = companyName(tables);
+    r.noFooter = decl.noFooter;
+    r.headerDatePosition = decl.headerDatePosition;
+    r.headerPageNumberEnd = decl.headerPageNumberEnd;
+    ReportTables *t = &tables;
+    std::visit(
+        [&](const auto &body) {
+            using B = std::decay_t<decltype(body)>;
+            if constexpr (std::is_same_v<B, ListDecl>)
+                r.body = [body, t](PageEngine &e) { printList(e, body, *t, ParamValues::fromSession()); };
+            else if constexpr (std::is_same_v<B, CardDecl>)
+                r.body = [body, t](PageEngine &e) { printCards(e, body, *t, ParamValues::fromSession()); };
+            else if constexpr (std::is_same_v<B, GroupDecl>)
+                r.body = [body, t](PageEngine &e) { printGroups(e, body, *t, ParamValues::fromSession()); };
+            else if constexpr (std::is_same_v<B, BodyFunction>)
+                r.body = [body, t](PageEngine &e) { body(e, *t, ParamValues::fromSession()); };
+        },
+        decl.body);
+    return r;
+}
+
+} // namespace tamsel::reports

@@ -1,0 +1,208 @@
+#pragma once
+// A report as data: the table and index it walks, its columns (field, title, position, width,
+// alignment, how the value is shown), the filter over the report parameters, the title with
+// the parameters filled in, the orientation, whether filtered rows count as skipped and the
+// page-break rule.  One walk per layout (list, card, grouped) serves every declaration, from
+// the screen's cursor on its index or from the fast read path for long reports; it resets and
+// keeps the two counters, passes filtered rows over and breaks pages between records.  A body
+// that needs code of its own is a small function on the same page engine instead.
+
+#include "reports/reportlayouts.h"
+#include "reports/reportrun.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <variant>
+
+namespace tamsel {
+class Database;
+class TableCursor;
+}
+
+namespace tamsel::reports {
+
+class ReportTables;
+
+// How a field's value is shown in its cell.
+enum class Display {
+    Text,      // as the screens show it: dates in the date style, flags "True"/"False"
+    Trimmed,   // the same with trailing blanks removed (TrimTrailing)
+    Money,     // a number with two decimals
+};
+
+// A report parameter, as a filter compares it or a title shows it.
+enum class Param {
+    None,
+    FromKey,       // ReportFromKey (YYYYMMDD)
+    ToKey,         // ReportToKey
+    Choice,        // ReportChoice
+    AltChoice,     // ReportAltChoice
+    EquipId,       // ReportEquipId
+    EquipCode,     // ReportEquipCode
+    TodayKey,      // the key of TodayText
+    TomorrowKey,   // the key of the day after TodayText
+};
+
+// The report parameters as one run reads them (from the session when the body starts).
+struct ParamValues {
+    QString fromKey, toKey, choice, altChoice, equipCode, todayKey, tomorrowKey;
+    qint64 equipId = 0;
+    static ParamValues fromSession();
+    QString text(Param p) const;
+};
+
+struct ColumnDecl {
+    QString field;                 // the field printed; empty with `param`: a parameter's value
+    QString title;                 // the column title on page 1
+    double position = TabNext;     // inches from the left edge, or TabNext
+    double width = 1.0;
+    Justify justify = Justify::Left;
+    Display display = Display::Text;
+    int maxChars = 0;              // only the first characters (0: all)
+    Param param = Param::None;     // a parameter printed in every row instead of a field
+};
+
+enum class FilterTest {
+    Equals,        // trimmed field text == parameter, exact and case-sensitive
+    UpperEquals,   // the trimmed field text in capitals == parameter (the parameter as it is)
+    DateOn,        // DateKey of the field == parameter
+    DateBetween,   // parameter <= DateKey of the field <= second parameter, both ends included
+    FlagSet,       // the flag is true
+    FlagNotSet,    // the flag is false or has no value
+    IdEquals,      // the field as a whole number == parameter
+};
+
+struct FilterDecl {
+    FilterTest test;
+    QString field;
+    Param param = Param::None;
+    Param param2 = Param::None;   // DateBetween: the upper end
+};
+
+// Where the rows come from.
+enum class ReadPath {
+    Cursor,   // the starting screen's cursor on the table, in the order of the index it stands on
+    Fast,     // Database::select in the index's order, reading only the fields the report uses
+};
+
+struct ListDecl {
+    QString table;
+    QString index;
+    int cursorCopy = 0;              // which of the screen's cursors on the table (equipment has two)
+    QVector<ColumnDecl> columns;
+    QVector<FilterDecl> filters;     // every one must hold
+    bool countSkipped = false;       // filtered rows add to RecordsSkipped
+    int linesLeftRule = 5;           // a new page when fewer lines are left and more rows follow
+    bool printTitles = true;
+    bool blankAfterTitles = true;    // the empty line under the column titles
+    bool shadeRows = true;
+    ReadPath path = ReadPath::Cursor;
+};
+
+struct CardLine {
+    QString label;
+    QString field;
+    Display display = Display::Trimmed;
+    bool memo = false;   // printed line by line in the memo cell (the label, if any, on its own line)
+};
+
+struct CardDecl {
+    QString table;
+    QString index;
+    CardLayout layout;               // cells, blank lines after a card, page-break rule, skipped rule
+    QVector<CardLine> lines;
+    QVector<FilterDecl> filters;
+    ReadPath path = ReadPath::Cursor;
+};
+
+// An outer table, and for each outer row the inner rows whose link field equals its key.
+struct GroupDecl {
+    QString outerTable, outerIndex;
+    int outerCopy = 0;
+    QVector<ColumnDecl> outerColumns;
+    QVector<FilterDecl> outerFilters;
+    QString innerTable, innerIndex;
+    QVector<ColumnDecl> innerColumns;
+    QVector<FilterDecl> innerFilters;
+    QString outerKey, innerLink;     // inner rows kept when the trimmed texts are equal
+    bool countInnerRows = false;     // RecordsProcessed + 1 per inner row, else per group
+    bool shadeInnerRows = false;
+    bool firstInnerOnOuterLine = false;
+    int linesLeftRule = 5;
+    ReadPath path = ReadPath::Cursor;
+};
+
+// A body that needs code: runs on the page engine with the report's tables.
+using BodyFunction = std::function<void(PageEngine &, ReportTables &, const ParamValues &)>;
+
+struct ReportDecl {
+    QString title;   // a title template: see fillTitle
+    Orientation orientation = Orientation::Portrait;
+    std::variant<std::monostate, ListDecl, CardDecl, GroupDecl, BodyFunction> body;
+    bool noFooter = false;
+    double headerDatePosition = 0.5;
+    double headerPageNumberEnd = 8.0;
+    bool hasBody() const { return body.index() != 0; }
+};
+
+// ---------------------------------------------------------------- titles
+
+// What a title template may name: {from} {to} {date} (the keys as dates in the date style;
+// {date} is the from key), {choice}, {alt}, {picked} (the trimmed text of the box that started
+// the report), {today}, {tomorrow}, and {record:field} (a field of the record printed).  The
+// rest of the template is printed as it is, brackets and blanks included.
+struct TitleValues {
+    ParamValues params;
+    QString picked;
+    std::function<QString(const QString &field)> record;
+};
+// The filled title; names the template holds that are not above go to `unknown` (and are
+// left as they are).
+QString fillTitle(const QString &tmpl, const TitleValues &values, QStringList *unknown = nullptr);
+// The names a template uses ("from", "record:log_date" ...).
+QStringList titleNames(const QString &tmpl);
+
+// ---------------------------------------------------------------- walks
+
+// The fields a declaration reads: its columns' fields, its filters' fields and its link, once each.
+QStringList fieldsRead(const ListDecl &d);
+QStringList fieldsRead(const CardDecl &d);
+
+// One row of a source, by the position of the field in the list the source was asked for.
+class RecordView {
+public:
+    virtual ~RecordView() = default;
+    virtual QString text(int column) const = 0;     // as the screens show it
+    virtual QString stored(int column) const = 0;   // as stored, as text (dates YYYY-MM-DD)
+    virtual bool isNull(int column) const = 0;
+    virtual qint64 integer(int column) const = 0;
+    virtual double number(int column) const = 0;
+};
+using RecordFn = std::function<void(const RecordView &)>;
+
+// Every row of the cursor from its first (controls not following meanwhile; the cursor left on
+// its first row, the controls following again).
+void walkCursor(TableCursor &cursor, const QStringList &fields, const RecordFn &fn);
+// Every row of a table in the order of one of its indexes, straight through the store, reading
+// `fields` only; `where` (may be empty) narrows it with bound values.
+void walkFast(Database &db, const QString &table, const QString &index, const QStringList &fields,
+              const QString &where, const QVariantList &binds, const RecordFn &fn);
+
+// Does a row pass the filters?  `columns` gives each filter's field position in the row.
+bool passes(const QVector<FilterDecl> &filters, const QVector<int> &columns, const RecordView &row,
+            const ParamValues &params);
+// The text a column shows for a row.
+QString cellText(const ColumnDecl &column, int position, const RecordView &row, const ParamValues &params);
+
+// The layout bodies over a declaration.
+void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, const ParamValues &params);
+void printCards(PageEngine &engine, const CardDecl &decl, ReportTables &tables, const ParamValues &params);
+void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables, const ParamValues &params);
+
+// The whole report: title filled from the session's parameters, the company name, the body.
+// The tables must outlive the run.
+Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QString &picked = QString());
+
+} // namespace tamsel::reports

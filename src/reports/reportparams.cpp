@@ -1,0 +1,225 @@
+#include "reports/reportparams.h"
+
+#include "app/helpers.h"
+#include "app/session.h"
+#include "data/tablecursor.h"
+#include "reports/reporttables.h"
+
+namespace tamsel::reports {
+
+QString screenName(Screen screen)
+{
+    switch (screen) {
+    case Screen::Reports: return QStringLiteral("Reports screen");
+    case Screen::PickList: return QStringLiteral("pick-list screen");
+    case Screen::Employee: return QStringLiteral("employee screen");
+    case Screen::DailyLog: return QStringLiteral("daily-log screen");
+    case Screen::Inventory: return QStringLiteral("inventory screen");
+    case Screen::Supplier: return QStringLiteral("supplier screen");
+    case Screen::Equipment: return QStringLiteral("equipment screen");
+    }
+    return QString();
+}
+
+namespace {
+
+const QString BlankDate = QStringLiteral("Blank Date!.  Please select a Date");
+const QString BlankEquipment = QStringLiteral("Blank Equipment.  Please re-select an Equipment from list.");
+const QString BlankFailure = QStringLiteral("Blank Failure Code.  Please re-select a Fail code from list.");
+const QString BlankOriginator = QStringLiteral("Blank Employee.  Please re-select an Employee from list.");
+const QString BlankTrade = QStringLiteral("Blank Trade.  Please re-select a Trade from list.");
+const QString BlankWoType = QStringLiteral("Blank WOrk Order Type.  Please re-select a Type from list.");
+const QString BlankSupplier = QStringLiteral("Blank Supplier.  Please select a Supplier");
+
+std::vector<BoxRule> buildRules()
+{
+    using B = BoxId;
+    const BoxKind D = BoxKind::Date, L = BoxKind::List;
+    const int From = ParamFrom, To = ParamTo, Choice = ParamChoice, Alt = ParamAltChoice, Id = ParamEquipId,
+              Code = ParamEquipCode;
+    const int Pm = ReportTables::EquipmentForPm, Lists = ReportTables::EquipmentForLists;
+    const BlankRule None = BlankRule::NoCheck, Beep = BlankRule::Beep, Say = BlankRule::Message;
+    const Screen R = Screen::Reports;
+    const QString equipment = QStringLiteral("equipment"), description = QStringLiteral("description");
+
+    std::vector<BoxRule> r;
+    auto date = [&](B id, const char *name, const char *label, int sets, BlankRule blank,
+                    std::vector<BoxStep> steps, std::vector<BoxStep> before = {}, Screen screen = Screen::Reports) {
+        r.push_back(BoxRule{id, screen, QString::fromLatin1(name), QString::fromLatin1(label), D, QString(), QString(),
+                            sets, blank, blank == Say ? BlankDate : QString(), std::move(steps), std::move(before), {},
+                            Lists});
+    };
+    auto list = [&](B id, const char *name, const char *label, const QString &table, const QString &field, int sets,
+                    BlankRule blank, const QString &message, std::vector<BoxStep> steps,
+                    int copy = ReportTables::EquipmentForLists) {
+        r.push_back(BoxRule{id, R, QString::fromLatin1(name), QString::fromLatin1(label), L, table, field, sets, blank,
+                            message, std::move(steps), {}, {}, copy});
+    };
+    const QString department = QStringLiteral("department"), trades = QStringLiteral("trades"),
+                  employee = QStringLiteral("employee"), empName = QStringLiteral("emp_name"),
+                  supplier = QStringLiteral("supplier"), supName = QStringLiteral("sup_name"),
+                  wotype = QStringLiteral("wotype"), failurecode = QStringLiteral("failurecode"),
+                  location = QStringLiteral("location");
+
+    // Daily Log
+    date(B::startdate, "startdate", "Starting Date : ", From, Beep, {showBox(B::enddate), focusBox(B::enddate)});
+    r.back().onChange = {showBox(B::enddate)};
+    date(B::enddate, "enddate", "Ending Date : ", To, Beep, {hideBox(B::startdate), HideSelf, RunReport});
+    // Employee
+    list(B::sDBLookupComboBox1, "sDBLookupComboBox1", "Select a Department : ", department, department, Choice, None,
+         QString(), {RunReport, HideSelf});
+    list(B::sDBLookupComboBox2, "sDBLookupComboBox2", "Select a Trade : ", trades, trades, Choice, None, QString(),
+         {RunReport, HideSelf});
+    // Safety
+    list(B::sDBLookupComboBox3, "sDBLookupComboBox3", "Select an Employee : ", employee, empName, Choice, Say,
+         QStringLiteral("Blank.  Invalid Input. Try again."), {HideSelf, RunReport});
+    date(B::fdsafety, "fdsafety", "From Date : ", From, Say, {focusBox(B::tdsafety)});
+    date(B::tdsafety, "tdsafety", "To Date : ", To, Say, {HideSelf, Repaint, RunReport}, {hideBox(B::fdsafety)});
+    // Inventory
+    list(B::getsupplier, "getsupplier", "Select a supplier : ", supplier, supName, Alt, Say, BlankSupplier,
+         {RunReport, HideSelf});
+    // Equipment
+    list(B::getlocation, "getlocation", "Select a Location : ", location, location, Alt, Say,
+         QStringLiteral("Blank Location.  Please select a Location"), {HideSelf, RunReport});
+    list(B::getdepartment, "getdepartment", "Select a  Department : ", department, department, Choice, Say,
+         QStringLiteral("Blank Department.  Please re-select a Department from list."), {RunReport, HideSelf});
+    list(B::getequipsupplier, "getequipsupplier", "Select a Supplier : ", supplier, supName, Choice, Say,
+         BlankSupplier, {HideSelf, RunReport});
+    // Alarms
+    date(B::abdstartdate, "abdstartdate", "Select Date : ", From, Say, {RunReport, HideSelf});
+    date(B::bdstartdate, "bdstartdate", "Start Date : ", From, Say, {focusBox(B::bdenddate)});
+    date(B::bdenddate, "bdenddate", "End Date : ", To, Say, {RunReport, hideBox(B::bdstartdate), HideSelf});
+    list(B::alarnmbyEquipment, "alarnmbyEquipment", "By Equipment : ", equipment, description, Choice | Id | Code,
+         Say, BlankEquipment, {RunReport, HideSelf});
+    // Logs
+    list(B::logbyequipment, "logbyequipment", "Select Equipment : ", equipment, description, Choice | Id, Say,
+         BlankEquipment, {RunReport, HideSelf});
+    list(B::logbywortpe, "logbywortpe", "Select A Work Order Type : ", wotype, wotype, Choice, Say,
+         QStringLiteral("Blank Work Order Type.  Please re-select a Type from list."), {RunReport, HideSelf});
+    list(B::logbyfailurecode, "logbyfailurecode", "Select Failure Code : ", failurecode, failurecode, Choice, Say,
+         BlankFailure, {RunReport, HideSelf});
+    date(B::getsingledate, "getsingledate", "A Single Date : ", From, Say, {RunReport, HideSelf});
+    date(B::logstartdate, "logstartdate", "Start Date : ", From, Say, {HideSelf, focusBox(B::Logenddate)});
+    date(B::Logenddate, "Logenddate", "End Date : ", To, Say, {RunReport, HideSelf});
+    // Parts List
+    list(B::plbtequipment, "plbtequipment", "Select an Equipment : ", equipment, description, Choice | Id, Say,
+         BlankEquipment, {RunReport, HideSelf});
+    // Issued and closed PMs: the first equipment cursor
+    list(B::getissuedpm, "getissuedpm", "Select an Equipment Name : ", equipment, description, Id, None, QString(),
+         {RunReport, HideSelf}, Pm);
+    list(B::getequip, "getequip", "Select an Equipment Description : ", equipment, description, Id, None, QString(),
+         {RunReport, HideSelf}, Pm);
+    // Work Orders (Open)
+    date(B::getdingledate, "getdingledate", "Select a Date : ", From, Say, {RunReport, HideSelf});
+    date(B::getstartdate, "getstartdate", "Start Date : ", From, Say, {HideSelf, focusBox(B::getenddate)});
+    date(B::getenddate, "getenddate", "End Date : ", To, Say, {RunReport, HideSelf});
+    list(B::getbyequipment, "getbyequipment", "By Equipment : ", equipment, description, Choice | Id, Say,
+         BlankEquipment, {RunReport, HideSelf});
+    list(B::getbywotype, "getbywotype", "By Work Order Type : ", wotype, wotype, Choice, Say, BlankWoType,
+         {RunReport, HideSelf});
+    list(B::getbyfailcode, "getbyfailcode", "By Failure Code : ", failurecode, failurecode, Choice, Say, BlankFailure,
+         {RunReport, HideSelf});
+    list(B::getbyoriinator, "getbyoriinator", "By Originator : ", employee, empName, Choice, Say, BlankOriginator,
+         {RunReport, HideSelf});
+    list(B::getbytrade, "getbytrade", "By Trade : ", trades, trades, Choice, Say, BlankTrade, {RunReport, HideSelf});
+    // Closed Work Orders
+    date(B::acwsingle, "acwsingle", "Select a Date : ", From, Say, {RunReport, HideSelf});
+    date(B::acwstartdate, "acwstartdate", "Start Date : ", From, Say, {HideSelf, focusBox(B::acwenddate)});
+    date(B::acwenddate, "acwenddate", "End Date : ", To, Say, {RunReport, HideSelf});
+    list(B::acwbyequipment, "acwbyequipment", "By Equipment : ", equipment, description, Choice | Id, Say,
+         BlankEquipment, {RunReport, HideSelf});
+    list(B::acwbywotype, "acwbywotype", "By Work Order Type : ", wotype, wotype, Choice, Say, BlankWoType,
+         {RunReport, HideSelf});
+    list(B::acwbyfailcode, "acwbyfailcode", "By Failure Code : ", failurecode, failurecode, Choice, Say, BlankFailure,
+         {RunReport, HideSelf});
+    list(B::acworiginator, "acworiginator", "By Originator : ", employee, empName, Choice, Say, BlankOriginator,
+         {RunReport, HideSelf});
+    list(B::acwbytrade, "acwbytrade", "By Trade : ", trades, trades, Choice, Say, BlankTrade, {RunReport, HideSelf});
+
+    // The daily-log screen's own pair: a blank entry beeps; the end date hides both and runs.
+    date(B::logScreenStart, "startdate", "Starting Date : ", From, Beep,
+         {showBox(B::logScreenEnd), focusBox(B::logScreenEnd)}, {}, Screen::DailyLog);
+    r.back().onChange = {showBox(B::logScreenEnd)};
+    date(B::logScreenEnd, "enddate", "Ending Date : ", To, Beep,
+         {hideBox(B::logScreenStart), HideSelf, RunReport}, {}, Screen::DailyLog);
+    return r;
+}
+
+} // namespace
+
+const std::vector<BoxRule> &boxRules()
+{
+    static const std::vector<BoxRule> rules = buildRules();
+    return rules;
+}
+
+const BoxRule &boxRule(BoxId id)
+{
+    for (const BoxRule &r : boxRules())
+        if (r.id == id)
+            return r;
+    throw TamselError(QStringLiteral("No parameter box %1.").arg(int(id)));
+}
+
+const BoxRule *findBoxRule(Screen screen, const QString &name)
+{
+    for (const BoxRule &r : boxRules())
+        if (r.screen == screen && r.name == name)
+            return &r;
+    return nullptr;
+}
+
+BoxExit leaveBox(const BoxRule &rule, const QString &shown, ReportTables &tables)
+{
+    BoxExit exit;
+    auto refuse = [&] {
+        exit.refusal = rule.blank;
+        exit.message = rule.message;
+        return exit;
+    };
+    Session &s = session();
+    if (rule.kind == BoxKind::Date) {
+        // A date box is blank when nothing but the slashes and blanks of its mask is left.
+        if (TrimTrailing(PadStrip(u'A', u'/', shown)).isEmpty() && rule.blank != BlankRule::NoCheck)
+            return refuse();
+        const QString key = DateKey(TrimTrailing(shown));
+        if (rule.sets & ParamFrom)
+            s.ReportFromKey = key;
+        if (rule.sets & ParamTo)
+            s.ReportToKey = key;
+    } else {
+        exit.picked = TrimTrailing(shown);
+        if (exit.picked.isEmpty() && rule.blank != BlankRule::NoCheck)
+            return refuse();
+        if (rule.sets & ParamEquipId)
+            exit.equipmentFound = pickEquipment(tables.equipment(rule.equipmentCopy), exit.picked, rule.sets);
+        else if (rule.sets & ParamChoice)
+            s.ReportChoice = exit.picked;
+        if (rule.sets & ParamAltChoice)
+            s.ReportAltChoice = exit.picked;
+    }
+    exit.accepted = true;
+    return exit;
+}
+
+bool pickEquipment(TableCursor &equipment, const QString &trimmedText, int params)
+{
+    Session &s = session();
+    if (params & ParamChoice)
+        s.ReportChoice = trimmedText;
+    equipment.setIndex(QStringLiteral("equipdesc"));
+    // Every description sorts at or after an empty one: the first in description order.
+    bool found = false;
+    if (trimmedText.isEmpty()) {
+        equipment.first();
+        found = !equipment.isEmpty();
+    } else {
+        found = equipment.findNearest(UpperText(trimmedText));
+    }
+    s.ReportEquipId = found ? int(equipment.field(QStringLiteral("equipid")).asInteger()) : 0;
+    if (params & ParamEquipCode)
+        s.ReportEquipCode = found ? equipment.field(QStringLiteral("equipcode")).asString() : QString();
+    return found;
+}
+
+} // namespace tamsel::reports

@@ -1,0 +1,111 @@
+// Leaving a parameter box, without any window: the blank checks (a message, a beep, none),
+// the date keys, the choices stored, and equipment found by the nearest description on the
+// equipment cursor the box names.
+#include <gtest/gtest.h>
+
+#include "app/session.h"
+#include "data/tablecursor.h"
+#include "reports/reportparams.h"
+#include "reports/reporttables.h"
+#include "testsupport.h"
+
+using namespace tamsel;
+using tamsel::test::addRow;
+using namespace tamsel::reports;
+
+namespace {
+
+class BoxRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSession();
+        addRow(*t.db, "equipment", {{"equipcode", "P-01"}, {"description", "PUMP A"}});
+        addRow(*t.db, "equipment", {{"equipcode", "B-01"}, {"description", "BOILER"}});
+        addRow(*t.db, "equipment", {{"equipcode", "P-02"}, {"description", "PUMP A"}});
+        tables = std::make_unique<ReportTables>(*t.db);
+    }
+    BoxExit leave(BoxId id, const QString &shown) { return leaveBox(boxRule(id), shown, *tables); }
+    test::TempDb t;
+    std::unique_ptr<ReportTables> tables;
+};
+
+} // namespace
+
+TEST_F(BoxRules, BlankBoxesAreRefusedByTheirOwnRule)
+{
+    struct Case {
+        BoxId box;
+        const char *shown;
+        BlankRule refusal;
+        const char *message;
+    };
+    const Case cases[] = {
+        {BoxId::getdingledate, "  /  /    ", BlankRule::Message, "Blank Date!.  Please select a Date"},
+        {BoxId::getdingledate, "", BlankRule::Message, "Blank Date!.  Please select a Date"},
+        {BoxId::startdate, "  /  /    ", BlankRule::Beep, ""},
+        {BoxId::logScreenEnd, "  /  /    ", BlankRule::Beep, ""},
+        {BoxId::acwbytrade, "   ", BlankRule::Message, "Blank Trade.  Please re-select a Trade from list."},
+        {BoxId::getbywotype, "", BlankRule::Message, "Blank WOrk Order Type.  Please re-select a Type from list."},
+        {BoxId::logbywortpe, "", BlankRule::Message, "Blank Work Order Type.  Please re-select a Type from list."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(boxRule(c.box).name + QLatin1Char(' ') + QLatin1String(c.shown)));
+        session().ReportFromKey = QStringLiteral("kept");
+        session().ReportChoice = QStringLiteral("kept");
+        const BoxExit exit = leave(c.box, QLatin1String(c.shown));
+        EXPECT_FALSE(exit.accepted);
+        EXPECT_EQ(exit.refusal, c.refusal);
+        EXPECT_EQ(exit.message, QLatin1String(c.message));
+        // Nothing is stored from a refused box.
+        EXPECT_EQ(session().ReportFromKey, QStringLiteral("kept"));
+        EXPECT_EQ(session().ReportChoice, QStringLiteral("kept"));
+    }
+}
+
+TEST_F(BoxRules, ValidExitsStoreTheirParameters)
+{
+    Session &s = session();
+    EXPECT_TRUE(leave(BoxId::bdstartdate, QStringLiteral("02/29/2024")).accepted);
+    EXPECT_TRUE(leave(BoxId::bdenddate, QStringLiteral("03/01/2024")).accepted);
+    EXPECT_EQ(s.ReportFromKey, QStringLiteral("20240229"));
+    EXPECT_EQ(s.ReportToKey, QStringLiteral("20240301"));
+
+    // A list box stores its trimmed text where its table says; no check stores a blank too.
+    const BoxExit trade = leave(BoxId::getbytrade, QStringLiteral("FITTER   "));
+    EXPECT_TRUE(trade.accepted);
+    EXPECT_EQ(trade.picked, QStringLiteral("FITTER"));
+    EXPECT_EQ(s.ReportChoice, QStringLiteral("FITTER"));
+    EXPECT_TRUE(leave(BoxId::getlocation, QStringLiteral("MILL")).accepted);
+    EXPECT_EQ(s.ReportAltChoice, QStringLiteral("MILL"));
+    EXPECT_EQ(s.ReportChoice, QStringLiteral("FITTER"));   // the location box leaves the choice alone
+    EXPECT_TRUE(leave(BoxId::sDBLookupComboBox1, QString()).accepted);
+    EXPECT_EQ(s.ReportChoice, QString());
+}
+
+TEST_F(BoxRules, EquipmentBoxesFindTheNearestDescriptionOnTheirCursor)
+{
+    Session &s = session();
+    // The alarms box stores the id and the code; a shared description gives the first piece.
+    const BoxExit alarms = leave(BoxId::alarnmbyEquipment, QStringLiteral("pump a"));
+    EXPECT_TRUE(alarms.accepted);
+    EXPECT_TRUE(alarms.equipmentFound);
+    EXPECT_EQ(s.ReportEquipId, 1);
+    EXPECT_EQ(s.ReportEquipCode, QStringLiteral("P-01"));
+    EXPECT_EQ(s.ReportChoice, QStringLiteral("pump a"));
+    EXPECT_EQ(tables->equipment(ReportTables::EquipmentForLists).indexName().toLower(), QStringLiteral("equipdesc"));
+    EXPECT_EQ(tables->equipment(ReportTables::EquipmentForPm).indexName(), QStringLiteral("IndexName"));
+
+    // The PM boxes use the other cursor, leave the choice alone and accept a blank (the first piece).
+    s.ReportChoice = QStringLiteral("before");
+    EXPECT_TRUE(leave(BoxId::getequip, QString()).accepted);
+    EXPECT_EQ(s.ReportEquipId, 2);
+    EXPECT_EQ(s.ReportChoice, QStringLiteral("before"));
+    EXPECT_EQ(tables->equipment(ReportTables::EquipmentForPm).indexName().toLower(), QStringLiteral("equipdesc"));
+
+    // Nothing sorts after the description: no equipment, and no record will match.
+    const BoxExit none = leave(BoxId::logbyequipment, QStringLiteral("ZZZ"));
+    EXPECT_TRUE(none.accepted);
+    EXPECT_FALSE(none.equipmentFound);
+    EXPECT_EQ(s.ReportEquipId, 0);
+}
