@@ -242,17 +242,10 @@ void walkFast(Database &db, const QString &table, const QString &index, const QS
         types << fd->type;
     }
     // The order a cursor on the index walks in: its key, then the row number.
-    const IndexDef *ix = def.index(index);
-    const QString rowId = db.rowIdColumn(def) + QStringLiteral(" ASC");
-    QString order = rowId;
-    if (ix && !ix->keyField.isEmpty())
-        order = db.quoted(ix->keyField) +
-                (db.backend() == Backend::PostgreSQL ? QStringLiteral(" ASC NULLS FIRST, ") : QStringLiteral(" ASC, ")) +
-                rowId;
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3%4")
                             .arg(columns.isEmpty() ? QStringLiteral("1") : columns.join(QStringLiteral(", ")),
                                  db.quoted(def.name), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
-                                 order);
+                                 db.indexOrderSql(def, index));
     FastView view(types);
     db.select(sql, binds, [&](const Database::Row &row) {
         view.row = &row;
