@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.  When a PostgreSQL server is installed, a throwaway
-# cluster is started for the PostgreSQL tests (they are skipped otherwise).
+# Sets up, builds and runs every test, on both stores: the PostgreSQL server is installed from
+# Debian when missing and a throwaway cluster is started on loopback for the run.  When that
+# cluster was started, a PostgreSQL test that cannot reach it fails (TAMSEL_PG_REQUIRED).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build
@@ -22,6 +23,7 @@ if [ -z "${TAMSEL_PG:-}" ] && [ -n "$PGBIN" ] && [ "$(id -u)" -eq 0 ] && id post
      su postgres -c "$PGBIN/pg_ctl -D $PGDIR/data -o '-p $PORT -k $PGDIR -c listen_addresses=127.0.0.1' -w start" >/dev/null 2>&1 &&
      su postgres -c "$PGBIN/createdb -h 127.0.0.1 -p $PORT tamseltest" >/dev/null 2>&1; then
     export TAMSEL_PG="127.0.0.1:$PORT:tamseltest:postgres:"
+    export TAMSEL_PG_REQUIRED=1
     echo "PostgreSQL tests run on a throwaway cluster (port $PORT)."
   else
     echo "No PostgreSQL cluster could be started: the PostgreSQL tests are skipped."

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 #include "data/tablecursor.h"
+#include <QCoreApplication>
 
 namespace tamsel::test {
 
@@ -7,6 +8,81 @@ TempDb::TempDb()
 {
     path = dir.filePath("CMMS.ABS");
     db = Database::createSqlite(path);
+}
+
+QString testServerUrl(const QString &schema)
+{
+    const QStringList p = qEnvironmentVariable("TAMSEL_PG").split(QLatin1Char(':'));
+    if (p.size() != 5)
+        return QString();
+    if (!p[4].isEmpty())
+        qputenv("PGPASSWORD", p[4].toUtf8());   // libpq's own way; never in the URL
+    QString url = QString("postgresql://%1@%2:%3/%4").arg(p[3], p[0], p[1], p[2]);
+    if (!schema.isEmpty())
+        url += "?options=-csearch_path%3D" + schema;
+    return url;
+}
+
+namespace {
+
+std::unique_ptr<Database> adminConnection()
+{
+    const QStringList p = qEnvironmentVariable("TAMSEL_PG").split(QLatin1Char(':'));
+    return Database::openPostgres(p[0], p[1].toInt(), p[2], p[3], p[4]);
+}
+
+} // namespace
+
+bool testServerRequired() { return !qEnvironmentVariableIsEmpty("TAMSEL_PG_REQUIRED"); }
+
+QString backendName(Backend b) { return b == Backend::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"); }
+
+TempDb::TempDb(Backend backend)
+{
+    if (backend == Backend::SQLite) {
+        path = dir.filePath("CMMS.ABS");
+        db = Database::createSqlite(path);
+        return;
+    }
+    if (testServerUrl().isEmpty())
+        return;
+    static int serial = 0;
+    schema = QString("tamsel_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+    {
+        auto admin = adminConnection();
+        admin->exec("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+        admin->exec("CREATE SCHEMA " + schema);
+    }
+    path = testServerUrl(schema);
+    db = Database::create(path);
+}
+
+TempDb::~TempDb()
+{
+    db.reset();
+    if (!schema.isEmpty()) {
+        try {
+            auto admin = adminConnection();
+            admin->exec("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+        } catch (const DbError &) {
+        }
+    }
+}
+
+void StoreTest::SetUp()
+{
+    if (GetParam() == Backend::PostgreSQL && testServerUrl().isEmpty()) {
+        if (testServerRequired())
+            FAIL() << "the test command started a PostgreSQL server, but TAMSEL_PG names none";
+        GTEST_SKIP() << "no PostgreSQL server (TAMSEL_PG is not set)";
+    }
+    try {
+        store = std::make_unique<TempDb>(GetParam());
+    } catch (const DbError &e) {
+        if (GetParam() == Backend::PostgreSQL && !testServerRequired())
+            GTEST_SKIP() << "the PostgreSQL server cannot be reached: " << e.text().toStdString();
+        FAIL() << e.text().toStdString();
+    }
 }
 
 void addRow(Database &db, const QString &table, const std::vector<std::pair<QString, QString>> &values)

@@ -150,7 +150,13 @@ int busyHandler(void *arg, int count)
 
 QString describeSqlError(const QSqlError &error)
 {
-    const QString text = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    QString text = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    // PostgreSQL quotes the statement after its message ("LINE 1: SELECT ..."): the words only.
+    const int quote = text.indexOf(QLatin1String("\nLINE "));
+    if (quote >= 0)
+        text = text.left(quote).trimmed();
+    if (text.startsWith(QLatin1String("ERROR:")))
+        text = text.mid(6).trimmed();
     const QString native = error.nativeErrorCode();
     // SQLITE_BUSY (5), SQLITE_LOCKED (6); PostgreSQL's lock timeout and deadlock.
     if (native == "5" || native == "6" || native == "55P03" || native == "40P01"
@@ -188,6 +194,13 @@ QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_conn
 bool Database::isConnected() const { return connection().isOpen(); }
 
 void Database::setBusyObserver(BusyObserver *observer) { g_busyObserver = observer; }
+
+void Database::setBusyTimeout(int ms)
+{
+    m_busyTimeoutMs = ms;
+    if (m_backend == Backend::PostgreSQL)
+        exec(QString("SET lock_timeout = %1").arg(ms));
+}
 
 void Database::configureSqlite()
 {

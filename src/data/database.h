@@ -106,7 +106,7 @@ public:
     // While a write waits for another copy, the observer is told (one for the process).
     static void setBusyObserver(BusyObserver *observer);
     // How long a write waits for another copy before giving up as busy (ms).
-    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    void setBusyTimeout(int ms);
     int busyTimeout() const { return m_busyTimeoutMs; }
 
     // A digest of a row's stored values, exact to the byte (SQLite only): the SQL expression

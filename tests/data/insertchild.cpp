@@ -12,7 +12,7 @@ int main(int argc, char **argv)
     if (argc != 4)
         return 2;
     try {
-        auto db = tamsel::Database::openSqlite(QString::fromLocal8Bit(argv[1]));
+        auto db = tamsel::Database::open(QString::fromLocal8Bit(argv[1]));
         const QString tag = QString::fromLocal8Bit(argv[2]);
         const int n = atoi(argv[3]);
         if (tag == "--bump") {

@@ -13,6 +13,13 @@
 using namespace tamsel;
 using tamsel::test::TempDb;
 
+namespace tamsel::test {
+class BothStores : public StoreTest {};
+TAMSEL_BOTH_STORES(BothStores);
+} // namespace tamsel::test
+using tamsel::test::BothStores;
+
+
 namespace {
 
 QStringList walk(TableCursor &c, const QString &field)
@@ -58,9 +65,9 @@ void addItem(Database &db, const QString &number, int onHand)
 
 // ---------------------------------------------------------------- unit of work
 
-TEST(UnitOfWork, SecondStepFailingRollsBackTheStoreAndEveryCursor)
+TEST_P(BothStores, UnitOfWorkSecondStepFailingRollsBackTheStoreAndEveryCursor)
 {
-    TempDb t;
+    TempDb &t = this->t();
     addItem(*t.db, "100", 10);
     TableCursor stock(*t.db, "inventory", "invnumber");
     TableCursor audit(*t.db, "exception", "primaryindex");
@@ -107,9 +114,9 @@ TEST(UnitOfWork, SecondStepFailingRollsBackTheStoreAndEveryCursor)
     EXPECT_EQ(audit.field("excep_thing").asString(), "Adjustment of Stock to Inventory! at 10:00");
 }
 
-TEST(UnitOfWork, CursorsNotNamedAndNestedWritesJoinTheOuterOne)
+TEST_P(BothStores, UnitOfWorkCursorsNotNamedAndNestedWritesJoinTheOuterOne)
 {
-    TempDb t;
+    TempDb &t = this->t();
     TableCursor codes(*t.db, "trades", "indexname");
     codes.open();
     // A post inside an enclosing write that later fails: the cursor does not keep showing it.
@@ -149,11 +156,11 @@ TEST(UnitOfWork, CursorsNotNamedAndNestedWritesJoinTheOuterOne)
 
 // ---------------------------------------------------------------- refused edits
 
-TEST(RefusedEdit, CancelShowsTheRowAsItIsNowAndTheSameChangeThenPosts)
+TEST_P(BothStores, RefusedEditCancelShowsTheRowAsItIsNowAndTheSameChangeThenPosts)
 {
-    TempDb t;
+    TempDb &t = this->t();
     tamsel::test::addRow(*t.db, "warranty", {{"warranty", "FULL"}, {"description", "PARTS AND LABOUR"}});
-    auto other = Database::openSqlite(t.path);
+    auto other = Database::open(t.path);
     TableCursor mine(*t.db, "warranty", "IndexName");
     TableCursor theirs(*other, "warranty", "IndexName");
     mine.open();
@@ -215,11 +222,11 @@ TEST(RefusedEdit, CancelShowsTheRowAsItIsNowAndTheSameChangeThenPosts)
     EXPECT_EQ(scalar(*t.db, "SELECT COUNT(*) FROM warranty").toInt(), 0);
 }
 
-TEST(RefusedEdit, RowDeletedByAnotherCopyCancelGoesOnFromTheNextRow)
+TEST_P(BothStores, RefusedEditRowDeletedByAnotherCopyCancelGoesOnFromTheNextRow)
 {
-    TempDb t;
+    TempDb &t = this->t();
     tamsel::test::addRows(*t.db, "trades", "trades", {"ELECTRICIAN", "FITTER", "WELDER"});
-    auto other = Database::openSqlite(t.path);
+    auto other = Database::open(t.path);
     TableCursor mine(*t.db, "trades", "indexname");
     TableCursor theirs(*other, "trades", "indexname");
     mine.open();
@@ -253,7 +260,7 @@ TEST(RefusedEdit, RowsOtherToolsWroteStayEditable)
                    "INSERT INTO inventory (inv_number, inv_short_desc, inv_notes) VALUES ('2', CAST(x'4241c4' AS TEXT), "
                    "CAST(x'fffe41' AS TEXT));"
                    "INSERT INTO inventory (inv_number, inv_short_desc) VALUES ('3', 'PLAIN');");
-    t.db = Database::openSqlite(t.path);
+    t.db = Database::open(t.path);
     TableCursor inv(*t.db, "inventory", "invnumber");
     inv.open();
     for (const QString number : {"1", "2"}) {
@@ -287,9 +294,9 @@ TEST(RefusedEdit, RowsOtherToolsWroteStayEditable)
 }
 
 // Two copies bumping the same figure: every bump counts (a refused one is made again).
-TEST(RefusedEdit, TwoProcessesEditingTheSameRowLoseNoChange)
+TEST_P(BothStores, RefusedEditTwoProcessesEditingTheSameRowLoseNoChange)
 {
-    TempDb t;
+    TempDb &t = this->t();
     addItem(*t.db, "500", 0);
     const QString child = QString(TAMSEL_BIN_DIR) + "/insertchild";
     ASSERT_TRUE(QFile::exists(child)) << child.toStdString();
@@ -361,9 +368,9 @@ TEST(Busy, AWriteWaitsThenSaysTheDatabaseIsBusyAndKeepsTheEdit)
     Database::setBusyObserver(nullptr);
 }
 
-TEST(Messages, AFailedStatementKeepsItsTextOutOfTheMessage)
+TEST_P(BothStores, MessagesAFailedStatementKeepsItsTextOutOfTheMessage)
 {
-    TempDb t;
+    TempDb &t = this->t();
     try {
         t.db->exec("SELECT no_such_column FROM alarm");
         FAIL();
@@ -445,7 +452,7 @@ TEST(OpenDatabase, AReadOnlyFileBrowsesAndRefusesEveryChangeNamingTheFile)
     if (geteuid() != 0) {
         db.reset();
         QFile::setPermissions(t.path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-        auto again = Database::openSqlite(t.path);
+        auto again = Database::open(t.path);
         EXPECT_TRUE(again->isReadOnly());
         QFile::setPermissions(t.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
@@ -454,9 +461,9 @@ TEST(OpenDatabase, AReadOnlyFileBrowsesAndRefusesEveryChangeNamingTheFile)
 
 // ---------------------------------------------------------------- order and booleans
 
-TEST(KeyOrder, TextKeysSortByTheirBytes)
+TEST_P(BothStores, KeyOrderTextKeysSortByTheirBytes)
 {
-    TempDb t;
+    TempDb &t = this->t();
     tamsel::test::addRows(*t.db, "department", "department", {"b", "Z", "a", "B", "\u00c9TUDES", "10", "9"});
     TableCursor c(*t.db, "department", "indexname");
     c.open();
@@ -494,4 +501,32 @@ TEST(StoredBoolean, OneReadingForEveryForm)
     a.open();
     EXPECT_TRUE(a.field("completed").asBool());
     EXPECT_EQ(a.field("completed").asString(), "True");
+}
+
+// PostgreSQL waits on another copy's lock as SQLite does (lock_timeout), with the same message.
+TEST_P(BothStores, BusyOnTheServerSaysBusyAndKeepsTheEdit)
+{
+    if (!onServer())
+        GTEST_SKIP() << "the file store's wait is Busy.AWriteWaitsThenSaysTheDatabaseIsBusyAndKeepsTheEdit";
+    TempDb &t = this->t();
+    tamsel::test::addRows(*t.db, "status", "status", {"RUNNING"});
+    auto other = Database::open(t.path);
+    TableCursor c(*t.db, "status", "indexname");
+    c.open();
+    t.db->setBusyTimeout(300);
+    other->exec("BEGIN");
+    other->exec("UPDATE status SET status = status");   // holds the row's lock
+    c.edit();
+    c.field("status").setAsString("STOPPED");
+    try {
+        c.post();
+        FAIL() << "posted while another copy held the row";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("busy")) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains("UPDATE")) << e.text().toStdString();
+    }
+    EXPECT_EQ(c.state(), TableCursor::State::Edit);
+    other->exec("COMMIT");
+    c.post();
+    EXPECT_EQ(scalar(*t.db, "SELECT status FROM status").toString(), "STOPPED");
 }

@@ -11,6 +11,13 @@
 using namespace tamsel;
 using tamsel::test::TempDb;
 
+namespace tamsel::test {
+class Cursor : public StoreTest {};
+TAMSEL_BOTH_STORES(Cursor);
+} // namespace tamsel::test
+using tamsel::test::Cursor;
+
+
 namespace {
 
 // Code lists keep their code in the first field.
@@ -37,9 +44,9 @@ QStringList walkBack(TableCursor &c, const QString &field)
 
 } // namespace
 
-TEST(Schema, EveryTableWithItsColumnsInOrder)
+TEST_P(Cursor, SchemaEveryTableWithItsColumnsInOrder)
 {
-    TempDb t;
+    TempDb &t = this->t();
     EXPECT_EQ(schemaTables().size(), 26u);
     EXPECT_TRUE(t.db->missingSchemaItems().isEmpty());
     // Key searches address columns by position: these must stand where they are.
@@ -54,9 +61,9 @@ TEST(Schema, EveryTableWithItsColumnsInOrder)
     EXPECT_EQ(eq.fieldName(2), "description");
 }
 
-TEST(Schema, NamesMatchWithoutRegardToCase)
+TEST_P(Cursor, SchemaNamesMatchWithoutRegardToCase)
 {
-    TempDb t;
+    TempDb &t = this->t();
     TableCursor company(*t.db, "Company");
     company.open();
     company.insert();
@@ -129,9 +136,9 @@ TEST(OpenDatabase, ClearErrorsAndNothingOverwritten)
     }
 }
 
-TEST(Walk, IndexOrderAcrossPagesBothWays)
+TEST_P(Cursor, WalkIndexOrderAcrossPagesBothWays)
 {
-    TempDb t;
+    TempDb &t = this->t();
     QStringList codes;
     for (int i = 0; i < 150; ++i)   // more than two pages
         codes << QString("D%1").arg((i * 37) % 150, 3, 10, QChar('0'));
@@ -163,9 +170,9 @@ TEST(Walk, IndexOrderAcrossPagesBothWays)
     EXPECT_EQ(walk(stored, "department"), codes);
 }
 
-TEST(Walk, EmptyKeysComeFirstAndDuplicatesKeepTheirOrder)
+TEST_P(Cursor, WalkEmptyKeysComeFirstAndDuplicatesKeepTheirOrder)
 {
-    TempDb t;
+    TempDb &t = this->t();
     TableCursor a(*t.db, "alarm", "IndexName");   // ordered by the alarm date
     a.open();
     const QStringList dates = {"06/02/2013", "", "01/15/2012", "06/02/2013", "", "12/31/2030"};
@@ -184,9 +191,9 @@ TEST(Walk, EmptyKeysComeFirstAndDuplicatesKeepTheirOrder)
     EXPECT_EQ(a.recNo(), 4);
 }
 
-TEST(KeySearch, NearestRowOnTheIndexKey)
+TEST_P(Cursor, KeySearchNearestRowOnTheIndexKey)
 {
-    TempDb t;
+    TempDb &t = this->t();
     addCodes(*t.db, "department", {"PRODUCTION", "ELECTRICAL", "MECHANICAL", "BOILER HOUSE"});
     TableCursor c(*t.db, "department", "indexname");
     c.open();
@@ -232,9 +239,9 @@ TEST(KeySearch, NearestRowOnTheIndexKey)
     EXPECT_EQ(c.field("department").asString(), "BOILER HOUSE");
 }
 
-TEST(KeySearch, KeyColumnAddressedByPosition)
+TEST_P(Cursor, KeySearchKeyColumnAddressedByPosition)
 {
-    TempDb t;
+    TempDb &t = this->t();
     TableCursor types(*t.db, "types", "bytype");
     types.open();
     for (QString s : {"SLIP", "BURN", "FALL"}) {
@@ -280,9 +287,9 @@ TEST(KeySearch, KeyColumnAddressedByPosition)
     EXPECT_EQ(eq.field("equipid").asInteger(), 3);
 }
 
-TEST(MasterDetail, FollowsTheMasterAndFillsTheLink)
+TEST_P(Cursor, MasterDetailFollowsTheMasterAndFillsTheLink)
 {
-    TempDb t;
+    TempDb &t = this->t();
     TableCursor eq(*t.db, "equipment", "IndexName");
     TableCursor alarms(*t.db, "alarm", "equipid");
     eq.open();
@@ -321,9 +328,9 @@ TEST(MasterDetail, FollowsTheMasterAndFillsTheLink)
     EXPECT_EQ(alarms.recordCount(), 2);
 }
 
-TEST(Fields, ConversionsAndStorageForm)
+TEST_P(Cursor, FieldsConversionsAndStorageForm)
 {
-    TempDb t;
+    TempDb &t = this->t();
     TableCursor e(*t.db, "employee", "indexname");
     e.open();
     e.insert();
@@ -363,9 +370,9 @@ TEST(Fields, ConversionsAndStorageForm)
     EXPECT_THROW(e.field("emp_name").setAsString("X"), CursorError);   // not in edit mode
 }
 
-TEST(Changes, CancelDeleteAndRefresh)
+TEST_P(Cursor, ChangesCancelDeleteAndRefresh)
 {
-    TempDb t;
+    TempDb &t = this->t();
     addCodes(*t.db, "trades", {"ELECTRICIAN", "FITTER", "WELDER"});
     TableCursor c(*t.db, "trades", "indexname");
     c.open();
@@ -400,11 +407,11 @@ TEST(Changes, CancelDeleteAndRefresh)
     EXPECT_EQ(walk(c, "trades"), QStringList({"AA", "B"}));
 }
 
-TEST(Concurrency, NoSilentLostUpdateBetweenTwoCopies)
+TEST_P(Cursor, ConcurrencyNoSilentLostUpdateBetweenTwoCopies)
 {
-    TempDb t;
+    TempDb &t = this->t();
     addCodes(*t.db, "status", {"RUNNING"});
-    auto other = Database::openSqlite(t.path);
+    auto other = Database::open(t.path);
     TableCursor mine(*t.db, "status", "indexname");
     TableCursor theirs(*other, "status", "indexname");
     mine.open();
@@ -450,9 +457,9 @@ TEST(Concurrency, NoSilentLostUpdateBetweenTwoCopies)
     }
 }
 
-TEST(Concurrency, SeveralProcessesPostingAtOnceLoseNoRow)
+TEST_P(Cursor, ConcurrencySeveralProcessesPostingAtOnceLoseNoRow)
 {
-    TempDb t;
+    TempDb &t = this->t();
     const QString child = QString(TAMSEL_BIN_DIR) + "/insertchild";
     ASSERT_TRUE(QFile::exists(child)) << child.toStdString();
     const int copies = 4, rows = 150;
@@ -475,9 +482,9 @@ TEST(Concurrency, SeveralProcessesPostingAtOnceLoseNoRow)
     }
 }
 
-TEST(FastSelect, SameRowsAsTheQueryPath)
+TEST_P(Cursor, FastSelectSameRowsAsTheQueryPath)
 {
-    TempDb t;
+    TempDb &t = this->t();
     TableCursor e(*t.db, "equipment", "IndexName");
     e.open();
     for (int i = 0; i < 3; ++i) {
