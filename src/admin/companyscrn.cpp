@@ -44,7 +44,7 @@ Tcompanyscreen::Tcompanyscreen(Database &db, QWidget *parent) : QDialog(parent, 
     grid->setVerticalSpacing(6);
     auto label = [&](const QString &text, int row, QWidget *buddy) {
         auto *l = new QLabel(text, this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        l->setAlignment(Qt::AlignRight | (row == 1 ? Qt::AlignTop : Qt::AlignVCenter));
         l->setBuddy(buddy);
         grid->addWidget(l, row, 0);
     };

@@ -1,6 +1,7 @@
 // The company screen over a fresh database: the one row (typed into an empty table it is
 // created, and the report header reads the name as it is now), the five-button navigator,
 // the logo and the mouse-over texts.
+// With TAMSEL_COMPANY_SHOT set to a file name the screen is saved there as a picture.
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
 #include "admin/companyscrn.h"
@@ -161,6 +162,9 @@ TEST(CompanyScreen, LogoIsPostedWithTheEditsInHand)
     EXPECT_EQ(c.field("company_graphic").asBytes(), png);
     EXPECT_EQ(c.field("company_website").asString(), "pulp.example");
     EXPECT_EQ(f.rows(), 1);
+    const QString shot = qEnvironmentVariable("TAMSEL_COMPANY_SHOT");
+    if (!shot.isEmpty())
+        EXPECT_TRUE(s.grab().save(shot));
 }
 
 TEST(CompanyScreen, InformationBarOnFocusAndMouseOver)

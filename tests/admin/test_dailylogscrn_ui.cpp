@@ -1,6 +1,7 @@
 // The daily-log screen over a fresh database: leaving the text re-wraps it at 90 columns
 // and posts the entry, the between-dates boxes (a blank one beeps and keeps the focus; both
 // hide after a run), the navigator and the three print paths.
+// With TAMSEL_DAILYLOG_SHOT set to a file name the screen is saved there as a picture.
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
 #include "admin/RecNoLbl_ui.h"
@@ -181,6 +182,9 @@ TEST(DailyLogScreen, BetweenDatesBoxesBeepWhenBlankAndHideAfterTheRun)
     EXPECT_EQ(s.startDate()->text(), "12/01/2026");
     EXPECT_EQ(s.endDate()->text(), "12/31/2026");
     EXPECT_TRUE(s.isVisible());
+    const QString shot = qEnvironmentVariable("TAMSEL_DAILYLOG_SHOT");
+    if (!shot.isEmpty())
+        EXPECT_TRUE(s.grab().save(shot));
 }
 
 TEST(DailyLogScreen, NavigatorAndInformationBar)

@@ -1,6 +1,7 @@
 // The incident screen over a fresh database: its fields and lists, the time picker keeping
 // the time of day, the description re-wrapped at 135 columns, the quick find grid and the
 // information bar.
+// With TAMSEL_INCIDENT_SHOT set to a file name the screen is saved there as a picture.
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
 #include "admin/INCIDENTSCRN.h"
@@ -156,6 +157,9 @@ TEST(IncidentScreen, QuickFindGridMovesEveryControl)
     EXPECT_EQ(s.dateEdit()->lineEdit()->text(), "05/06/2026");
     EXPECT_EQ(s.typeList()->currentText(), "DAMAGE");
     EXPECT_EQ(s.recNoLabel()->text(), "Record 2 of 3 Total Records");
+    const QString shot = qEnvironmentVariable("TAMSEL_INCIDENT_SHOT");
+    if (!shot.isEmpty())
+        EXPECT_TRUE(s.grab().save(shot));
 }
 
 TEST(IncidentScreen, NavigatorAndInformationBar)
