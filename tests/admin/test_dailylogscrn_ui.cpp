@@ -97,19 +97,16 @@ TEST(DailyLogScreen, LeavingTheTextWrapsItAt90AndPostsTheEntry)
     s.dateEdit()->lineEdit()->home(false);
     QTest::keyClicks(s.dateEdit()->lineEdit(), "12012026");
     f.leaveTo(s.memo());
-    // One line of 120 characters, typed in small letters.
-    QString line;
-    for (int i = 0; line.size() < 120; ++i)
-        line += QString("pump%1 ").arg(i % 10);
-    line = line.left(120);
+    // One line of 120 characters, typed in small letters, with blanks at 85, 90 and 95.
+    const QString line = QString(84, 'p') + " bbbb cccc " + QString(25, 'd');
+    ASSERT_EQ(line.size(), 120);
     QTest::keyClicks(s.memo(), line);
     EXPECT_EQ(s.dailylog()->state(), TableCursor::State::Insert);
     f.leaveTo(s.dateEdit()->lineEdit());
     EXPECT_EQ(s.dailylog()->state(), TableCursor::State::Browse) << "leaving the memo posts";
     const QStringList lines = f.storedText("12/01/2026").split('\n');
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_LE(lines[0].size(), 90);
-    EXPECT_GT(lines[0].size(), 80);
+    EXPECT_EQ(lines[0].size(), 90);
     EXPECT_EQ(lines.join(QString()), line.toUpper());
     EXPECT_EQ(s.memo()->toPlainText(), lines.join('\n')) << "the memo shows the wrapped text";
     EXPECT_FALSE(s.idEdit()->text().isEmpty());

@@ -123,17 +123,15 @@ TEST(IncidentScreen, LeavingTheDescriptionWrapsItAt135)
     Tincidentscreen &s = *f.screen;
     s.incident()->refresh();
     f.leaveTo(s.memo());
-    QString line;
-    for (int i = 0; line.size() < 200; ++i)
-        line += QString("Guard%1 ").arg(i % 10);
-    line = line.left(200);
+    // One line of 200 characters with blanks at 130, 135 and 140.
+    const QString line = QString(129, 'g') + " Hhhh Iiii " + QString(60, 'j');
+    ASSERT_EQ(line.size(), 200);
     QTest::keyClicks(s.memo(), line);
     f.leaveTo(s.employeeList());
     EXPECT_EQ(s.incident()->state(), TableCursor::State::Browse);
     const QStringList lines = f.stored("inc_incident").toString().split('\n');
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_LE(lines[0].size(), 135);
-    EXPECT_GT(lines[0].size(), 125);
+    EXPECT_EQ(lines[0].size(), 135);
     EXPECT_EQ(lines.join(QString()), line) << "letters as typed, only a break added";
 }
 
