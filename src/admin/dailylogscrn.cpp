@@ -261,7 +261,8 @@ bool Tdailylogscreen::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible()) {
             if (watched == sDBMemo1) {
-                sDBMemo1Exit();
+                if (!m_leaving)
+                    sDBMemo1Exit();
             } else if (!m_leaving && (watched == startdate->lineEdit() || watched == enddate->lineEdit())) {
                 // After the focus has moved on: the exit may put it back.
                 DateBox *box = watched == startdate->lineEdit() ? startdate : enddate;
@@ -330,6 +331,14 @@ void Tdailylogscreen::showBox(DateBox *box, QLabel *label, bool focus)
         box->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
+// A box's exit that puts the focus somewhere takes it from the control the user moved to
+// before that control was really entered: that control's own exit does not run.
+void Tdailylogscreen::focusQuietly(DateBox *box)
+{
+    QScopedValueRollback<bool> guard(m_leaving, true);
+    box->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
 void Tdailylogscreen::sSpeedButton3Click() { showBox(startdate, startLabel, true); }
 
 void Tdailylogscreen::startdateChange() { showBox(enddate, endLabel, false); }
@@ -339,11 +348,12 @@ bool Tdailylogscreen::startdateExit()
     const std::optional<QString> key = betweenDatesKey(startdate->text());
     if (!key) {
         dialogs().beep();
-        startdate->lineEdit()->setFocus(Qt::OtherFocusReason);
+        focusQuietly(startdate);
         return false;
     }
     session().ReportFromKey = *key;
-    showBox(enddate, endLabel, true);
+    showBox(enddate, endLabel, false);
+    focusQuietly(enddate);
     return true;
 }
 
@@ -352,7 +362,7 @@ bool Tdailylogscreen::enddateExit()
     const std::optional<QString> key = betweenDatesKey(enddate->text());
     if (!key) {
         dialogs().beep();
-        enddate->lineEdit()->setFocus(Qt::OtherFocusReason);
+        focusQuietly(enddate);
         return false;
     }
     session().ReportToKey = *key;

@@ -107,6 +107,7 @@ protected:
 
 private:
     void showBox(DateBox *box, QLabel *label, bool focus);
+    void focusQuietly(DateBox *box);
 
     Database &m_db;
     std::unique_ptr<TableCursor> m_log;
@@ -114,7 +115,7 @@ private:
     std::unique_ptr<reports::ReportTables> m_reportTables;
     ReportRunner m_reportRunner;
     bool m_centred = false;
-    bool m_leaving = false;
+    bool m_leaving = false;   // the focus is moved by the screen itself: no exit runs
 
     DbEdit *sDBEdit1 = nullptr;          // log_id, shown only
     DbDateEdit *sDBDateEdit1 = nullptr;  // log_date

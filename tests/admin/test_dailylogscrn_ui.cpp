@@ -184,6 +184,36 @@ TEST(DailyLogScreen, BetweenDatesBoxesBeepWhenBlankAndHideAfterTheRun)
         EXPECT_TRUE(s.grab().save(shot));
 }
 
+TEST(DailyLogScreen, ABlankBoxTakesTheFocusBackBeforeAnotherControlIsEntered)
+{
+    DailyLogFixture f;
+    tamsel::test::addRow(*f.t.db, "dailylog", {{"log_date", "12/01/2026"}, {"Log_info", "FIRST"}});
+    ASSERT_TRUE(f.show());
+    Tdailylogscreen &s = *f.screen;
+    s.dailylog()->refresh();
+    s.betweenDatesButton()->click();
+    f.type(s.startDate(), "12012026");
+    ASSERT_TRUE(s.endDate()->isVisible());
+
+    // The starting date emptied again, the user clicks into the ending date, then the memo:
+    // one beep each time, the focus back in the starting date, and the box left for is not
+    // left in turn (no beep of its own, no post of the entry).
+    s.startDate()->lineEdit()->selectAll();
+    QTest::keyClick(s.startDate()->lineEdit(), Qt::Key_Delete);
+    f.leaveTo(s.endDate()->lineEdit());
+    QApplication::processEvents();
+    EXPECT_EQ(f.dlg.beeps, 1);
+    EXPECT_EQ(f.focus(), s.startDate()->lineEdit());
+    s.dailylog()->edit();
+    s.dailylog()->field("Log_info").setAsString("CHANGED");
+    f.leaveTo(s.memo());
+    EXPECT_EQ(f.dlg.beeps, 2);
+    EXPECT_EQ(f.focus(), s.startDate()->lineEdit());
+    EXPECT_EQ(s.dailylog()->state(), TableCursor::State::Edit) << "the memo was never entered";
+    s.dailylog()->cancel();
+    EXPECT_TRUE(f.dlg.texts().isEmpty());
+}
+
 TEST(DailyLogScreen, NavigatorAndInformationBar)
 {
     DailyLogFixture f;
