@@ -239,10 +239,9 @@ void Tincidentscreen::navigatorClicked(int button)
 
 bool Tincidentscreen::sBitBtn1Click()
 {
-    if (!postIfEditing(m_incident.get())) {
-        sdbedit1->setFocus(Qt::OtherFocusReason);
+    // Refused: the error has been shown; the focus stays where the entry is corrected.
+    if (!postIfEditing(m_incident.get()))
         return false;
-    }
     done(QDialog::Accepted);
     return true;
 }

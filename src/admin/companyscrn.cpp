@@ -134,10 +134,9 @@ bool Tcompanyscreen::speed1Click()
 
 bool Tcompanyscreen::sBitBtn1Click()
 {
-    if (!postIfEditing(m_company.get())) {
-        sDBEdit1->setFocus(Qt::OtherFocusReason);
+    // Refused: the error has been shown; the focus stays where the entry is corrected.
+    if (!postIfEditing(m_company.get()))
         return false;
-    }
     done(QDialog::Accepted);   // hides the screen; `company` stays open
     return true;
 }

@@ -382,10 +382,9 @@ bool Tdailylogscreen::enddateExit()
 
 bool Tdailylogscreen::sBitBtn1Click()
 {
-    if (!postIfEditing(m_log.get())) {
-        sDBDateEdit1->setFocus(Qt::OtherFocusReason);
+    // Refused: the error has been shown; the focus stays where the entry is corrected.
+    if (!postIfEditing(m_log.get()))
         return false;
-    }
     done(QDialog::Accepted);
     return true;
 }

@@ -414,10 +414,9 @@ void Temployeescreen::printReport(const QString &name, const QString &caption)
 
 bool Temployeescreen::sBitBtn1Click()
 {
-    if (!postIfEditing(m_employee.get())) {
-        sDBEdit1->setFocus(Qt::OtherFocusReason);
+    // Refused: the error has been shown; the focus stays where the entry is corrected.
+    if (!postIfEditing(m_employee.get()))
         return false;
-    }
     done(QDialog::Accepted);
     return true;
 }

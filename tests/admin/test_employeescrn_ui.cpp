@@ -354,6 +354,26 @@ TEST(EmployeeScreen, RefusedEntriesAreToldAndNothingHalfWritten)
     EXPECT_EQ(s.nameEdit()->text(), QString(40, 'Q'));
     s.navigator()->click(DbNavigator::Cancel);
     EXPECT_TRUE(f.dlg.texts("error").isEmpty()) << f.dlg.last().toStdString();
+
+    // "&Close" with a new name and a rate that is no number: refused as a whole, the screen
+    // stays open with both in hand, and the stored row is as it was.
+    f.leaveTo(s.nameEdit());
+    s.nameEdit()->selectAll();
+    QTest::keyClicks(s.nameEdit(), "arvid t");
+    f.leaveTo(s.payEdit(2));
+    QTest::keyClicks(s.payEdit(2), "x2");
+    s.closeButton()->click();
+    EXPECT_TRUE(s.isVisible());
+    ASSERT_EQ(f.dlg.texts("error").size(), 1u);
+    EXPECT_TRUE(f.dlg.last().contains("is not a valid number for the field emp_ot2")) << f.dlg.last().toStdString();
+    EXPECT_EQ(s.nameEdit()->text(), "ARVID T");
+    EXPECT_NE(f.stored("ARVID TENNELBY"), nullptr);
+    EXPECT_EQ(f.stored("ARVID T"), nullptr);
+    s.payEdit(2)->selectAll();
+    QTest::keyClicks(s.payEdit(2), "62.5");
+    s.closeButton()->click();
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(f.stored("ARVID T")->field("emp_ot2").asMoney(), 62.5);
 }
 
 TEST(EmployeeScreen, PictureFromAFile)
