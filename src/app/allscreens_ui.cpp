@@ -1,4 +1,8 @@
 #include "app/allscreens_ui.h"
+#include "admin/INCIDENTSCRN.h"
+#include "admin/companyscrn.h"
+#include "admin/dailylogscrn.h"
+#include "admin/employeescrn.h"
 #include "admin/picklistscrn.h"
 #include "app/screens.h"
 #include "reports/reportscrn.h"
@@ -15,6 +19,10 @@ void registerAllScreens()
     registerScreenMaker(ScreenId::Inventory, makeInventoryScreen);
     registerScreenMaker(ScreenId::StockAdjust, makeStockAdjustScreen);
     registerScreenMaker(ScreenId::Supplier, makeSupplierScreen);
+    registerScreenMaker(ScreenId::Company, makeCompanyScreen);
+    registerScreenMaker(ScreenId::DailyLog, makeDailyLogScreen);
+    registerScreenMaker(ScreenId::Employee, makeEmployeeScreen);
+    registerScreenMaker(ScreenId::Incident, makeIncidentScreen);
     registerScreenMaker(ScreenId::Reports, [](Database &db, QWidget *mainWindow) -> ScreenOpener {
         auto *screen = new Treportsscreen(db, mainWindow);
         return [screen] { screen->exec(); };

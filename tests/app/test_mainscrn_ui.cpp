@@ -155,7 +155,8 @@ TEST_F(MainScreenTest, HeldRightOpensTheRegisteredScreenOrSaysItIsMissing)
 TEST_F(MainScreenTest, CommandsOpenTheScreensBuiltSoFar)
 {
     // The program's own registry: the pick-list screen on the list its command names, the
-    // reports screen for "Reports" and for "Pick List" held through the reports right alone.
+    // reports screen for "Reports" and for "Pick List" held through the reports right alone,
+    // and the company, daily-log, employee and incident screens.
     auto m = makeScreen();
     registerAllScreens();
     createRegisteredScreens(db(), m.get());
@@ -165,6 +166,13 @@ TEST_F(MainScreenTest, CommandsOpenTheScreensBuiltSoFar)
         {"WarrantyTypes1Click", {Right::inpicklist}, "Tpicklistscreen", 6},
         {"sBitBtn2Click", {Right::inreports}, "Treportsscreen", -1},
         {"Reports1Click", {Right::inreports}, "Treportsscreen", -1},
+        {"sBitBtn3Cli", {Right::incompany}, "Tcompanyscreen", -1},
+        {"Company1Click", {Right::incompany}, "Tcompanyscreen", -1},
+        {"sBitBtn4Click", {Right::indaily}, "Tdailylogscreen", -1},
+        {"DailyLog1Click", {Right::inhiddendb}, "Tdailylogscreen", -1},
+        {"sBitBtn5Click", {Right::inemployee}, "Temployeescreen", -1},
+        {"Employees1Click", {Right::inemployee}, "Temployeescreen", -1},
+        {"sBitBtn6Click", {Right::inincident}, "Tincidentscreen", -1},
     };
     for (const auto &c : cases) {
         session().Rights.setAll(false);

@@ -1,0 +1,257 @@
+#include "admin/INCIDENTSCRN.h"
+
+#include "admin/RecNoLbl_ui.h"
+#include "admin/memowrap.h"
+#include "admin/screenparts_ui.h"
+#include "app/dialogs.h"
+#include "widgets/dbdateedit.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbgrid.h"
+#include "widgets/dblookupcombo.h"
+#include "widgets/dbmemo.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/infobar.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace tamsel {
+
+// ---------------------------------------------------------------- DbTimeEdit
+
+DbTimeEdit::DbTimeEdit(QWidget *parent) : QTimeEdit(parent)
+{
+    setDisplayFormat(QStringLiteral("hh:mm:ss AP"));
+    setWrapping(true);
+    connect(&m_link, &FieldLink::dataChanged, this, &DbTimeEdit::showField);
+    connect(this, &QTimeEdit::timeChanged, this, &DbTimeEdit::onTimeChanged);
+}
+
+DbTimeEdit::DbTimeEdit(TableCursor *cursor, const QString &fieldName, QWidget *parent) : DbTimeEdit(parent)
+{
+    bind(cursor, fieldName);
+}
+
+void DbTimeEdit::showField()
+{
+    m_updating = true;
+    QTime t = QTime::fromString(m_link.displayText().trimmed(), QStringLiteral("HH:mm:ss"));
+    setTime(t.isValid() ? t : QTime(0, 0));
+    m_updating = false;
+}
+
+bool DbTimeEdit::chooseTime(const QTime &time)
+{
+    // Only the time of day is kept: no date, no fraction of a second.
+    const QTime t(time.hour(), time.minute(), time.second());
+    if (!m_link.write(t.toString(QStringLiteral("HH:mm:ss")))) {
+        showField();
+        return false;
+    }
+    return true;
+}
+
+void DbTimeEdit::onTimeChanged(const QTime &time)
+{
+    if (!m_updating)
+        chooseTime(time);
+}
+
+// ---------------------------------------------------------------- the screen
+
+Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent) : QDialog(parent, fixedScreenFlags()), m_db(db)
+{
+    setObjectName(QStringLiteral("incidentscreen"));
+    setWindowTitle(QStringLiteral("Tamsel.  A CMMS for the rest of us."));
+    setFixedSize(611, 558);
+    setModal(true);
+
+    m_incident = std::make_unique<TableCursor>(m_db, QStringLiteral("incident"), QStringLiteral("indexname"), this);
+    m_incident->open();
+    m_employee = std::make_unique<TableCursor>(m_db, QStringLiteral("employee"), QStringLiteral("indexname"), this);
+    m_employee->open();
+    m_types = std::make_unique<TableCursor>(m_db, QStringLiteral("types"), QStringLiteral("IndexName"), this);
+    m_types->open();
+    TableCursor *c = m_incident.get();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 8, 10, 6);
+    body->setSpacing(6);
+    outer->addLayout(body, 1);
+    body->addWidget(makeScreenTitle(QStringLiteral("Incident / Accident."), this));
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(5);
+    auto row = [&](const QString &text, QWidget *control, int r, int width) {
+        auto *l = new QLabel(text, this);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setBuddy(control);
+        grid->addWidget(l, r, 0);
+        if (width > 0)
+            control->setFixedWidth(width);
+        grid->addWidget(control, r, 1, Qt::AlignLeft);
+    };
+
+    sDBEdit1 = new DbEdit(c, QStringLiteral("inc_id"), this);
+    sDBEdit1->setObjectName(QStringLiteral("sDBEdit1"));
+    sDBEdit1->setReadOnly(true);
+    sDBEdit1->setEnabled(false);
+    row(QStringLiteral("Incident ID : "), sDBEdit1, 0, 90);
+
+    sdbedit1 = new DbLookupCombo(this);
+    sdbedit1->setObjectName(QStringLiteral("sdbedit1"));
+    sdbedit1->bind(c, QStringLiteral("inc_emp"));
+    sdbedit1->setListSource(m_employee.get(), QStringLiteral("emp_name"));
+    sdbedit1->setHelpText(QStringLiteral(
+        "Select from the Pick-List, the name of the Employee [Causing] or [Reporting] the incident."));
+    row(QStringLiteral("Employee Name : "), sdbedit1, 1, 300);
+
+    sDBDateEdit1 = new DbDateEdit(c, QStringLiteral("inc_date"), this);
+    sDBDateEdit1->setObjectName(QStringLiteral("sDBDateEdit1"));
+    sDBDateEdit1->setHelpText(QStringLiteral("Select from the Calendsr-Drop-Down-Box, the date of the incident."));
+    row(QStringLiteral("Incident Date : "), sDBDateEdit1, 2, 130);
+
+    JvDBDateTimePicker1 = new DbTimeEdit(c, QStringLiteral("inc_time"), this);
+    JvDBDateTimePicker1->setObjectName(QStringLiteral("JvDBDateTimePicker1"));
+    setHelpText(JvDBDateTimePicker1, QStringLiteral("Select from the Scrolling-Time-Picker, the time of the Incident."));
+    row(QStringLiteral("Incident Time : "), JvDBDateTimePicker1, 3, 130);
+
+    // The type list puts its text into the information bar when the focus leaves it.
+    gettypes = new DbLookupCombo(this);
+    gettypes->setObjectName(QStringLiteral("gettypes"));
+    gettypes->bind(c, QStringLiteral("inc_style"));
+    gettypes->setListSource(m_types.get(), QStringLiteral("type"));
+    gettypes->installEventFilter(this);
+    row(QStringLiteral("Incident Type : "), gettypes, 4, 300);
+    grid->setColumnStretch(1, 1);
+    body->addLayout(grid);
+
+    auto *memoLabel = new QLabel(QStringLiteral("Incident : "), this);
+    body->addWidget(memoLabel);
+    sDBMemo1 = new DbMemo(c, QStringLiteral("inc_incident"), this);
+    sDBMemo1->setObjectName(QStringLiteral("sDBMemo1"));
+    sDBMemo1->setHelpText(QStringLiteral("Enter up to 32 pages of information about this Incident or Accident."));
+    sDBMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);   // lines are held at 135 columns on leaving
+    sDBMemo1->installEventFilter(this);
+    memoLabel->setBuddy(sDBMemo1);
+    body->addWidget(sDBMemo1, 2);
+
+    body->addWidget(new QLabel(QStringLiteral("Quick find Grid : "), this));
+    sDBGrid1 = new DbGrid(this);
+    sDBGrid1->setObjectName(QStringLiteral("sDBGrid1"));
+    sDBGrid1->bind(c);
+    sDBGrid1->setColumns({GridColumn{QStringLiteral("inc_emp"), QStringLiteral("Employee"), 300, true}});
+    sDBGrid1->horizontalHeader()->setStretchLastSection(true);
+    body->addWidget(sDBGrid1, 1);
+
+    auto *navRow = new QHBoxLayout;
+    RecNoLabel1 = new TRecNoLabel(this);
+    RecNoLabel1->setObjectName(QStringLiteral("RecNoLabel1"));
+    RecNoLabel1->setAlignment(Qt::AlignCenter);
+    RecNoLabel1->setFixedSize(230, 24);
+    RecNoLabel1->setFrameShape(QFrame::StyledPanel);
+    RecNoLabel1->setDataSource(c);
+    navRow->addWidget(RecNoLabel1);
+    sDBNavigator1 = new DbNavigator(c, this);
+    sDBNavigator1->setObjectName(QStringLiteral("sDBNavigator1"));
+    sDBNavigator1->setHook([this](DbNavigator::Button b) { navigatorClicked(int(b)); });
+    navRow->addWidget(sDBNavigator1);
+    navRow->addStretch();
+    sBitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    sBitBtn1->setAutoDefault(false);
+    sBitBtn1->setMinimumWidth(90);
+    navRow->addWidget(sBitBtn1);
+    body->addLayout(navRow);
+
+    Infobar = new InfoBar(this);
+    outer->addWidget(Infobar);
+
+    connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
+}
+
+Tincidentscreen::~Tincidentscreen()
+{
+    sDBMemo1->removeEventFilter(this);
+    gettypes->removeEventFilter(this);
+}
+
+void Tincidentscreen::showEvent(QShowEvent *e)
+{
+    if (!e->spontaneous()) {
+        if (!m_centred) {
+            centreOnScreen(this);
+            m_centred = true;
+        }
+        sdbedit1->setFocus(Qt::OtherFocusReason);
+    }
+    QDialog::showEvent(e);
+}
+
+bool Tincidentscreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool leaving = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible();
+        if (leaving && watched == sDBMemo1)
+            sDBMemo1Exit();
+        else if (leaving && watched == gettypes)
+            Infobar->setText(QStringLiteral("Select from the Drop-Down_box, the type of incident or Infraction.(Refer "
+                                            "to manual, to modify this list.)"));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tincidentscreen::sDBMemo1Exit()
+{
+    if (!FieldLink::updateRecord(m_incident.get()))
+        return;
+    reportErrors([this] { rewrapMemo(*m_incident, QStringLiteral("inc_incident"), IncidentWrapColumns); });
+}
+
+void Tincidentscreen::navigatorClicked(int button)
+{
+    switch (DbNavigator::Button(button)) {
+    case DbNavigator::First:
+    case DbNavigator::Prior:
+    case DbNavigator::Next:
+    case DbNavigator::Last:
+    case DbNavigator::Delete:
+        dialogs().beep();
+        break;
+    case DbNavigator::Insert:
+        sdbedit1->setFocus(Qt::OtherFocusReason);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Tincidentscreen::sBitBtn1Click()
+{
+    // Refused: the error has been shown; the focus stays where the entry is corrected.
+    if (!postIfEditing(m_incident.get()))
+        return false;
+    done(QDialog::Accepted);
+    return true;
+}
+
+void Tincidentscreen::reject() { sBitBtn1Click(); }
+
+ScreenOpener makeIncidentScreen(Database &db, QWidget *mainWindow)
+{
+    auto *screen = new Tincidentscreen(db, mainWindow);   // owned by the main window
+    return [screen] { screen->exec(); };
+}
+
+} // namespace tamsel

@@ -1,0 +1,105 @@
+#pragma once
+// The incident screen: the safety and discipline register, one row of table `incident`
+// per incident or accident with the employee involved, the date, the time of day, the
+// incident type and a description.  Leaving the description re-wraps it at 135 columns and
+// posts the row.  A one-column grid of employee names finds an incident quickly.
+//
+// Created once at start-up with `incident` (on `indexname`), `employee` (on `indexname`,
+// the employee list) and `types` (on `IndexName`, the incident-type list) open; shown
+// modally from the main screen.
+
+#include "app/screens.h"
+#include "data/tablecursor.h"
+#include "widgets/fieldlink.h"
+
+#include <QDialog>
+#include <QTimeEdit>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace tamsel {
+
+class Database;
+class DbDateEdit;
+class DbEdit;
+class DbGrid;
+class DbLookupCombo;
+class DbMemo;
+class DbNavigator;
+class InfoBar;
+class TRecNoLabel;
+
+// A time-of-day field: a scrolling time picker whose every change is written to the field
+// as the time of day ("HH:MM:SS"); a field with no value shows midnight.
+class DbTimeEdit : public QTimeEdit {
+    Q_OBJECT
+public:
+    explicit DbTimeEdit(QWidget *parent = nullptr);
+    DbTimeEdit(TableCursor *cursor, const QString &fieldName, QWidget *parent = nullptr);
+    void bind(TableCursor *cursor, const QString &fieldName) { m_link.bind(cursor, fieldName); }
+    FieldLink &link() { return m_link; }
+    // Writes a time as the picker does.
+    bool chooseTime(const QTime &time);
+
+private:
+    void showField();
+    void onTimeChanged(const QTime &time);
+    FieldLink m_link;
+    bool m_updating = false;
+};
+
+class Tincidentscreen : public QDialog {
+    Q_OBJECT
+public:
+    // FormCreate: opens `incident`, `employee` and `types`.
+    explicit Tincidentscreen(Database &db, QWidget *parent = nullptr);
+    ~Tincidentscreen() override;
+
+    TableCursor *incident() const { return m_incident.get(); }
+    TableCursor *employee() const { return m_employee.get(); }
+    TableCursor *types() const { return m_types.get(); }
+    DbEdit *idEdit() const { return sDBEdit1; }
+    DbLookupCombo *employeeList() const { return sdbedit1; }
+    DbDateEdit *dateEdit() const { return sDBDateEdit1; }
+    DbTimeEdit *timeEdit() const { return JvDBDateTimePicker1; }
+    DbLookupCombo *typeList() const { return gettypes; }
+    DbMemo *memo() const { return sDBMemo1; }
+    DbGrid *quickFindGrid() const { return sDBGrid1; }
+    TRecNoLabel *recNoLabel() const { return RecNoLabel1; }
+    DbNavigator *navigator() const { return sDBNavigator1; }
+    QPushButton *closeButton() const { return sBitBtn1; }
+    InfoBar *infoBar() const { return Infobar; }
+
+    // ---- the handlers
+    void sDBMemo1Exit();            // re-wrap the description at 135 columns and post it
+    void navigatorClicked(int button);
+    bool sBitBtn1Click();           // "&Close"
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Database &m_db;
+    std::unique_ptr<TableCursor> m_incident, m_employee, m_types;
+    bool m_centred = false;
+
+    DbEdit *sDBEdit1 = nullptr;              // inc_id, shown only
+    DbLookupCombo *sdbedit1 = nullptr;       // inc_emp
+    DbDateEdit *sDBDateEdit1 = nullptr;      // inc_date
+    DbTimeEdit *JvDBDateTimePicker1 = nullptr;   // inc_time
+    DbLookupCombo *gettypes = nullptr;       // inc_style
+    DbMemo *sDBMemo1 = nullptr;              // inc_incident
+    DbGrid *sDBGrid1 = nullptr;              // the quick find grid
+    TRecNoLabel *RecNoLabel1 = nullptr;
+    DbNavigator *sDBNavigator1 = nullptr;
+    QPushButton *sBitBtn1 = nullptr;
+    InfoBar *Infobar = nullptr;
+};
+
+ScreenOpener makeIncidentScreen(Database &db, QWidget *mainWindow);
+
+} // namespace tamsel

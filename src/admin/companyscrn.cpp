@@ -1,0 +1,161 @@
+#include "admin/companyscrn.h"
+
+#include "admin/screenparts_ui.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbimage.h"
+#include "widgets/dbmemo.h"
+#include "widgets/dbnavigator.h"
+#include "widgets/infobar.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace tamsel {
+
+Tcompanyscreen::Tcompanyscreen(Database &db, QWidget *parent) : QDialog(parent, fixedScreenFlags()), m_db(db)
+{
+    setObjectName(QStringLiteral("companyscreen"));
+    setWindowTitle(QStringLiteral("Tamsel.  A CMMS for the rest of us."));
+    setFixedSize(506, 505);
+    setModal(true);
+
+    m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString(), this);
+    m_company->open();
+    TableCursor *c = m_company.get();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 8, 10, 8);
+    body->setSpacing(8);
+    outer->addLayout(body, 1);
+
+    sLabel1 = makeScreenTitle(QStringLiteral("Company Data"), this);
+    body->addWidget(sLabel1);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    auto label = [&](const QString &text, int row, QWidget *buddy) {
+        auto *l = new QLabel(text, this);
+        l->setAlignment(Qt::AlignRight | (row == 1 ? Qt::AlignTop : Qt::AlignVCenter));
+        l->setBuddy(buddy);
+        grid->addWidget(l, row, 0);
+    };
+
+    sDBEdit1 = new DbEdit(c, QStringLiteral("company_name"), this);
+    sDBEdit1->setObjectName(QStringLiteral("sDBEdit1"));
+    sDBEdit1->setCapitals(true);
+    sDBEdit1->setHelpText(QStringLiteral("Enter the Company Name.  Up to 50 characters."));
+    label(QStringLiteral("Company Name : "), 0, sDBEdit1);
+    grid->addWidget(sDBEdit1, 0, 1);
+
+    sDBRichEdit1 = new DbMemo(c, QStringLiteral("company_address"), this);
+    sDBRichEdit1->setObjectName(QStringLiteral("sDBRichEdit1"));
+    sDBRichEdit1->setCapitals(true);
+    sDBRichEdit1->setFixedHeight(90);
+    sDBRichEdit1->setHelpText(QStringLiteral("Enter the company Address.  Up to 100 characters."));
+    label(QStringLiteral("Company Address : "), 1, sDBRichEdit1);
+    grid->addWidget(sDBRichEdit1, 1, 1);
+
+    TzEdit1 = new DbMaskEdit(c, QStringLiteral("company_telephone"), this);
+    TzEdit1->setObjectName(QStringLiteral("TzEdit1"));
+    TzEdit1->setFixedWidth(140);
+    TzEdit1->setHelpText(
+        QStringLiteral("Enter the Company Phone Number.  IE: 5050001234 will show as (555)-000-1234"));
+    label(QStringLiteral("Company Telephone : "), 2, TzEdit1);
+    grid->addWidget(TzEdit1, 2, 1, Qt::AlignLeft);
+
+    sDBEdit2 = new DbEdit(c, QStringLiteral("company_website"), this);
+    sDBEdit2->setObjectName(QStringLiteral("sDBEdit2"));
+    sDBEdit2->setHelpText(QStringLiteral("Enter theCcompany web Site Address.  up to 50 characters."));
+    label(QStringLiteral("Company Web Site : "), 3, sDBEdit2);
+    grid->addWidget(sDBEdit2, 3, 1);
+    grid->setColumnStretch(1, 1);
+    body->addLayout(grid);
+
+    auto *logoRow = new QHBoxLayout;
+    companylogo = new DbImage(c, QStringLiteral("company_graphic"), this);
+    companylogo->setObjectName(QStringLiteral("companylogo"));
+    companylogo->setReadOnly(true);   // the logo is loaded through its button only
+    companylogo->setFocusPolicy(Qt::NoFocus);
+    companylogo->setFixedSize(220, 150);
+    logoRow->addStretch();
+    logoRow->addWidget(companylogo);
+    speed1 = new QPushButton(QStringLiteral("&Select a Graphic"), this);
+    speed1->setObjectName(QStringLiteral("speed1"));
+    speed1->setAutoDefault(false);
+    speed1->setMinimumWidth(140);
+    logoRow->addWidget(speed1, 0, Qt::AlignBottom);
+    logoRow->addStretch();
+    body->addLayout(logoRow);
+    body->addStretch(1);
+
+    auto *navRow = new QHBoxLayout;
+    sDBNavigator1 = new DbNavigator(c, this);
+    sDBNavigator1->setObjectName(QStringLiteral("sDBNavigator1"));
+    sDBNavigator1->setVisibleButtons(
+        {DbNavigator::Delete, DbNavigator::Edit, DbNavigator::Post, DbNavigator::Cancel, DbNavigator::Refresh});
+    navRow->addStretch();
+    navRow->addWidget(sDBNavigator1);
+    navRow->addSpacing(20);
+    sBitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    sBitBtn1->setAutoDefault(false);
+    sBitBtn1->setMinimumWidth(100);
+    navRow->addWidget(sBitBtn1);
+    navRow->addStretch();
+    body->addLayout(navRow);
+
+    m_infobar = new InfoBar(this);
+    outer->addWidget(m_infobar);
+
+    setHoverHelp(companylogo, m_infobar, QStringLiteral("Click on the [Select a Graphic] button, to Select a graphic!"));
+    setHoverHelp(speed1, m_infobar, QStringLiteral("Click this button to select a Company Logo.  BMP or JPG."));
+    setHoverHelp(sBitBtn1, m_infobar,
+                 QStringLiteral("Click this button to Exit the company Data Screen and return to the Main Screen."));
+
+    connect(speed1, &QPushButton::clicked, this, [this] { speed1Click(); });
+    connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
+}
+
+Tcompanyscreen::~Tcompanyscreen() = default;
+
+bool Tcompanyscreen::speed1Click()
+{
+    return choosePicture(m_company.get(), QStringLiteral("company_graphic"));
+}
+
+bool Tcompanyscreen::sBitBtn1Click()
+{
+    // Refused: the error has been shown; the focus stays where the entry is corrected.
+    if (!postIfEditing(m_company.get()))
+        return false;
+    done(QDialog::Accepted);   // hides the screen; `company` stays open
+    return true;
+}
+
+void Tcompanyscreen::reject() { sBitBtn1Click(); }
+
+void Tcompanyscreen::showEvent(QShowEvent *e)
+{
+    if (!e->spontaneous() && !m_centred) {
+        centreOnScreen(this);
+        m_centred = true;
+    }
+    QDialog::showEvent(e);
+}
+
+ScreenOpener makeCompanyScreen(Database &db, QWidget *mainWindow)
+{
+    auto *screen = new Tcompanyscreen(db, mainWindow);   // owned by the main window
+    return [screen] { screen->exec(); };
+}
+
+} // namespace tamsel
