@@ -137,6 +137,15 @@ TEST_F(StoresListings, InventoryListingsMatchGoldenFiles)
     // The long description and the where-used notes under each item, then an empty line.
     expectGolden(StoresListing::InventoryComplete, "inventory_complete.txt");
     EXPECT_EQ(session().RecordsProcessed, 5);
+    // Straight through the store they print the same.
+    for (const auto &[listing, file] : {std::pair{StoresListing::InventoryQuick, "inventory_quick.txt"},
+                                        std::pair{StoresListing::InventoryLevels, "inventory_levels.txt"},
+                                        std::pair{StoresListing::InventoryComplete, "inventory_complete.txt"}}) {
+        SCOPED_TRACE(file);
+        ReportDecl fast = storesListingDecl(listing);
+        std::get<ListDecl>(fast.body).path = ReadPath::Fast;
+        EXPECT_EQ(toPlainText(buildDocument(reportFromDecl(fast, *tables))), golden(QLatin1String(file)));
+    }
 }
 
 TEST_F(StoresListings, ListingForOneSupplierHasItsTitleOnTheDateLine)
