@@ -307,7 +307,7 @@ QString PageEngine::CutToFit(const QString &text, double width) const
 
 // ------------------------------------------------------------------ the shared frame
 
-void PageEngine::ReportPageHeader(double datePosition, double pageNumberEnd)
+void PageEngine::ReportPageHeader(double datePosition, double pageNumberEnd, bool titleOnDateLine)
 {
     const double middle = GetPageWidth() / 2.0;
     if (m_rule.isEmpty())
@@ -320,7 +320,8 @@ void PageEngine::ReportPageHeader(double datePosition, double pageNumberEnd)
     PrintCenter(m_company, middle);
     CrLf();
     PrintCenter(m_doc.title, middle);
-    CrLf();
+    if (!titleOnDateLine)
+        CrLf();
     PrintLeft(m_dateText, datePosition);
     PrintRight(QStringLiteral("Page : ") + QString::number(m_page), pageNumberEnd);
     CrLf();

@@ -81,8 +81,9 @@ public:
     // Shade for the next data row from the line number: odd none, even 15%.
     void ShadeRowByLine();
     // The standard page header; the inventory reports put the date at 0.2 and the page number
-    // ending at 10 inches.
-    void ReportPageHeader(double datePosition = 0.5, double pageNumberEnd = 8.0);
+    // ending at 10 inches, and the listing for one supplier its title centred on the date line
+    // instead of on a line of its own.
+    void ReportPageHeader(double datePosition = 0.5, double pageNumberEnd = 8.0, bool titleOnDateLine = false);
     // The standard footer: the two record counters of the session.
     void RecordCounterFooter();
 

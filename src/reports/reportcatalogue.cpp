@@ -1,6 +1,7 @@
 #include "reports/reportcatalogue.h"
 
 #include "reports/codelistreports.h"
+#include "reports/storesreports.h"
 
 namespace tamsel::reports {
 
@@ -21,6 +22,7 @@ bool familyAvailable(ReportFamily family)
 {
     switch (family) {
     case ReportFamily::CodeLists:
+    case ReportFamily::Stores:
         return true;
     default:
         return false;
@@ -182,23 +184,23 @@ std::vector<ReportEntry> buildCatalogue()
     add("incidents-by-type", F::People, {R("Safety", "All Incident/Accident By Type", 19)},
         titled("Incident Listing By Types", Portrait));
     // Suppliers
+    using S = StoresListing;
     add("supplier-quick-list", F::Stores,
         {R("Suppliers", "Quick List", 20), on(Screen::Supplier, "&Print Quick List", 1)},
-        titled("Supplier / Contractor Quick Listing", Landscape));
-    add("supplier-full-list", F::Stores, {R("Suppliers", "Full Database", 21)},
-        titled("Full Supplier/Contractor Listing", Landscape));
+        storesListingDecl(S::SupplierQuick));
+    add("supplier-full-list", F::Stores, {R("Suppliers", "Full Database", 21)}, storesListingDecl(S::SupplierCards));
     // Inventory
     add("inventory-quick-list", F::Stores,
         {R("Inventory", "Quick Listing", 22), on(Screen::Inventory, "&Quick Inventory Listing", 2)},
-        titled("Quick Inventory Listing", Landscape));
+        storesListingDecl(S::InventoryQuick));
     add("inventory-full-list", F::Stores,
         {R("Inventory", "Full Database", 23), on(Screen::Inventory, "Complete Inventory Listing", 1)},
-        titled("Complete Inventory Listing", Landscape));
+        storesListingDecl(S::InventoryComplete));
     add("inventory-levels", F::Stores,
         {R("Inventory", "On-Hand VS Levels", 24), on(Screen::Inventory, "&On Hand VS Levels Report", 3)},
-        titled("On Hand/On Order VS Min/Max Listing", Landscape));
+        storesListingDecl(S::InventoryLevels));
     add("inventory-by-supplier", F::Stores, {R("Inventory", "Listing By Supplier", 25, {B::getsupplier})},
-        titled("Listing for Supplier {alt}.", Landscape));
+        storesListingDecl(S::InventoryBySupplier));
     // Exception Report
     add("exceptions", F::People, {R("Exception Report", "Exceptions", 26)},
         titled("Exception Error Report", Landscape));
@@ -322,7 +324,7 @@ std::vector<ReportEntry> buildCatalogue()
     add("single-employee", F::People, {on(Screen::Employee, "Print This &Employee", 3)},
         titled("Single Employee [ {record:emp_name}] ", Portrait));
     add("supplier-full-list-portrait", F::Stores, {on(Screen::Supplier, "&Print Full List", 2)},
-        titled("Full Supplier/Contractor Listing", Portrait));
+        storesListingDecl(StoresListing::SupplierCardsPortrait));
     add("work-order-sheet", F::WorkOrders, {on(Screen::Equipment, "Print Work Order", 1)},
         [&] {
             ReportDecl d = titled("W O R K  O R D E R [ {record:woid} ] ", Portrait);

@@ -126,6 +126,19 @@ QVector<int> positionsOf(const QStringList &fields, const QVector<ColumnDecl> &c
     return p;
 }
 
+// Where each column's worked-out value finds its fields (empty for the other columns).
+QVector<QVector<int>> workedPositionsOf(const QStringList &fields, const QVector<ColumnDecl> &columns)
+{
+    QVector<QVector<int>> p;
+    for (const ColumnDecl &c : columns) {
+        QVector<int> at;
+        for (const QString &f : c.worked.fields)
+            at << positionOf(fields, f);
+        p << at;
+    }
+    return p;
+}
+
 QVector<int> positionsOf(const QStringList &fields, const QVector<FilterDecl> &filters)
 {
     QVector<int> p;
@@ -138,8 +151,11 @@ QStringList fieldsOf(const QVector<ColumnDecl> &columns, const QVector<FilterDec
                      const QString &extra = QString())
 {
     QStringList fields;
-    for (const ColumnDecl &c : columns)
+    for (const ColumnDecl &c : columns) {
         addField(fields, c.field);
+        for (const QString &w : c.worked.fields)
+            addField(fields, w);
+    }
     for (const FilterDecl &f : filters)
         addField(fields, f.field);
     addField(fields, extra);
@@ -208,7 +224,13 @@ const TableDef &tableDef(const QString &table)
 
 } // namespace
 
-QStringList fieldsRead(const ListDecl &d) { return fieldsOf(d.columns, d.filters); }
+QStringList fieldsRead(const ListDecl &d)
+{
+    QStringList fields = fieldsOf(d.columns, d.filters);
+    for (const MemoDecl &m : d.memos)
+        addField(fields, m.field);
+    return fields;
+}
 
 QStringList fieldsRead(const CardDecl &d)
 {
@@ -322,8 +344,16 @@ QVector<Column> layoutColumns(const QVector<ColumnDecl> &columns)
 
 } // namespace
 
-QString cellText(const ColumnDecl &column, int position, const RecordView &row, const ParamValues &params)
+QString cellText(const ColumnDecl &column, int position, const RecordView &row, const ParamValues &params,
+                 const QVector<int> &worked)
 {
+    if (column.field.isEmpty() && column.worked) {
+        QVector<qint64> numbers;
+        for (int at : worked)
+            numbers << (at < 0 || row.isNull(at) ? 0 : row.integer(at));
+        QString text = column.worked.rule(numbers);
+        return column.maxChars > 0 ? text.left(column.maxChars) : text;
+    }
     if (column.field.isEmpty()) {
         QString text = params.text(column.param);
         return column.maxChars > 0 ? text.left(column.maxChars) : text;
@@ -337,12 +367,19 @@ void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, c
 {
     const QStringList fields = fieldsRead(decl);
     const QVector<int> cells = positionsOf(fields, decl.columns);
+    const QVector<QVector<int>> worked = workedPositionsOf(fields, decl.columns);
     const QVector<int> tests = positionsOf(fields, decl.filters);
+    QVector<int> memos;
     ListLayout layout;
     layout.columns = layoutColumns(decl.columns);
     layout.linesLeftRule = decl.linesLeftRule;
     layout.countSkipped = decl.countSkipped;
     layout.printTitles = decl.printTitles;
+    layout.blankLinesAfterRow = decl.blankLinesAfterRow;
+    for (const MemoDecl &m : decl.memos) {
+        layout.memoCells << MemoCell{m.position, m.width, BoxAll};
+        memos << positionOf(fields, m.field);
+    }
     ListWalk walk(engine, layout, decl.shadeRows, decl.blankAfterTitles);
     walk.begin();
     const RecordFn offer = [&](const RecordView &row) {
@@ -353,8 +390,11 @@ void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, c
         }
         walk.startRow();
         for (int i = 0; i < decl.columns.size(); ++i)
-            walk.cell(cellText(decl.columns[i], cells[i], row, params));
-        walk.endRow();
+            walk.cell(cellText(decl.columns[i], cells[i], row, params, worked[i]));
+        walk.endLine();
+        for (int i = 0; i < decl.memos.size(); ++i)
+            walk.memo(i, decl.memos[i].heading, memos[i] < 0 ? QString() : row.text(memos[i]));
+        walk.endRecord();
     };
     if (decl.path == ReadPath::Cursor)
         walkCursor(tables.cursor(decl.table, decl.index, decl.cursorCopy), fields, offer);
@@ -397,10 +437,12 @@ void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables
 {
     const QStringList outerFields = fieldsOf(decl.outerColumns, decl.outerFilters, decl.outerKey);
     const QVector<int> outerCells = positionsOf(outerFields, decl.outerColumns);
+    const QVector<QVector<int>> outerWorked = workedPositionsOf(outerFields, decl.outerColumns);
     const QVector<int> outerTests = positionsOf(outerFields, decl.outerFilters);
     const int keyAt = positionOf(outerFields, decl.outerKey);
     const QStringList innerFields = fieldsOf(decl.innerColumns, decl.innerFilters, decl.innerLink);
     const QVector<int> innerCells = positionsOf(innerFields, decl.innerColumns);
+    const QVector<QVector<int>> innerWorked = workedPositionsOf(innerFields, decl.innerColumns);
     const QVector<int> innerTests = positionsOf(innerFields, decl.innerFilters);
     const int linkAt = positionOf(innerFields, decl.innerLink);
     // On the fast path a whole-number link is asked of the store, which then reads only the group's rows.
@@ -435,7 +477,7 @@ void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables
         }
         QStringList texts;
         for (int i = 0; i < decl.outerColumns.size(); ++i)
-            texts << cellText(decl.outerColumns[i], outerCells[i], outer, params);
+            texts << cellText(decl.outerColumns[i], outerCells[i], outer, params, outerWorked[i]);
         const QString key = keyAt < 0 ? QString() : TrimTrailing(outer.text(keyAt));
         walk.startGroup(texts);
         innerRows(key, [&](const RecordView &inner) {
@@ -447,7 +489,7 @@ void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables
             }
             walk.startInnerRow();
             for (int i = 0; i < decl.innerColumns.size(); ++i)
-                walk.cell(cellText(decl.innerColumns[i], innerCells[i], inner, params));
+                walk.cell(cellText(decl.innerColumns[i], innerCells[i], inner, params, innerWorked[i]));
             walk.endInnerRow();
         });
         walk.endGroup();
@@ -470,6 +512,7 @@ Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QStrin
     r.noFooter = decl.noFooter;
     r.headerDatePosition = decl.headerDatePosition;
     r.headerPageNumberEnd = decl.headerPageNumberEnd;
+    r.titleOnDateLine = decl.titleOnDateLine;
     ReportTables *t = &tables;
     std::visit(
         [&](const auto &body) {

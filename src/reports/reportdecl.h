@@ -53,6 +53,14 @@ struct ParamValues {
     QString text(Param p) const;
 };
 
+// A value worked out from fields of the row read as whole numbers (no value counts 0), such
+// as the stock-level difference and message: the fields, in the order the rule takes them.
+struct WholeNumberRule {
+    QStringList fields;
+    std::function<QString(const QVector<qint64> &numbers)> rule;
+    explicit operator bool() const { return bool(rule); }
+};
+
 struct ColumnDecl {
     QString field;                 // the field printed; empty with `param`: a parameter's value
     QString title;                 // the column title on page 1
@@ -62,6 +70,7 @@ struct ColumnDecl {
     Display display = Display::Text;
     int maxChars = 0;              // only the first characters (0: all)
     Param param = Param::None;     // a parameter printed in every row instead of a field
+    WholeNumberRule worked;        // with no field: the value this rule works out
 };
 
 enum class FilterTest {
@@ -87,11 +96,22 @@ enum class ReadPath {
     Fast,     // Database::select in the index's order, reading only the fields the report uses
 };
 
+// A memo printed under each row of a list in a boxed cell of its own: its heading on the
+// first line, then each line of the field, trimmed.
+struct MemoDecl {
+    QString field;
+    QString heading;
+    double position = 0.8;
+    double width = 5.1;
+};
+
 struct ListDecl {
     QString table;
     QString index;
     int cursorCopy = 0;              // which of the screen's cursors on the table (equipment has two)
     QVector<ColumnDecl> columns;
+    QVector<MemoDecl> memos;         // under each row, in order (at most two)
+    int blankLinesAfterRow = 0;      // empty lines that close each record
     QVector<FilterDecl> filters;     // every one must hold
     bool countSkipped = false;       // filtered rows add to RecordsSkipped
     int linesLeftRule = 5;           // a new page when fewer lines are left and more rows follow
@@ -144,6 +164,7 @@ struct ReportDecl {
     bool noFooter = false;
     double headerDatePosition = 0.5;
     double headerPageNumberEnd = 8.0;
+    bool titleOnDateLine = false;    // the title centred on the date line (the listing for one supplier)
     bool hasBody() const { return body.index() != 0; }
 };
 
@@ -166,7 +187,8 @@ QStringList titleNames(const QString &tmpl);
 
 // ---------------------------------------------------------------- walks
 
-// The fields a declaration reads: its columns' fields, its filters' fields and its link, once each.
+// The fields a declaration reads: its columns' fields (those a worked-out value reads too), its
+// memos' fields, its filters' fields and its link, once each.
 QStringList fieldsRead(const ListDecl &d);
 QStringList fieldsRead(const CardDecl &d);
 
@@ -193,8 +215,10 @@ void walkFast(Database &db, const QString &table, const QString &index, const QS
 // Does a row pass the filters?  `columns` gives each filter's field position in the row.
 bool passes(const QVector<FilterDecl> &filters, const QVector<int> &columns, const RecordView &row,
             const ParamValues &params);
-// The text a column shows for a row.
-QString cellText(const ColumnDecl &column, int position, const RecordView &row, const ParamValues &params);
+// The text a column shows for a row.  `position` is where its field is in the row; a worked-out
+// value reads its fields at `worked` (in the order of its rule's fields).
+QString cellText(const ColumnDecl &column, int position, const RecordView &row, const ParamValues &params,
+                 const QVector<int> &worked = {});
 
 // The layout bodies over a declaration.
 void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, const ParamValues &params);

@@ -71,7 +71,19 @@ ListWalk::ListWalk(PageEngine &engine, const ListLayout &layout, bool shadeRows,
 void ListWalk::begin()
 {
     resetRecordCounters();
-    defineColumns(m_engine, m_layout.columns, m_layout.boxBits);
+    if (!m_layout.memoCells.isEmpty()) {
+        // Each memo cell is a set of its own (2, 3); the row's cells are set 1.
+        for (int i = 0; i < m_layout.memoCells.size() && i < 2; ++i) {
+            const MemoCell &m = m_layout.memoCells[i];
+            m_engine.ClearTabs();
+            m_engine.SetTab(m.position, Justify::Left, m.width, CellMargin, m.boxBits, 0);
+            m_engine.SaveTabs(2 + i);
+        }
+        defineColumns(m_engine, m_layout.columns, m_layout.boxBits);
+        m_engine.SaveTabs(1);
+    } else {
+        defineColumns(m_engine, m_layout.columns, m_layout.boxBits);
+    }
     if (m_layout.printTitles) {
         for (const Column &c : m_layout.columns)
             m_engine.PrintTab(c.title);
@@ -98,9 +110,29 @@ void ListWalk::startRow()
         m_engine.ShadeRowByLine();
 }
 
-void ListWalk::endRow()
+void ListWalk::endLine()
 {
     m_engine.CrLf();
+}
+
+void ListWalk::memo(int n, const QString &heading, const QString &text)
+{
+    QStringList lines = memoLines(text);
+    lines.prepend(heading);
+    for (const QString &l : lines) {
+        keepFooterClear(m_engine);
+        m_engine.RestoreTabs(2 + n);
+        m_engine.PrintTab(l);
+        m_engine.CrLf();
+    }
+}
+
+void ListWalk::endRecord()
+{
+    if (!m_layout.memoCells.isEmpty())
+        m_engine.RestoreTabs(1);
+    for (int i = 0; i < m_layout.blankLinesAfterRow; ++i)
+        m_engine.CrLf();
     ++session().RecordsProcessed;
     m_breakPending = true;
 }
@@ -173,6 +205,8 @@ void CardWalk::begin()
 void CardWalk::arrive()
 {
     breakIfPending(m_engine, m_breakPending, m_layout.linesLeftRule);
+    if (m_closePending)
+        closeCard();
 }
 
 void CardWalk::skipped()
@@ -212,14 +246,30 @@ void CardWalk::memo(const QString &label, const QString &text)
 
 void CardWalk::endCard()
 {
+    if (m_layout.closingRule) {
+        keepFooterClear(m_engine);
+        m_engine.PrintCenter(RepeatChar(QLatin1Char('-'), 200), m_engine.GetPageWidth() / 2.0);
+        m_engine.CrLf();
+    }
+    m_breakPending = true;
+    if (m_layout.breakBeforeBlankLines)
+        m_closePending = true;   // once it is known whether another card follows
+    else
+        closeCard();
+}
+
+void CardWalk::closeCard()
+{
+    m_closePending = false;
     for (int i = 0; i < m_layout.blankLinesAfter; ++i)
         m_engine.CrLf();
     ++session().RecordsProcessed;
-    m_breakPending = true;
 }
 
 void CardWalk::end()
 {
+    if (m_closePending)
+        closeCard();
     m_engine.RestoreTabs(1);
 }
 

@@ -44,12 +44,22 @@ struct ListRow {
 // Fills the next record and returns true, or returns false at the end of the table.
 using RowSource = std::function<bool(ListRow &)>;
 
+// A cell of its own for a memo printed under each row of a list (cell sets 2 and 3; the
+// row's cells are set 1).
+struct MemoCell {
+    double position = 0.8;
+    double width = 5.1;
+    int boxBits = BoxAll;
+};
+
 struct ListLayout {
     QVector<Column> columns;
     int linesLeftRule = 5;       // a new page when fewer lines are left and more records follow
     bool countSkipped = false;   // add filtered records to RecordsSkipped
     bool printTitles = true;
     int boxBits = BoxAll;
+    QVector<MemoCell> memoCells;   // at most two
+    int blankLinesAfterRow = 0;    // empty lines that close each record
 };
 
 // The common list body: counters to 0, the columns, the title row (page 1 only) and an empty
@@ -61,7 +71,9 @@ RowSource rowsFrom(const QVector<ListRow> &rows);
 
 // The list walk: begin() resets the counters, defines the cells and prints the title row;
 // then each record is offered: arrive() first (the page-break rule of the row before, now
-// that a record follows), then skipped() or a row (startRow, cell ..., endRow).
+// that a record follows), then skipped() or a row (startRow, cell ..., endRow).  A row with
+// memos under it ends its line with endLine(), prints each memo (memo) and ends with
+// endRecord(); the row's shade stays in force for its memo lines.
 class ListWalk {
 public:
     ListWalk(PageEngine &engine, const ListLayout &layout, bool shadeRows = true, bool blankAfterTitles = true);
@@ -70,7 +82,11 @@ public:
     void skipped();
     void startRow();
     void cell(const QString &text) { m_engine.PrintTab(text); }
-    void endRow();
+    void endRow() { endLine(); endRecord(); }
+    void endLine();
+    // Memo n of the layout: its heading on a line, then each line of the text, trimmed.
+    void memo(int n, const QString &heading, const QString &text);
+    void endRecord();
     void offer(const ListRow &row);   // arrive, then skipped or the whole row
 private:
     PageEngine &m_engine;
@@ -102,6 +118,10 @@ struct CardLayout {
     int linesLeftRule = 18;       // 12 on supplier cards
     bool countSkipped = false;
     bool shadeRows = false;
+    bool closingRule = false;     // the 200-dash rule, centred, on a line of its own ends each card
+    // The page-break rule is tested before the empty lines that end a card, which then open the
+    // next page, and the card is counted after them (supplier cards).
+    bool breakBeforeBlankLines = false;
 };
 
 // Card body: set 1 = boxed label + value cells, set 2 = one unboxed memo cell.  A card that
@@ -122,9 +142,11 @@ public:
     void end();
     void offer(const CardRecord &card);
 private:
+    void closeCard();   // the empty lines and the count
     PageEngine &m_engine;
     const CardLayout &m_layout;
     bool m_breakPending = false;
+    bool m_closePending = false;
 };
 
 // Memo text as lines, each trimmed, without the empty lines at its end.

@@ -27,7 +27,8 @@ ReportDocument buildDocument(const Report &report, const std::function<void(int)
     } else {
         const double dateAt = report.headerDatePosition;
         const double pageAt = report.headerPageNumberEnd;
-        engine.setHeader([dateAt, pageAt](PageEngine &e) { e.ReportPageHeader(dateAt, pageAt); });
+        const bool onDateLine = report.titleOnDateLine;
+        engine.setHeader([dateAt, pageAt, onDateLine](PageEngine &e) { e.ReportPageHeader(dateAt, pageAt, onDateLine); });
     }
     if (report.footer)
         engine.setFooter(report.footer);

@@ -48,6 +48,7 @@ struct Report {
     bool presetPrinter = false;    // the output options start on the printer
     double headerDatePosition = 0.5;
     double headerPageNumberEnd = 8.0;
+    bool titleOnDateLine = false;  // the title centred on the date line, not on a line of its own
     bool noFooter = false;         // a report without the counter footer
 };
 

@@ -2,6 +2,7 @@
 #include "admin/RecNoLbl_ui.h"
 #include "app/dialogs.h"
 #include "app/pictures.h"
+#include "reports/screenreports_ui.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbimage.h"
 #include "widgets/dblookupcombo.h"
@@ -76,6 +77,9 @@ Tinventoryscreen::Tinventoryscreen(Database &db, QWidget *parent)
     m_supplier->open();
     m_company->open();
     setClosePosts({m_inventory.get()});
+    m_reports = std::make_unique<reports::ScreenReports>(db, this, std::initializer_list<TableCursor *>{
+                                                                        m_inventory.get(), m_company.get()});
+    m_startReport = [this](const QString &name) { m_reports->run(name); };
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -83,8 +87,8 @@ Tinventoryscreen::Tinventoryscreen(Database &db, QWidget *parent)
     menu = new QMenuBar(this);
     menu->setObjectName("MainMenu1");
     outer->setMenuBar(menu);
-    const char *const reportItems[][2] = {{"Complete Inventory Listing", "inventory-complete"},
-                                          {"&Quick Inventory Listing", "inventory-quick"},
+    const char *const reportItems[][2] = {{"Complete Inventory Listing", "inventory-full-list"},
+                                          {"&Quick Inventory Listing", "inventory-quick-list"},
                                           {"&On Hand VS Levels Report", "inventory-levels"}};
     for (const auto &item : reportItems) {
         QAction *a = menu->addAction(QString::fromUtf8(item[0]));
@@ -219,6 +223,8 @@ DbEdit *Tinventoryscreen::edit(const QString &field) const
 }
 
 QAction *Tinventoryscreen::reportAction(int n) const { return m_reportActions.at(size_t(n)); }
+
+void Tinventoryscreen::setReportRunner(ReportRunner runner) { m_reports->setRunner(std::move(runner)); }
 
 void Tinventoryscreen::sSpeedButton1Click()
 {

@@ -13,6 +13,11 @@ class QPushButton;
 class QTabWidget;
 class QAction;
 
+namespace tamsel::reports {
+class ScreenReports;
+struct Report;
+}
+
 namespace tamsel {
 
 class DbEdit;
@@ -46,9 +51,13 @@ public:
     void sSpeedButton2Click();   // "Find Inventory Number"
     void sSpeedButton3Click();   // "Find Inventory Description"
 
-    // Starts a report by its catalogue name (the menu's three listings).
+    // Starts a report by its catalogue name (the menu's three listings); by default the
+    // catalogue's report over the screen's own cursors, in the order the items stand in.
     using ReportStarter = std::function<void(const QString &name)>;
     void setReportStarter(ReportStarter starter) { m_startReport = std::move(starter); }
+    // Where those reports go; by default the output options and the chosen destination.
+    using ReportRunner = std::function<void(const reports::Report &)>;
+    void setReportRunner(ReportRunner runner);
 
 private:
     Database &m_db;
@@ -61,6 +70,7 @@ private:
     QTabWidget *sPageControl1 = nullptr;
     QMenuBar *menu = nullptr;
     std::vector<QAction *> m_reportActions;
+    std::unique_ptr<reports::ScreenReports> m_reports;   // over the screen's own cursors
     ReportStarter m_startReport;
 };
 

@@ -1,5 +1,6 @@
 #include "stores/supplierscrn.h"
 #include "admin/RecNoLbl_ui.h"
+#include "reports/screenreports_ui.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbmemo.h"
@@ -63,6 +64,9 @@ Tsupplierscreen::Tsupplierscreen(Database &db, QWidget *parent)
     m_supplier->open();
     m_company->open();
     setClosePosts({m_supplier.get()});
+    m_reports = std::make_unique<reports::ScreenReports>(db, this, std::initializer_list<TableCursor *>{
+                                                                        m_supplier.get(), m_company.get()});
+    m_startReport = [this](const QString &name) { m_reports->run(name); };
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -139,7 +143,7 @@ Tsupplierscreen::Tsupplierscreen(Database &db, QWidget *parent)
     outer->addWidget(bar);
 
     connect(sBitBtn2, &QPushButton::clicked, this, [this] { printList("supplier-quick-list"); });
-    connect(sBitBtn3, &QPushButton::clicked, this, [this] { printList("supplier-full-list"); });
+    connect(sBitBtn3, &QPushButton::clicked, this, [this] { printList("supplier-full-list-portrait"); });
 }
 
 Tsupplierscreen::~Tsupplierscreen() = default;
@@ -151,6 +155,8 @@ DbEdit *Tsupplierscreen::edit(const QString &field) const
             return e;
     return nullptr;
 }
+
+void Tsupplierscreen::setReportRunner(ReportRunner runner) { m_reports->setRunner(std::move(runner)); }
 
 void Tsupplierscreen::screenShown() { m_edits.front()->setFocus(Qt::OtherFocusReason); }
 

@@ -10,6 +10,11 @@
 
 class QPushButton;
 
+namespace tamsel::reports {
+class ScreenReports;
+struct Report;
+}
+
 namespace tamsel {
 
 class DbEdit;
@@ -33,8 +38,13 @@ public:
     QPushButton *quickListButton() const { return sBitBtn2; }
     QPushButton *fullListButton() const { return sBitBtn3; }
 
+    // Starts a report by its catalogue name (the two print buttons); by default the
+    // catalogue's report over the screen's own cursors.
     using ReportStarter = std::function<void(const QString &name)>;
     void setReportStarter(ReportStarter starter) { m_startReport = std::move(starter); }
+    // Where those reports go; by default the output options and the chosen destination.
+    using ReportRunner = std::function<void(const reports::Report &)>;
+    void setReportRunner(ReportRunner runner);
 
 protected:
     void screenShown() override;
@@ -48,6 +58,7 @@ private:
     DbNavigator *sDBNavigator1 = nullptr;
     TRecNoLabel *recNo = nullptr;
     QPushButton *sBitBtn2 = nullptr, *sBitBtn3 = nullptr;
+    std::unique_ptr<reports::ScreenReports> m_reports;   // over the screen's own cursors
     ReportStarter m_startReport;
 };
 

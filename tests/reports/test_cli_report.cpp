@@ -1,14 +1,17 @@
-// tamsel-cli report: the list of reports, a code-list report written as text (the same text
-// the Reports screen's button builds) and as PDF, and the refused requests (status 2).
+// tamsel-cli report: the list of reports, a code-list report and two stores listings written
+// as text (the same text the screens' buttons build) and as PDF, and the refused requests
+// (status 2).
 #include <gtest/gtest.h>
 
 #include "app/session.h"
 #include "data/tablecursor.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportscrn.h"
+#include "stores/inventoryscrn.h"
 #include "testsupport.h"
 
 #include <QFile>
+#include <QAction>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -96,7 +99,13 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
         "complete-log\tReports screen, tab \"Daily Log\": button \"Print Complete Log\" | daily-log screen: button "
         "\"Print complete Log\"\t-\tnot available yet",
         "single-employee\temployee screen: button \"Print This &Employee\"\t-\tnot available yet",
-        "supplier-full-list-portrait\tsupplier screen: button \"&Print Full List\"\t-\tnot available yet",
+        "supplier-full-list-portrait\tsupplier screen: button \"&Print Full List\"\t-\tavailable",
+        "inventory-quick-list\tReports screen, tab \"Inventory\": button \"Quick Listing\" | inventory screen: button "
+        "\"&Quick Inventory Listing\"\t-\tavailable",
+        "inventory-by-supplier\tReports screen, tab \"Inventory\": button \"Listing By Supplier\", then box "
+        "\"Select a supplier : \" (getsupplier)\t--alt-choice\tavailable",
+        "supplier-quick-list\tReports screen, tab \"Suppliers\": button \"Quick List\" | supplier screen: button "
+        "\"&Print Quick List\"\t-\tavailable",
         "this-days-log\tdaily-log screen: button \"Print this days Log\"\t-\tnot available yet",
         "daily-log-between-dates\tdaily-log screen: button \"Print Between Dates\", then boxes \"Starting Date : \" "
         "(startdate), \"Ending Date : \" (enddate)\t--from --to\tnot available yet",
@@ -131,6 +140,50 @@ TEST_F(CliReport, CodeListTextEqualsWhatTheScreenBuilds)
         EXPECT_EQ(written, built);
         EXPECT_TRUE(written.contains(QStringLiteral("ACME PLANT")));
     }
+}
+
+TEST_F(CliReport, StoresListingsEqualWhatTheScreensBuild)
+{
+    // The listing for one supplier as the Reports screen's box starts it, and the stock levels
+    // as the inventory screen's menu starts them, over each screen's own cursors.
+    addRow(*t.db, "inventory", {{"inv_number", "3001"}, {"inv_short_desc", "PUMP IMPELLER"}, {"inv_onHand", "5"},
+                                {"inv_min", "5"}, {"inv_max", "10"}, {"inv_sup", "NORTHERN BEARINGS  "}});
+    addRow(*t.db, "inventory", {{"inv_number", "1001"}, {"inv_short_desc", "BEARING 6205"}, {"inv_onHand", "12"},
+                                {"inv_onorder", "3"}, {"inv_max", "10"}, {"inv_sup", "VOLTA"}});
+    addRow(*t.db, "supplier", {{"sup_name", "NORTHERN BEARINGS"}});
+    const QString bySupplier = t.file(QStringLiteral("by-supplier.txt"));
+    const QString levels = t.file(QStringLiteral("levels.txt"));
+    CliResult r = runCli(reportArgs({QStringLiteral("inventory-by-supplier"), QStringLiteral("--alt-choice"),
+                                     QStringLiteral("NORTHERN BEARINGS"), QStringLiteral("--out"), bySupplier}));
+    ASSERT_EQ(r.status, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Wrote inventory-by-supplier (1 page)"))) << qPrintable(r.out);
+    r = runCli(reportArgs({QStringLiteral("inventory-levels"), QStringLiteral("--out"), levels}));
+    ASSERT_EQ(r.status, 0) << qPrintable(r.err);
+    auto read = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    Treportsscreen screen(*t.db);
+    QString built;
+    screen.setReportRunner([&](const ReportEntry &, const Report *report) {
+        ASSERT_NE(report, nullptr);
+        built = toPlainText(buildDocument(*report));
+    });
+    screen.button(QStringLiteral("Inventory"), QStringLiteral("Listing By Supplier"))->click();
+    screen.setBoxText(QStringLiteral("getsupplier"), QStringLiteral("NORTHERN BEARINGS"));
+    ASSERT_TRUE(screen.leaveBox(QStringLiteral("getsupplier")));
+    EXPECT_EQ(read(bySupplier), built);
+    EXPECT_TRUE(built.contains(QStringLiteral("Listing for Supplier NORTHERN BEARINGS.")));
+    EXPECT_TRUE(built.contains(QStringLiteral("PUMP IMPELLER")));
+    EXPECT_FALSE(built.contains(QStringLiteral("BEARING 6205")));
+
+    Tinventoryscreen inventory(*t.db);
+    built.clear();
+    inventory.setReportRunner([&](const Report &report) { built = toPlainText(buildDocument(report)); });
+    inventory.reportAction(2)->trigger();
+    EXPECT_EQ(read(levels), built);
+    EXPECT_TRUE(built.contains(QStringLiteral("Level too Low.Level")));   // the message cut to its cell
 }
 
 TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
@@ -195,7 +248,9 @@ TEST_F(CliReport, EveryReportOfTheCatalogueIsReachedByName)
             EXPECT_EQ(r.status, 0) << qPrintable(r.err);
             QFile f(out);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(e.title()));
+            TitleValues values;
+            values.params.altChoice = QStringLiteral("ANYTHING");
+            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(fillTitle(e.title(), values)));
         } else {
             EXPECT_EQ(r.status, 2);
             EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this version"))) << qPrintable(r.err);

@@ -437,6 +437,13 @@ TEST(Catalogue, NamesTitlesAndDeclarationsHoldTogether)
             for (const QString &f : fieldsRead(*l))
                 EXPECT_NE(table->field(f), nullptr) << qPrintable(f);
         }
+        if (const auto *c = std::get_if<CardDecl>(&e.decl.body)) {
+            const TableDef *table = findTable(c->table);
+            ASSERT_NE(table, nullptr);
+            EXPECT_NE(table->index(c->index), nullptr);
+            for (const QString &f : fieldsRead(*c))
+                EXPECT_NE(table->field(f), nullptr) << qPrintable(f);
+        }
     }
     EXPECT_EQ(reportsScreenTabs(),
               (QStringList{"Department", "Failure Codes", "Locations", "Priority Codes", "Trades", "Warranty Types",
@@ -490,7 +497,7 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
         ++available;
         const ReportDocument doc = buildDocument(buildReport(e, tables));
         EXPECT_EQ(doc.pageCount(), 1);
-        EXPECT_TRUE(toPlainText(doc).contains(e.title()));
+        EXPECT_TRUE(toPlainText(doc).contains(fillTitle(e.title(), TitleValues{ParamValues::fromSession(), {}, {}})));
     }
-    EXPECT_EQ(available, 9);   // the code lists
+    EXPECT_EQ(available, 16);   // the code lists and the stores listings
 }

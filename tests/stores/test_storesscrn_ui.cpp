@@ -1,10 +1,11 @@
 // The stores screens: the inventory finds and picture, the stock-adjustment entry, the
-// supplier e-mail, telephone and quick find grid.
+// supplier e-mail, telephone and quick find grid, and the listings each screen prints.
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
 #include "admin/RecNoLbl_ui.h"
 #include "app/helpers.h"
 #include "app/session.h"
+#include "reports/reportcatalogue.h"
 #include "stores/inventoryscrn.h"
 #include "stores/stockadjustscrn.h"
 #include "stores/supplierscrn.h"
@@ -13,6 +14,7 @@
 #include "widgets/dbimage.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/infobar.h"
+#include <QAction>
 #include <QImage>
 #include <QPushButton>
 #include <QSpinBox>
@@ -162,4 +164,131 @@ TEST(SupplierScreen, SmallLettersTelephoneAndQuickFindGrid)
     EXPECT_EQ(sup->field("sup_name").asString(), "VOLTA ELECTRIC");
     EXPECT_EQ(screen.edit("sup_name")->text(), "VOLTA ELECTRIC");
     EXPECT_EQ(screen.recNoLabel()->text(), "Record 3 of 3 Total Records");
+}
+
+namespace {
+
+// What a screen's report runner was handed.
+struct Printed {
+    QString title, jobTitle, text;
+    reports::Orientation orientation = reports::Orientation::Portrait;
+};
+
+std::function<void(const reports::Report &)> recordInto(std::vector<Printed> &printed)
+{
+    return [&printed](const reports::Report &report) {
+        printed.push_back({report.title, report.texts.jobTitle, reports::toPlainText(reports::buildDocument(report)),
+                           report.orientation});
+    };
+}
+
+// The lines of a listing that hold one of the texts, in the order printed.
+QStringList linesWith(const QString &text, const QStringList &wanted)
+{
+    QStringList out;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        for (const QString &w : wanted)
+            if (line.contains(w))
+                out << w;
+    return out;
+}
+
+} // namespace
+
+TEST(InventoryScreen, MenuPrintsTheCatalogueListingsInTheOrderTheItemsStandIn)
+{
+    WidgetFixture f;
+    addItems(f);
+    tamsel::test::addRow(*f.t.db, "company", {{"company_name", "NORTHERN PULP"}});
+    Tinventoryscreen screen(*f.t.db, &f.window);
+    TableCursor *inv = screen.inventory();
+
+    // Each menu item names a report the catalogue starts from this screen with that caption.
+    QStringList names;
+    screen.setReportStarter([&](const QString &name) { names << name; });
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        screen.reportAction(n)->trigger();
+        ASSERT_EQ(names.size(), n + 1);
+        const reports::ReportEntry *entry = reports::findReport(names.last());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->available());
+        const reports::Starter *starter = entry->starterOn(reports::Screen::Inventory);
+        ASSERT_NE(starter, nullptr);
+        EXPECT_EQ(starter->button, screen.reportAction(n)->text());
+        EXPECT_EQ(starter->component, n + 1);
+    }
+
+    // By default the screen prints them over its own cursor.
+    Tinventoryscreen fresh(*f.t.db, &f.window);
+    std::vector<Printed> printed;
+    fresh.setReportRunner(recordInto(printed));
+    TableCursor *cursor = fresh.inventory();
+    const QStringList descs{"PUMP IMPELLER", "BEARING 6205", "FUSE 10A"};
+    fresh.reportAction(1)->trigger();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed.back().title, "Quick Inventory Listing");
+    EXPECT_EQ(printed.back().jobTitle, "Tamsel Rave Report");
+    EXPECT_TRUE(printed.back().text.contains("NORTHERN PULP"));
+    EXPECT_EQ(linesWith(printed.back().text, descs), descs);   // as entered
+
+    // After "Find Inventory Description" the listings walk in short-description order, and the
+    // table stands on its first item afterwards.
+    f.dlg.inputAnswers.push_back(QString("fuse"));
+    fresh.sSpeedButton3Click();
+    EXPECT_EQ(cursor->field("inv_short_desc").asString(), "FUSE 10A");
+    fresh.reportAction(2)->trigger();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed.back().title, "On Hand/On Order VS Min/Max Listing");
+    EXPECT_EQ(linesWith(printed.back().text, descs), QStringList({"BEARING 6205", "FUSE 10A", "PUMP IMPELLER"}));
+    EXPECT_EQ(cursor->indexName(), "shortdesc");
+    EXPECT_EQ(cursor->field("inv_short_desc").asString(), "BEARING 6205");
+
+    // An item still being typed is posted first, so the complete listing shows it.
+    fresh.navigator()->click(DbNavigator::Insert);
+    QTest::keyClicks(fresh.edit("inv_number"), "900100");
+    QTest::keyClicks(fresh.edit("inv_short_desc"), "AAA GREASE");
+    fresh.reportAction(0)->trigger();
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed.back().title, "Complete Inventory Listing");
+    EXPECT_EQ(cursor->state(), TableCursor::State::Browse);
+    EXPECT_EQ(linesWith(printed.back().text, {"AAA GREASE", "BEARING 6205"}),
+              QStringList({"AAA GREASE", "BEARING 6205"}));
+    EXPECT_TRUE(f.dlg.texts("error").isEmpty()) << f.dlg.last().toStdString();
+}
+
+TEST(SupplierScreen, PrintButtonsPrintTheQuickListAndTheCards)
+{
+    WidgetFixture f;
+    tamsel::test::addRows(*f.t.db, "supplier", "sup_name", {"VOLTA ELECTRIC", "ACME"});
+    Tsupplierscreen screen(*f.t.db, &f.window);
+
+    QStringList names;
+    screen.setReportStarter([&](const QString &name) { names << name; });
+    screen.quickListButton()->click();
+    screen.fullListButton()->click();
+    ASSERT_EQ(names.size(), 2);
+    for (int n = 0; n < 2; ++n) {
+        const reports::ReportEntry *entry = reports::findReport(names[n]);
+        ASSERT_NE(entry, nullptr) << names[n].toStdString();
+        const reports::Starter *starter = entry->starterOn(reports::Screen::Supplier);
+        ASSERT_NE(starter, nullptr);
+        EXPECT_EQ(starter->button, (n == 0 ? screen.quickListButton() : screen.fullListButton())->text());
+        EXPECT_EQ(starter->component, n + 1);
+    }
+
+    Tsupplierscreen fresh(*f.t.db, &f.window);
+    std::vector<Printed> printed;
+    fresh.setReportRunner(recordInto(printed));
+    fresh.quickListButton()->click();
+    fresh.fullListButton()->click();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0].title, "Supplier / Contractor Quick Listing");
+    EXPECT_EQ(printed[0].orientation, reports::Orientation::Landscape);
+    EXPECT_EQ(linesWith(printed[0].text, {"ACME", "VOLTA ELECTRIC"}), QStringList({"ACME", "VOLTA ELECTRIC"}));
+    EXPECT_EQ(printed[1].title, "Full Supplier/Contractor Listing");
+    EXPECT_EQ(printed[1].orientation, reports::Orientation::Portrait);
+    EXPECT_EQ(printed[1].jobTitle, "Tamsel Rave Report");
+    EXPECT_EQ(linesWith(printed[1].text, {"ACME", "VOLTA ELECTRIC", "Web Site :"}),
+              QStringList({"ACME", "Web Site :", "VOLTA ELECTRIC", "Web Site :"}));
 }
