@@ -4,7 +4,7 @@
 #include "admin/dailylog.h"
 #include "admin/memowrap.h"
 #include "admin/screenparts_ui.h"
-#include "admin/screenreports.h"
+#include "reports/screenreports_ui.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
 #include "app/session.h"
@@ -104,10 +104,8 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent) : QDialog(parent
     m_log->open();
     m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString(), this);
     m_company->open();
-    m_reportTables = std::make_unique<reports::ReportTables>(m_db);
     // The screen's reports read its own rows (this employee, this day) and the company.
-    m_reportTables->useCursor(*m_log);
-    m_reportTables->useCursor(*m_company);
+    m_reports = std::make_unique<reports::ScreenReports>(m_db, this, std::initializer_list<TableCursor *>{m_log.get(), m_company.get()});
     TableCursor *c = m_log.get();
 
     auto *outer = new QVBoxLayout(this);
@@ -151,8 +149,8 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent) : QDialog(parent
         b->setMinimumWidth(170);
         printButtons->addWidget(b);
     }
-    sSpeedButton1->setEnabled(screenReportAvailable(ThisDaysLogReport));
-    sSpeedButton2->setEnabled(screenReportAvailable(CompleteLogReport));
+    sSpeedButton1->setEnabled(reports::ScreenReports::available(ThisDaysLogReport));
+    sSpeedButton2->setEnabled(reports::ScreenReports::available(CompleteLogReport));
     top->addLayout(printButtons);
     body->addLayout(top);
 
@@ -234,7 +232,6 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent) : QDialog(parent
     connect(startdate, &DateBox::changed, this, [this] { startdateChange(); });
     connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
 
-    m_reportRunner = [this](const reports::Report &report) { reports::executeReport(report, this); };
 }
 
 Tdailylogscreen::~Tdailylogscreen()
@@ -316,10 +313,7 @@ void Tdailylogscreen::printReport(const QString &name, const QString &caption)
 {
     if (!postIfEditing(m_log.get()))
         return;
-    reportErrors([&] {
-        if (const auto report = screenReport(name, caption, *m_reportTables))
-            m_reportRunner(*report);
-    });
+    m_reports->run(name, caption);
 }
 
 void Tdailylogscreen::sSpeedButton1Click() { printReport(ThisDaysLogReport, sSpeedButton1->text()); }
@@ -400,4 +394,8 @@ ScreenOpener makeDailyLogScreen(Database &db, QWidget *mainWindow)
     return [screen] { screen->exec(); };
 }
 
+} // namespace tamsel
+
+namespace tamsel {
+void Tdailylogscreen::setReportRunner(ReportRunner runner) { m_reports->setRunner(std::move(runner)); }
 } // namespace tamsel

@@ -21,6 +21,9 @@ class QPushButton;
 class QToolButton;
 
 namespace tamsel {
+namespace reports {
+class ScreenReports;
+}
 
 namespace reports {
 class ReportTables;
@@ -97,7 +100,7 @@ public:
     // and the chosen destination.
     void printReport(const QString &name, const QString &caption);
     using ReportRunner = std::function<void(const reports::Report &)>;
-    void setReportRunner(ReportRunner runner) { m_reportRunner = std::move(runner); }
+    void setReportRunner(ReportRunner runner);
 
     void reject() override;
 
@@ -112,8 +115,7 @@ private:
     Database &m_db;
     std::unique_ptr<TableCursor> m_log;
     std::unique_ptr<TableCursor> m_company;
-    std::unique_ptr<reports::ReportTables> m_reportTables;
-    ReportRunner m_reportRunner;
+    std::unique_ptr<reports::ScreenReports> m_reports;   // its reports read the screen's own rows
     bool m_centred = false;
     bool m_leaving = false;   // the focus is moved by the screen itself: no exit runs
 

@@ -3,7 +3,7 @@
 #include "admin/RecNoLbl_ui.h"
 #include "admin/employees.h"
 #include "admin/screenparts_ui.h"
-#include "admin/screenreports.h"
+#include "reports/screenreports_ui.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
 #include "reports/reportpreview_ui.h"
@@ -139,10 +139,8 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent) : QDialog(parent
     m_department->open();
     m_trades = std::make_unique<TableCursor>(m_db, QStringLiteral("trades"), QStringLiteral("indexname"), this);
     m_trades->open();
-    m_reportTables = std::make_unique<reports::ReportTables>(m_db);
     // The screen's reports read its own rows (this employee, this day) and the company.
-    m_reportTables->useCursor(*m_employee);
-    m_reportTables->useCursor(*m_company);
+    m_reports = std::make_unique<reports::ScreenReports>(m_db, this, std::initializer_list<TableCursor *>{m_employee.get(), m_company.get()});
     TableCursor *c = m_employee.get();
 
     auto *outer = new QVBoxLayout(this);
@@ -315,9 +313,9 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent) : QDialog(parent
     prints->addStretch();
     prints->addWidget(sSpeedButton1);
     body->addLayout(prints);
-    sBitBtn2->setEnabled(screenReportAvailable(SeniorityReport));
-    sBitBtn3->setEnabled(screenReportAvailable(FullListReport));
-    sBitBtn4->setEnabled(screenReportAvailable(ThisEmployeeReport));
+    sBitBtn2->setEnabled(reports::ScreenReports::available(SeniorityReport));
+    sBitBtn3->setEnabled(reports::ScreenReports::available(FullListReport));
+    sBitBtn4->setEnabled(reports::ScreenReports::available(ThisEmployeeReport));
 
     auto *navRow = new QHBoxLayout;
     RecNoLabel1 = new TRecNoLabel(this);
@@ -347,7 +345,6 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent) : QDialog(parent
     connect(sBitBtn5, &QPushButton::clicked, this, [this] { sBitBtn5Click(); });
     connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
 
-    m_reportRunner = [this](const reports::Report &report) { reports::executeReport(report, this); };
 }
 
 Temployeescreen::~Temployeescreen() = default;
@@ -409,10 +406,7 @@ void Temployeescreen::printReport(const QString &name, const QString &caption)
 {
     if (!postIfEditing(m_employee.get()))
         return;
-    reportErrors([&] {
-        if (const auto report = screenReport(name, caption, *m_reportTables))
-            m_reportRunner(*report);
-    });
+    m_reports->run(name, caption);
 }
 
 bool Temployeescreen::sBitBtn1Click()
@@ -432,4 +426,8 @@ ScreenOpener makeEmployeeScreen(Database &db, QWidget *mainWindow)
     return [screen] { screen->exec(); };
 }
 
+} // namespace tamsel
+
+namespace tamsel {
+void Temployeescreen::setReportRunner(ReportRunner runner) { m_reports->setRunner(std::move(runner)); }
 } // namespace tamsel

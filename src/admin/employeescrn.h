@@ -30,6 +30,9 @@ class QLabel;
 class QPushButton;
 
 namespace tamsel {
+namespace reports {
+class ScreenReports;
+}
 
 namespace reports {
 class ReportTables;
@@ -128,7 +131,7 @@ public:
     // posted first).  Where it goes: by default the output options and the rest.
     void printReport(const QString &name, const QString &caption);
     using ReportRunner = std::function<void(const reports::Report &)>;
-    void setReportRunner(ReportRunner runner) { m_reportRunner = std::move(runner); }
+    void setReportRunner(ReportRunner runner);
 
     void reject() override;
 
@@ -138,8 +141,7 @@ protected:
 private:
     Database &m_db;
     std::unique_ptr<TableCursor> m_employee, m_company, m_department, m_trades;
-    std::unique_ptr<reports::ReportTables> m_reportTables;
-    ReportRunner m_reportRunner;
+    std::unique_ptr<reports::ScreenReports> m_reports;   // its reports read the screen's own rows
     bool m_centred = false;
 
     DbEdit *sDBEdit1 = nullptr;                  // emp_name

@@ -18,15 +18,22 @@ ScreenReports::ScreenReports(Database &db, QWidget *screen, std::initializer_lis
 
 ScreenReports::~ScreenReports() = default;
 
-void ScreenReports::run(const QString &name)
+bool ScreenReports::available(const QString &name)
+{
+    const ReportEntry *entry = findReport(name);
+    return entry && entry->available();
+}
+
+void ScreenReports::run(const QString &name, const QString &caption, const QString &picked)
 {
     const ReportEntry *entry = findReport(name);
     if (!entry || !entry->available()) {
-        dialogs().message(QStringLiteral("The report \"%1\" is not available in this version.").arg(name));
+        dialogs().message(QStringLiteral("The report \"%1\" is not available in this version.")
+                              .arg(caption.isEmpty() ? name : QString(caption).remove(QLatin1Char('&'))));
         return;
     }
     reportErrors([&] {
-        Report report = buildReport(*entry, *m_tables);
+        Report report = buildReport(*entry, *m_tables, picked);
         report.texts = ReportTexts::otherScreens();
         m_runner(report);
     });

@@ -30,8 +30,11 @@ public:
     ~ScreenReports();
 
     // Builds the report `name` of the catalogue and hands it to the runner; a report not in
-    // this version says so, a store error is reported in the error box.
-    void run(const QString &name);
+    // this version says so (naming it by `caption`, the button that started it, when given),
+    // a store error is reported in the error box.  `picked` is the text a box chose.
+    void run(const QString &name, const QString &caption = QString(), const QString &picked = QString());
+    // Whether the catalogue can build the report in this version (its button is enabled).
+    static bool available(const QString &name);
 
     // Where a report goes; by default the output options, the status window and the chosen
     // destination (executeReport).  Tests put their own in.

@@ -6,7 +6,7 @@
 #include "../widgets/widgetfixture.h"
 #include "admin/RecNoLbl_ui.h"
 #include "admin/dailylogscrn.h"
-#include "admin/screenreports.h"
+#include "reports/screenreports_ui.h"
 #include "app/session.h"
 #include "widgets/dbdateedit.h"
 #include "widgets/dbedit.h"
@@ -166,7 +166,7 @@ TEST(DailyLogScreen, BetweenDatesBoxesBeepWhenBlankAndHideAfterTheRun)
     EXPECT_FALSE(s.startDate()->isVisible());
     EXPECT_FALSE(s.endDate()->isVisible());
     EXPECT_EQ(f.dlg.beeps, 2);
-    if (screenReportAvailable(Tdailylogscreen::BetweenDatesReport))
+    if (reports::ScreenReports::available(Tdailylogscreen::BetweenDatesReport))
         EXPECT_EQ(run, QStringList{" Log Listing Between [ 12/01/2026 and 12/31/2026 ]"});
     else
         EXPECT_EQ(f.dlg.texts("message"),
@@ -260,7 +260,7 @@ TEST(DailyLogScreen, PrintButtonsStartTheirReportsByName)
         {s.printAllButton(), "complete-log", "Complete Log Listing", true}};
     for (const auto &[button, name, title, footer] : buttons) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(button->isEnabled(), screenReportAvailable(name)) << "as the catalogue says";
+        EXPECT_EQ(button->isEnabled(), reports::ScreenReports::available(name)) << "as the catalogue says";
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
         run.clear();
         f.dlg.clear();
@@ -268,7 +268,7 @@ TEST(DailyLogScreen, PrintButtonsStartTheirReportsByName)
             s.sSpeedButton1Click();
         else
             s.sSpeedButton2Click();
-        if (!screenReportAvailable(name)) {
+        if (!reports::ScreenReports::available(name)) {
             EXPECT_TRUE(run.empty());
             EXPECT_EQ(f.dlg.texts("message"),
                       QStringList{QString("The report \"%1\" is not available in this version.").arg(button->text())});

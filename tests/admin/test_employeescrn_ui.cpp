@@ -6,7 +6,7 @@
 #include "../widgets/widgetfixture.h"
 #include "admin/RecNoLbl_ui.h"
 #include "admin/employeescrn.h"
-#include "admin/screenreports.h"
+#include "reports/screenreports_ui.h"
 #include "app/access.h"
 #include "app/passwords.h"
 #include "app/session.h"
@@ -474,11 +474,11 @@ TEST(EmployeeScreen, PrintButtonsStartTheirReportsByName)
     s.setReportRunner([&](const reports::Report &r) { titles.push_back(r.title); });
     for (const auto &[button, name] : buttons) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(button->isEnabled(), screenReportAvailable(name)) << "as the catalogue says";
+        EXPECT_EQ(button->isEnabled(), reports::ScreenReports::available(name)) << "as the catalogue says";
         f.dlg.clear();
         titles.clear();
         s.printReport(name, button->text());
-        if (screenReportAvailable(name)) {
+        if (reports::ScreenReports::available(name)) {
             EXPECT_EQ(titles.size(), 1u);
         } else {
             EXPECT_TRUE(titles.empty());
