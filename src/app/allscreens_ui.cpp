@@ -1,6 +1,7 @@
 #include "app/allscreens_ui.h"
 #include "admin/picklistscrn.h"
 #include "app/screens.h"
+#include "equipment/equipscrn.h"
 #include "reports/reportscrn.h"
 #include "stores/inventoryscrn.h"
 #include "stores/stockadjustscrn.h"
@@ -13,6 +14,7 @@ void registerAllScreens()
 {
     registerScreenMaker(ScreenId::PickList, makePicklistScreen);
     registerScreenMaker(ScreenId::Inventory, makeInventoryScreen);
+    registerScreenMaker(ScreenId::Equipment, makeEquipmentScreen);
     registerScreenMaker(ScreenId::StockAdjust, makeStockAdjustScreen);
     registerScreenMaker(ScreenId::Supplier, makeSupplierScreen);
     registerScreenMaker(ScreenId::Reports, [](Database &db, QWidget *mainWindow) -> ScreenOpener {
