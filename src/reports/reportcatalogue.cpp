@@ -1,6 +1,7 @@
 #include "reports/reportcatalogue.h"
 
 #include "reports/codelistreports.h"
+#include "reports/equipmentreports.h"
 
 namespace tamsel::reports {
 
@@ -21,6 +22,7 @@ bool familyAvailable(ReportFamily family)
 {
     switch (family) {
     case ReportFamily::CodeLists:
+    case ReportFamily::Equipment:
         return true;
     default:
         return false;
@@ -336,6 +338,11 @@ std::vector<ReportEntry> buildCatalogue()
             d.noFooter = true;
             return d;
         }());
+
+    // The bodies of the families written so far.
+    for (ReportEntry &e : c)
+        if (e.family == F::Equipment)
+            e.decl.body = equipmentReportBody(e.name);
     return c;
 }
 

@@ -490,7 +490,7 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
         ++available;
         const ReportDocument doc = buildDocument(buildReport(e, tables));
         EXPECT_EQ(doc.pageCount(), 1);
-        EXPECT_TRUE(toPlainText(doc).contains(e.title()));
+        EXPECT_TRUE(toPlainText(doc).contains(fillTitle(e.title(), TitleValues{ParamValues::fromSession(), {}, {}}).trimmed()));
     }
-    EXPECT_EQ(available, 9);   // the code lists
+    EXPECT_EQ(available, 26);   // the code lists; the equipment, alarm, log and parts-list reports
 }
