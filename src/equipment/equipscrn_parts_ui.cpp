@@ -139,7 +139,7 @@ void Tequipmentscreen::buildPartsTab(QWidget *page)
     m_partsGrid->setObjectName("sDBGrid4");
     m_partsGrid->bind(m_partslist);
     m_partsGrid->setColumns(
-        {{"equipdesc", "EQuipment", 260}, {"equippart", "  Information", 380}, {"stocknumber", "  Stock Number : ", 140}});
+        {{"equipdesc", "EQuipment", 220}, {"equippart", "  Information", 300}, {"stocknumber", "  Stock Number : ", 140}});
     m_partsGrid->setEnabled(false);
     grids->addWidget(m_partsGrid, 3);
     // The stores items to pick from, hidden until the stock number is entered.  It is bound
