@@ -16,6 +16,9 @@ echo "== table cursor on the million-row tables (on a copy: it writes)"
 cp "$DATA/large.ABS" "$DATA/cursor.ABS"
 "$BIN/bench_cursor" "$DATA/cursor.ABS"
 rm -f "$DATA"/cursor.ABS*
+echo "== equipment screen on the large plant against a small one"
+[ -f "$DATA/small.ABS" ] || "$BIN/makeplant" "$DATA/small.ABS" 0.01
+"$BIN/bench_equip" "$DATA/large.ABS" "$DATA/small.ABS" 7
 echo "== stores screens on 50,000 items with pictures"
 "$BIN/bench_stores" "$DATA"
 echo "== lookup list over stores items that all have pictures"

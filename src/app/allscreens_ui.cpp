@@ -5,6 +5,7 @@
 #include "admin/employeescrn.h"
 #include "admin/picklistscrn.h"
 #include "app/screens.h"
+#include "equipment/equipscrn.h"
 #include "reports/reportscrn.h"
 #include "stores/inventoryscrn.h"
 #include "stores/stockadjustscrn.h"
@@ -17,6 +18,7 @@ void registerAllScreens()
 {
     registerScreenMaker(ScreenId::PickList, makePicklistScreen);
     registerScreenMaker(ScreenId::Inventory, makeInventoryScreen);
+    registerScreenMaker(ScreenId::Equipment, makeEquipmentScreen);
     registerScreenMaker(ScreenId::StockAdjust, makeStockAdjustScreen);
     registerScreenMaker(ScreenId::Supplier, makeSupplierScreen);
     registerScreenMaker(ScreenId::Company, makeCompanyScreen);

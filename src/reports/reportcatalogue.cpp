@@ -2,6 +2,7 @@
 
 #include "reports/codelistreports.h"
 #include "reports/storesreports.h"
+#include "reports/equipmentreports.h"
 
 namespace tamsel::reports {
 
@@ -23,6 +24,7 @@ bool familyAvailable(ReportFamily family)
     switch (family) {
     case ReportFamily::CodeLists:
     case ReportFamily::Stores:
+    case ReportFamily::Equipment:
         return true;
     default:
         return false;
@@ -338,6 +340,11 @@ std::vector<ReportEntry> buildCatalogue()
             d.noFooter = true;
             return d;
         }());
+
+    // The bodies of the families written so far.
+    for (ReportEntry &e : c)
+        if (e.family == F::Equipment)
+            e.decl.body = equipmentReportBody(e.name);
     return c;
 }
 

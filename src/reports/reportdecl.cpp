@@ -6,7 +6,9 @@
 #include "data/tablecursor.h"
 #include "reports/reporttables.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <map>
 
 namespace tamsel::reports {
 
@@ -363,6 +365,65 @@ QString cellText(const ColumnDecl &column, int position, const RecordView &row, 
 
 // ------------------------------------------------------------------ the walks
 
+namespace {
+
+// The lookup columns of one run: each key is searched once, on the index the declaration
+// names; the cursors stand where they stood, on their own index, when the run ends.
+class Lookups {
+public:
+    explicit Lookups(ReportTables &tables) : m_tables(tables) {}
+    ~Lookups()
+    {
+        for (auto &[cursor, index] : m_used) {
+            try {
+                if (cursor->indexName().compare(index, Qt::CaseInsensitive) != 0)
+                    cursor->setIndex(index);
+            } catch (const DbError &) {
+            }
+            cursor->enableControls();
+        }
+    }
+    QString text(const ColumnDecl &column, int position, const RecordView &row)
+    {
+        if (position < 0 || row.isNull(position))
+            return QString();
+        const qint64 key = row.integer(position);
+        const LookupDecl &l = column.lookup;
+        const QString cacheKey = l.table + QLatin1Char('|') + l.index + QLatin1Char('|') + l.field +
+                                 QLatin1Char('|') + QString::number(key);
+        auto hit = m_cache.constFind(cacheKey);
+        if (hit != m_cache.constEnd())
+            return *hit;
+        TableCursor &cursor = m_tables.cursor(l.table, l.index, l.copy);
+        if (!m_used.count(&cursor)) {
+            m_used.emplace(&cursor, cursor.indexName());
+            cursor.disableControls();
+        }
+        if (cursor.indexName().compare(l.index, Qt::CaseInsensitive) != 0)
+            cursor.setIndex(l.index);
+        QString text;
+        if (cursor.findNearest(key)) {
+            const Field f = cursor.field(l.field);
+            switch (column.display) {
+            case Display::Text: text = f.asString(); break;
+            case Display::Trimmed: text = TrimTrailing(f.asString()); break;
+            case Display::Money: text = f.isNull() ? QString() : NumberText(f.asFloat(), 2); break;
+            }
+            if (column.maxChars > 0 && text.size() > column.maxChars)
+                text.truncate(column.maxChars);
+        }
+        m_cache.insert(cacheKey, text);
+        return text;
+    }
+
+private:
+    ReportTables &m_tables;
+    std::map<TableCursor *, QString> m_used;
+    QHash<QString, QString> m_cache;
+};
+
+} // namespace
+
 void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, const ParamValues &params)
 {
     const QStringList fields = fieldsRead(decl);
@@ -381,6 +442,7 @@ void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, c
         memos << positionOf(fields, m.field);
     }
     ListWalk walk(engine, layout, decl.shadeRows, decl.blankAfterTitles);
+    Lookups lookups(tables);
     walk.begin();
     const RecordFn offer = [&](const RecordView &row) {
         walk.arrive();
@@ -390,7 +452,8 @@ void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, c
         }
         walk.startRow();
         for (int i = 0; i < decl.columns.size(); ++i)
-            walk.cell(cellText(decl.columns[i], cells[i], row, params, worked[i]));
+            walk.cell(decl.columns[i].lookup.isSet() ? lookups.text(decl.columns[i], cells[i], row)
+                                                     : cellText(decl.columns[i], cells[i], row, params, worked[i]));
         walk.endLine();
         for (int i = 0; i < decl.memos.size(); ++i)
             walk.memo(i, decl.memos[i].heading, memos[i] < 0 ? QString() : row.text(memos[i]));

@@ -61,6 +61,18 @@ struct WholeNumberRule {
     explicit operator bool() const { return bool(rule); }
 };
 
+// A column printed from another table's row: the row's own field (`ColumnDecl::field`) is the
+// key of a nearest-key search on that table's index (the first row whose key is equal or
+// greater, as the screens' finds land), and `field` of the row found is printed; an empty
+// text when no row has that key or a greater one.  An alarm's machine description is one.
+struct LookupDecl {
+    QString table;                 // empty: no lookup
+    QString index;
+    QString field;                 // the field printed from the row found
+    int copy = 0;                  // which of the report's cursors on that table
+    bool isSet() const { return !table.isEmpty(); }
+};
+
 struct ColumnDecl {
     QString field;                 // the field printed; empty with `param`: a parameter's value
     QString title;                 // the column title on page 1
@@ -71,6 +83,7 @@ struct ColumnDecl {
     int maxChars = 0;              // only the first characters (0: all)
     Param param = Param::None;     // a parameter printed in every row instead of a field
     WholeNumberRule worked;        // with no field: the value this rule works out
+    LookupDecl lookup = {};        // list reports: print a field of the row this one's field finds
 };
 
 enum class FilterTest {

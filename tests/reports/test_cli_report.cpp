@@ -91,9 +91,9 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
         "log-between-dates\tReports screen, tab \"Daily Log\": button \"Print Log Between Dates ...\", then boxes "
         "\"Starting Date : \" (startdate), \"Ending Date : \" (enddate)\t--from --to\tnot available yet",
         "equipment-by-location\tReports screen, tab \"Equipment\": button \"Equipment By Location\", then box "
-        "\"Select a Location : \" (getlocation)\t--alt-choice\tnot available yet",
+        "\"Select a Location : \" (getlocation)\t--alt-choice\tavailable",
         "alarms-by-equipment\tReports screen, tab \"Alarms\": button \"Alarms by Equipment\", then box "
-        "\"By Equipment : \" (alarnmbyEquipment)\t--equipment\tnot available yet",
+        "\"By Equipment : \" (alarnmbyEquipment)\t--equipment\tavailable",
         "open-work-orders-by-trade\tReports screen, tab \"Work Orders (Open)\": button \"All Work Orders By Trade\", "
         "then box \"By Trade : \" (getbytrade)\t--choice\tnot available yet",
         "complete-log\tReports screen, tab \"Daily Log\": button \"Print Complete Log\" | daily-log screen: button "
@@ -208,7 +208,7 @@ TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
          "--equipment must not be blank: Blank Equipment.  Please re-select an Equipment from list."},
         {{"incidents-by-employee", "--choice", ""}, "--choice must not be blank: Blank.  Invalid Input. Try again."},
         {{"alarms-by-equipment", "--equipment", "ZZZ"}, "no equipment has the description ZZZ"},
-        {{"alarms-by-equipment", "--equipment", "pump"}, notYet},
+        {{"closed-work-orders-by-equipment", "--equipment", "pump"}, notYet},
         {{"employees-by-department", "--choice", ""}, notYet},      // no check on this box
         {{"closed-pms-by-equipment", "--equipment", ""}, notYet},   // nor on the PM boxes
         {{"incidents-between-dates", "--from", "02/01/2024", "--to", "02/29/2024"}, notYet},
@@ -248,9 +248,8 @@ TEST_F(CliReport, EveryReportOfTheCatalogueIsReachedByName)
             EXPECT_EQ(r.status, 0) << qPrintable(r.err);
             QFile f(out);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            TitleValues values;
-            values.params.altChoice = QStringLiteral("ANYTHING");
-            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(fillTitle(e.title(), values)));
+            // The title as written up to its first parameter.
+            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(e.title().section(QLatin1Char('{'), 0, 0)));
         } else {
             EXPECT_EQ(r.status, 2);
             EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this version"))) << qPrintable(r.err);

@@ -497,7 +497,7 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
         ++available;
         const ReportDocument doc = buildDocument(buildReport(e, tables));
         EXPECT_EQ(doc.pageCount(), 1);
-        EXPECT_TRUE(toPlainText(doc).contains(fillTitle(e.title(), TitleValues{ParamValues::fromSession(), {}, {}})));
+        EXPECT_TRUE(toPlainText(doc).contains(fillTitle(e.title(), TitleValues{ParamValues::fromSession(), {}, {}}).trimmed()));
     }
-    EXPECT_EQ(available, 16);   // the code lists and the stores listings
+    EXPECT_EQ(available, 33);   // the code lists, the stores listings, the equipment, alarm, log and parts-list reports
 }

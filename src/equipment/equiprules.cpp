@@ -1,0 +1,125 @@
+#include "equipment/equiprules.h"
+#include "app/helpers.h"
+#include "data/tablecursor.h"
+#include <QStringList>
+#include <functional>
+
+namespace tamsel {
+
+QString equipTabCaption(EquipTab tab)
+{
+    static const char *const captions[EquipTabCount] = {
+        "  Equipment",        "  Alarms ",     "  Log ",          "  Parts List ",
+        "  Master PM List ", "  Issued PM's", "  Closed PM's", "  Work Orders "};
+    return QString::fromLatin1(captions[int(tab)]);
+}
+
+QString workOrderTabCaption(WorkOrderTab tab)
+{
+    static const char *const captions[] = {"Open a Work Order", "Assign Parts", "Assign Trades",
+                                           "Close Work Order"};
+    return QString::fromLatin1(captions[int(tab)]);
+}
+
+std::optional<TabChoice> tabForSelector(int selector)
+{
+    switch (selector) {
+    case 0: return TabChoice{EquipTab::Equipment};
+    case 1: return TabChoice{EquipTab::Alarms};
+    case 2: return TabChoice{EquipTab::Log};
+    case 3: return TabChoice{EquipTab::PartsList};
+    case 4: return TabChoice{EquipTab::MasterPM};
+    case 5: return TabChoice{EquipTab::IssuedPM};
+    case 6: return TabChoice{EquipTab::WorkOrders};
+    case 8: return TabChoice{EquipTab::WorkOrders, true};
+    default: return std::nullopt;
+    }
+}
+
+QString equipTabTitle(EquipTab tab, const QString &description)
+{
+    const QString d = TrimTrailing(description);
+    switch (tab) {
+    case EquipTab::Equipment: return QStringLiteral("Equipment Information");
+    case EquipTab::Alarms: return " Alarms for Equipment " + d + " . ";
+    case EquipTab::Log: return " Equipment Log for Equipment " + d + " . ";
+    case EquipTab::PartsList: return " Parts List for Equipment " + d + " . ";
+    case EquipTab::MasterPM: return " Master PM List for Equipment " + d + " . ";
+    case EquipTab::WorkOrders: return " Generate a Work Order for Equipment " + d + " .";
+    case EquipTab::IssuedPM:
+    case EquipTab::ClosedPM: break;
+    }
+    return QString();
+}
+
+void editOrInsert(TableCursor &cursor)
+{
+    if (cursor.state() == TableCursor::State::Edit || cursor.state() == TableCursor::State::Insert)
+        return;
+    if (cursor.isEmpty())
+        cursor.insert();
+    else
+        cursor.edit();
+}
+
+namespace {
+
+// Edit, set, post; a refused post cancels the edit and the error goes on.
+void writeAndPost(TableCursor &cursor, const std::function<void()> &set)
+{
+    editOrInsert(cursor);
+    try {
+        set();
+        cursor.post();
+    } catch (...) {
+        cursor.cancel();
+        throw;
+    }
+}
+
+} // namespace
+
+void appendAttachment(TableCursor &cursor, const QString &field, const QString &path)
+{
+    writeAndPost(cursor, [&] {
+        Field f = cursor.field(field);
+        QStringList lines = f.memoLines();
+        // A list that ends in a line break holds no empty last entry.
+        while (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast();
+        lines << path;
+        f.setValue(lines.join(QStringLiteral("\r\n")));
+    });
+}
+
+void copyMachineIntoPart(TableCursor &parts, TableCursor &equipment)
+{
+    const bool machine = equipment.isOpen() && !equipment.isEmpty();
+    const QString code = machine ? equipment.field("equipcode").value().toString() : QString();
+    const QString desc = machine ? equipment.field("description").value().toString() : QString();
+    editOrInsert(parts);
+    parts.field("equipcode").setValue(code);
+    parts.field("equipdesc").setValue(desc);
+    parts.post();
+}
+
+void setPartStockNumber(TableCursor &parts, const QString &stockNumber)
+{
+    editOrInsert(parts);
+    parts.field("stocknumber").setAsString(stockNumber);
+    parts.post();
+}
+
+QString workAreaText(const QString &equipCode, const QString &description, const QString &leafText)
+{
+    return "[ " + TrimTrailing(equipCode) + " ] or [ " + TrimTrailing(description) + " ]" + leafText.trimmed();
+}
+
+void setWorkArea(TableCursor &workorder, const QString &text)
+{
+    editOrInsert(workorder);
+    workorder.field("equipname").setAsString(text);
+    workorder.post();
+}
+
+} // namespace tamsel

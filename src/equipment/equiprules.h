@@ -1,0 +1,56 @@
+#pragma once
+// The rules behind the equipment screen that need no window: which tab a ScreenSelector
+// value opens, the title lines of the tabs, the attachment lists, the copies a parts-list
+// row keeps of its machine, and the work-area text picked in the equipment tree.  The screen
+// binds its controls and calls these; tests drive them directly.
+
+#include <QString>
+#include <optional>
+
+namespace tamsel {
+
+class TableCursor;
+
+// The eight tabs of the equipment screen, in tab order.
+enum class EquipTab { Equipment, Alarms, Log, PartsList, MasterPM, IssuedPM, ClosedPM, WorkOrders };
+constexpr int EquipTabCount = 8;
+
+// The tab captions, as the tabs show them.
+QString equipTabCaption(EquipTab tab);
+
+// The four sub-tabs of "  Work Orders ".
+enum class WorkOrderTab { Open, AssignParts, AssignTrades, Close };
+QString workOrderTabCaption(WorkOrderTab tab);
+
+// What a ScreenSelector value opens: a tab, and for 8 the sub-tab "Open a Work Order" as
+// well; no value when the tab last shown stays.
+struct TabChoice {
+    EquipTab tab;
+    bool openWorkOrder = false;
+};
+std::optional<TabChoice> tabForSelector(int selector);
+
+// The centred title line of a tab for the machine with this description (trailing blanks
+// dropped); "Equipment Information" for the first tab, empty for the tabs that have none.
+QString equipTabTitle(EquipTab tab, const QString &description);
+
+// A row's edit state: edit when the view holds a row, else a new row (so a write into an
+// empty table adds one).
+void editOrInsert(TableCursor &cursor);
+
+// Appends one path as the new last line of a memo of attachments (lines separated by
+// CR LF) and posts.  A refused post cancels the edit and the error goes on.
+void appendAttachment(TableCursor &cursor, const QString &field, const QString &path);
+
+// The parts-list row in hand takes the code and description of the machine in hand and is
+// posted (on a new row, when its information field is left).
+void copyMachineIntoPart(TableCursor &parts, TableCursor &equipment);
+// The parts-list row in hand takes a stores item's number and is posted.
+void setPartStockNumber(TableCursor &parts, const QString &stockNumber);
+
+// "[ CODE ] or [ DESCRIPTION ]" followed by the picked component, each trimmed.
+QString workAreaText(const QString &equipCode, const QString &description, const QString &leafText);
+// Writes the work area into the work order in hand (a new one when the machine has none).
+void setWorkArea(TableCursor &workorder, const QString &text);
+
+} // namespace tamsel
