@@ -1,6 +1,8 @@
 #include "app/allscreens_ui.h"
 #include "admin/picklistscrn.h"
 #include "app/screens.h"
+#include "equipment/equiptreescrn.h"
+#include "equipment/workreqscrn.h"
 #include "reports/reportscrn.h"
 #include "stores/inventoryscrn.h"
 #include "stores/stockadjustscrn.h"
@@ -15,6 +17,8 @@ void registerAllScreens()
     registerScreenMaker(ScreenId::Inventory, makeInventoryScreen);
     registerScreenMaker(ScreenId::StockAdjust, makeStockAdjustScreen);
     registerScreenMaker(ScreenId::Supplier, makeSupplierScreen);
+    registerScreenMaker(ScreenId::EquipmentTree, makeEquipTreeScreen);
+    registerScreenMaker(ScreenId::WorkRequest, makeWorkRequestScreen);
     registerScreenMaker(ScreenId::Reports, [](Database &db, QWidget *mainWindow) -> ScreenOpener {
         auto *screen = new Treportsscreen(db, mainWindow);
         return [screen] { screen->exec(); };
