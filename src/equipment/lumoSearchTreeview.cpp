@@ -71,6 +71,10 @@ void TLumoSearchTreeview::setItemColours(const ItemColours &colours)
     m_colours = colours;
     QPalette p = palette();
     p.setColor(QPalette::Base, colours.background);
+    // The row's branch area beside a selected node keeps the background: only the item's own
+    // colours show the selection.
+    p.setColor(QPalette::Highlight, colours.background);
+    p.setColor(QPalette::HighlightedText, p.color(QPalette::WindowText));
     setPalette(p);
     viewport()->update();
 }
