@@ -78,7 +78,8 @@ QStringList filterOutline(const QStringList &lines, const QString &searchText)
         const QString &line = lines.at(i);
         const int level = outlineLevel(line);
         if (level >= below) {
-            if (QStringView(line).mid(level).toString().toLower().contains(search)) {
+            // Letter case ignored without a lower-case copy of every line.
+            if (QStringView(line).mid(level).contains(search, Qt::CaseInsensitive)) {
                 keep[size_t(i)] = 1;
                 pending = true;
                 awaited = level - 1;
