@@ -220,6 +220,25 @@ int main(int argc, char **argv)
         worst = std::max(worst, median(times));
         std::printf("  %-32s median %8.1f ms  (%d nodes)\n", s.what, median(times), shown);
     }
+    // Typed in turn, each keystroke from the tree the one before left (an expanded search).
+    std::printf("Typed in turn from the whole plant: 'b', 'be', 'bea', 'bear', 'beari', then erased to ''\n");
+    const char *typed[] = {"b", "be", "bea", "bear", "beari", ""};
+    std::vector<std::vector<double>> turn(6);
+    for (int i = 0; i < runs; ++i) {
+        box->setText(QString());
+        QApplication::processEvents();
+        for (int k = 0; k < 6; ++k) {
+            QElapsedTimer t;
+            t.start();
+            box->setText(QString::fromLatin1(typed[k]));
+            tree->viewport()->repaint();
+            turn[size_t(k)].push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    for (int k = 0; k < 6; ++k) {
+        worst = std::max(worst, median(turn[size_t(k)]));
+        std::printf("  %-32s median %8.1f ms\n", k == 5 ? "erased (whole plant)" : typed[k], median(turn[size_t(k)]));
+    }
     std::printf("  worst keystroke median %.1f ms: goal %s\n", worst, worst < 100 ? "met" : "not met");
     return 0;
 }
