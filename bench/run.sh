@@ -23,6 +23,8 @@ echo "== stores screens on 50,000 items with pictures"
 "$BIN/bench_stores" "$DATA"
 echo "== lookup list over stores items that all have pictures"
 "$BIN/bench_lookup" "$DATA/stores.ABS" 50000 20000 7 2>/dev/null   # makes the file the first time
+echo "== equipment tree outline: written, loaded, searched"
+"$BIN/bench_equiptree" "$DATA" 10000 5 7
 if [ -x "$BIN/bench_report" ]; then
   echo "== report engine"
   "$BIN/bench_report"

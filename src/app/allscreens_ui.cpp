@@ -6,6 +6,8 @@
 #include "admin/picklistscrn.h"
 #include "app/screens.h"
 #include "equipment/equipscrn.h"
+#include "equipment/equiptreescrn.h"
+#include "equipment/workreqscrn.h"
 #include "reports/reportscrn.h"
 #include "stores/inventoryscrn.h"
 #include "stores/stockadjustscrn.h"
@@ -25,6 +27,8 @@ void registerAllScreens()
     registerScreenMaker(ScreenId::DailyLog, makeDailyLogScreen);
     registerScreenMaker(ScreenId::Employee, makeEmployeeScreen);
     registerScreenMaker(ScreenId::Incident, makeIncidentScreen);
+    registerScreenMaker(ScreenId::EquipmentTree, makeEquipTreeScreen);
+    registerScreenMaker(ScreenId::WorkRequest, makeWorkRequestScreen);
     registerScreenMaker(ScreenId::Reports, [](Database &db, QWidget *mainWindow) -> ScreenOpener {
         auto *screen = new Treportsscreen(db, mainWindow);
         return [screen] { screen->exec(); };

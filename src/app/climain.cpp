@@ -2,6 +2,8 @@
 //   tamsel-cli [--database PATH] [--settings PATH] COMMAND
 #include "app/demoplant.h"
 #include "app/copydbcli.h"
+#include "equipment/outline.h"
+#include "equipment/outlinecli.h"
 #include "stores/stockadjustcli.h"
 #include "app/helpers.h"
 #include "app/settings.h"
@@ -40,7 +42,10 @@ const char *Usage =
     "                    read from standard input); status 3 when the user may not adjust\n"
     "  copy-db --from SOURCE --to TARGET\n"
     "                    copy a plant between an SQLite file and a PostgreSQL server\n"
-    "                    (postgresql://user@host:port/database; the password from ~/.pgpass or PGPASSWORD)\n";
+    "                    (postgresql://user@host:port/database; the password from ~/.pgpass or PGPASSWORD)\n"
+    "  outline [--out FILE]\n"
+    "                    rebuild the equipment tree outline (equiplist.txt beside the program) from\n"
+    "                    the machines and their parts lists, as the Equipment Tree screen's Refresh does\n";
 
 int fail(QTextStream &err, const QString &text, int status = 1)
 {
@@ -215,7 +220,8 @@ int main(int argc, char **argv)
     const bool isReport = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("report");
     const bool isAdjust = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("adjust");
     const bool isCopy = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("copy-db");
-    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCopy) {
+    const bool isOutline = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("outline");
+    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCopy && !isOutline) {
         err << Usage;
         return 2;
     }
@@ -246,6 +252,9 @@ int main(int argc, char **argv)
                     throw;
                 }
             }
+            // The screens load the equipment outline: a plant without one gets its own.
+            if (!QFileInfo::exists(paths.equipListFile))
+                writeEquipmentOutline(*db, paths.equipListFile);
             out << (command == "demo" ? "Created the demo plant in " : "Created an empty database in ") << where
                 << "\n";
             if (command == "demo") {
@@ -261,6 +270,8 @@ int main(int argc, char **argv)
             return runReportCommand(options.unknown.mid(1), paths, out);
         if (isCopy)
             return runCopyDbCommand(options.unknown.mid(1), out, err);
+        if (isOutline)
+            return runOutlineCommand(paths.databaseFile, paths.equipListFile, options.unknown.mid(1), out, err);
         if (isAdjust) {
             auto db = Database::open(paths.databaseFile);
             return runAdjustCommand(*db, options.unknown.mid(1), in, out, err);

@@ -19,6 +19,8 @@ public:
     virtual void error(const QString &text) = 0;
     // A yes/no question; true for yes.
     virtual bool confirm(const QString &text) = 0;
+    // The same question with an information sign and No as the default button.
+    virtual bool confirmNoDefault(const QString &text) { return confirm(text); }
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> input(const QString &caption, const QString &prompt,
                                          const QString &initial = QString()) = 0;

@@ -10,6 +10,7 @@
 #include "app/loginscrn.h"
 #include "app/mainscrn.h"
 #include "app/busywait_ui.h"
+#include "equipment/outline.h"
 #include "app/qtdialogs_ui.h"
 #include "app/screens.h"
 #include "app/session.h"
@@ -68,8 +69,13 @@ std::unique_ptr<Database> openDatabase(const AppPaths &paths)
     try {
         // A first run creates the default database; a file named by an option or the
         // settings must exist, and no existing file is ever replaced.
-        if (!paths.databaseGiven && !QFileInfo::exists(path))
-            return Database::createSqlite(path);
+        if (!paths.databaseGiven && !QFileInfo::exists(path)) {
+            auto db = Database::createSqlite(path);
+            // A first run has no equipment outline yet: the screens that load it find one.
+            if (!QFileInfo::exists(paths.equipListFile))
+                writeEquipmentOutline(*db, paths.equipListFile);
+            return db;
+        }
         return Database::open(path);
     } catch (const DbError &e) {
         QString text = e.text();

@@ -48,6 +48,14 @@ bool QtDialogs::confirm(const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+bool QtDialogs::confirmNoDefault(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+                    front());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::unique_ptr<QInputDialog> makeInputBox(const QString &caption, const QString &prompt, const QString &initial,
                                            QWidget *parent)
 {

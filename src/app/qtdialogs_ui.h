@@ -15,6 +15,7 @@ public:
     void message(const QString &text) override;
     void error(const QString &text) override;
     bool confirm(const QString &text) override;
+    bool confirmNoDefault(const QString &text) override;
     std::optional<QString> input(const QString &caption, const QString &prompt, const QString &initial) override;
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFile(const QString &caption, const QString &folder, const QString &filter) override;

@@ -1,4 +1,5 @@
 #include "equipment/equipscrn.h"
+#include "equipment/lumoSearchTreeview.h"
 #include "admin/RecNoLbl_ui.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
@@ -42,14 +43,16 @@ void DrillDownItemDelegate::initStyleOption(QStyleOptionViewItem *option, const 
     }
 }
 
-// The search tree view takes this place: it loads the outline file itself.
+// The hidden drill-down tree: the search tree view over the equipment outline file (a
+// missing or bad file is reported; the screen still works).
 QWidget *makeDrillDownTree(QWidget *parent)
 {
-    auto *tree = new QTreeWidget(parent);
+    auto *tree = new TLumoSearchTreeview(parent);
     tree->setObjectName(QStringLiteral("TV"));
     tree->setHeaderHidden(true);
     tree->setItemDelegate(new DrillDownItemDelegate(tree));
     tree->hide();
+    reportErrors([tree] { tree->LoadFromFile(appPaths().equipListFile); });
     return tree;
 }
 
@@ -393,10 +396,10 @@ void Tequipmentscreen::buildWorkOrderTabs(QWidget *page)
     openLay->addWidget(TV, 1);
     openLay->addStretch();
     // The search tree view raises this when a leaf's label is clicked.
-    if (auto *tree = qobject_cast<QTreeWidget *>(TV))
-        connect(tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {
-            if (item && item->childCount() == 0)
-                onLeafNodeChecked(item->text(0));
+    if (auto *tree = qobject_cast<TLumoSearchTreeview *>(TV))
+        connect(tree, &TLumoSearchTreeview::OnLeafNodeChecked, this, [this](QObject *, QTreeWidgetItem *item) {
+            if (item)
+                onLeafNodeChecked(TLumoSearchTreeview::nodeText(item));
         });
 }
 

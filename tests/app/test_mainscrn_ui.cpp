@@ -10,6 +10,7 @@
 #include "app/qtdialogs_ui.h"
 #include "app/screens.h"
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -159,6 +160,13 @@ TEST_F(MainScreenTest, CommandsOpenTheScreensBuiltSoFar)
     // and the company, daily-log, employee and incident screens.
     auto m = makeScreen();
     registerAllScreens();
+    // The tree screens load the equipment outline when they are created (a missing one is
+    // reported): an empty outline here.
+    {
+        QFile outline(appPaths().equipListFile);
+        ASSERT_TRUE(outline.open(QIODevice::WriteOnly));
+        outline.write("\xFF\xFE", 2);
+    }
     createRegisteredScreens(db(), m.get());
     struct Case { const char *handler; std::vector<Right> rights; const char *opens; int tab; };
     const Case cases[] = {
@@ -173,6 +181,10 @@ TEST_F(MainScreenTest, CommandsOpenTheScreensBuiltSoFar)
         {"sBitBtn5Click", {Right::inemployee}, "Temployeescreen", -1},
         {"Employees1Click", {Right::inemployee}, "Temployeescreen", -1},
         {"sBitBtn6Click", {Right::inincident}, "Tincidentscreen", -1},
+        {"sBitBtn11Click", {Right::inassets}, "Tequiptree", -1},
+        {"EquipmentTree1Click", {Right::inassets}, "Tequiptree", -1},
+        {"sBitBtn20Click", {Right::inworkreq}, "Tworrequestscreen", -1},
+        {"WorkRequest1Click", {Right::inworkreq}, "Tworrequestscreen", -1},
     };
     for (const auto &c : cases) {
         session().Rights.setAll(false);

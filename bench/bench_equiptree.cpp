@@ -1,0 +1,244 @@
+// The equipment tree on a large plant, each figure against its limit in the same run:
+//   bench_equiptree [FOLDER] [MACHINES] [PARTS-PER-MACHINE] [RUNS]
+// (default 10,000 machines with 5 components each: 60,000 outline lines).
+// 1. Writing equiplist.txt from the tables against the sqlite3 shell selecting the same rows
+//    (goal: at most 2x).
+// 2. Loading the outline into the search tree view against loading the same lines into a
+//    plain tree widget with no filter (the limit).
+// 3. One search keystroke: the tree rebuilt from its lines, shown and painted (goal: under
+//    100 ms each), for a wide first letter, narrower texts, a text found nowhere, a text every
+//    component holds (the whole plant expanded, the worst case) and the search cleared.
+#include "data/database.h"
+#include "equipment/lumoSearchTreeview.h"
+#include "equipment/outline.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace tamsel;
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double runProcess(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+std::pair<double, double> pair(const char *title, const char *a, const char *b, int runs,
+                               const std::function<double()> &fa, const std::function<double()> &fb)
+{
+    fa();
+    fb();
+    std::vector<double> ta, tb, ratio;
+    for (int i = 0; i < runs; ++i) {
+        ta.push_back(fa());
+        tb.push_back(fb());
+        ratio.push_back(ta.back() / tb.back());
+    }
+    std::printf("%s\n  %-44s median %9.1f ms\n  %-44s median %9.1f ms\n  ratio (pairwise median)%27s %6.2fx\n", title,
+                a, median(ta), b, median(tb), "", median(ratio));
+    return {median(ta), median(tb)};
+}
+
+void makePlant(const QString &path, int machines, int parts)
+{
+    auto db = Database::createSqlite(path);
+    db->exec("PRAGMA synchronous=OFF");
+    const char *kinds[] = {"BEARING", "MOTOR", "GEARBOX", "BELT", "SEAL KIT", "COUPLING", "PUMP HEAD"};
+    db->write([&] {
+        QSqlQuery e(db->connection()), p(db->connection());
+        e.prepare("INSERT INTO equipment (equipcode, description, location) VALUES (?, ?, ?)");
+        p.prepare("INSERT INTO partslist (equipid, equipcode, equippart, stocknumber) VALUES (?, ?, ?, ?)");
+        for (int m = 1; m <= machines; ++m) {
+            const QString code = QString("EQ%1").arg(m, 5, 10, QChar('0'));
+            e.addBindValue(code);
+            e.addBindValue(QString("MACHINE %1 LINE %2").arg(m, 5, 10, QChar('0')).arg(m % 12));
+            e.addBindValue(QString("HALL %1").arg(m % 7));
+            if (!e.exec())
+                throw DbError(e.lastError().text());
+        }
+        // Parts entered machine by machine in turn, as a plant would fill them in over time.
+        for (int k = 0; k < parts; ++k)
+            for (int m = 1; m <= machines; ++m) {
+                p.addBindValue(m);
+                p.addBindValue(QString("EQ%1").arg(m, 5, 10, QChar('0')));
+                p.addBindValue(QString("%1 %2").arg(kinds[(m + k) % 7]).arg(m * 10 + k));
+                p.addBindValue(QString::number(100000 + (m * 7 + k) % 50000));
+                if (!p.exec())
+                    throw DbError(p.lastError().text());
+            }
+    });
+}
+
+// The limit for a load: the same lines into a plain tree widget, each under the last node of
+// the level above, no filter, no storage.
+double plainLoad(QTreeWidget &plain, const QString &file)
+{
+    QElapsedTimer t;
+    t.start();
+    const QStringList lines = readOutlineFile(file);
+    plain.setUpdatesEnabled(false);
+    plain.clear();
+    QList<QTreeWidgetItem *> top;
+    std::vector<QTreeWidgetItem *> lastAt;
+    for (const QString &line : lines) {
+        const int level = outlineLevel(line);
+        auto *item = new QTreeWidgetItem(QStringList{line.mid(level)});
+        if (level == 0 || lastAt.empty())
+            top << item, lastAt.assign(1, item);
+        else {
+            lastAt.resize(size_t(std::min<int>(level, int(lastAt.size()))));
+            lastAt.back()->addChild(item);
+            lastAt.push_back(item);
+        }
+    }
+    plain.addTopLevelItems(top);
+    plain.setUpdatesEnabled(true);
+    plain.viewport()->repaint();
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir tmp;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const int machines = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int parts = argc > 3 ? std::atoi(argv[3]) : 5;
+    const int runs = argc > 4 ? std::atoi(argv[4]) : 7;
+    const QString path = folder + QString("/tree-%1x%2.ABS").arg(machines).arg(parts);
+    if (!QFile::exists(path)) {
+        QElapsedTimer t;
+        t.start();
+        makePlant(path, machines, parts);
+        std::printf("made %s (%d machines, %d parts each) in %.1f s\n", qPrintable(path), machines, parts,
+                    t.elapsed() / 1000.0);
+    }
+    auto db = Database::openSqlite(path);
+    const QString outline = folder + "/equiplist.txt";
+
+    // 1. Writing the outline.
+    qint64 lines = 0;
+    const QString sql = "SELECT e.equipid, e.equipcode, e.description, p.equippart, p.stocknumber, p.rowid "
+                        "FROM equipment e LEFT JOIN partslist p ON p.equipid = e.equipid ORDER BY e.equipid, p.rowid;";
+    pair("Writing equiplist.txt", "outline written (query, lines, UTF-16 file)", "sqlite3 shell, same rows", runs,
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             const OutlineCount n = writeEquipmentOutline(*db, outline);
+             lines = n.machines + n.components;
+             return t.nsecsElapsed() / 1e6;
+         },
+         [&] { return runProcess("sqlite3", {path, sql}); });
+    std::printf("  outline lines: %lld, file %lld bytes\n", lines, QFile(outline).size());
+
+    // 2. Loading, against a plain tree widget.
+    QWidget window;
+    window.resize(615, 747);
+    auto *box = new QLineEdit(&window);
+    box->setGeometry(8, 8, 600, 24);
+    auto *tree = new TLumoSearchTreeview(&window);
+    tree->setGeometry(8, 40, 600, 650);
+    tree->setSearchBox(box);
+    auto *plain = new QTreeWidget(&window);
+    plain->setHeaderHidden(true);
+    plain->setGeometry(8, 40, 600, 650);
+    plain->hide();
+    window.show();
+    QApplication::processEvents();
+    pair("Loading the outline", "search tree view LoadFromFile", "plain tree widget, same lines, no filter", runs,
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             tree->LoadFromFile(outline);
+             tree->viewport()->repaint();
+             return t.nsecsElapsed() / 1e6;
+         },
+         [&] { return plainLoad(*plain, outline); });
+    plain->clear();
+
+    // 3. Keystrokes: the text typed into the search box, the tree rebuilt and painted.
+    std::printf("Search keystrokes (the box's text set, tree rebuilt, expanded and painted; goal < 100 ms)\n");
+    struct Step {
+        const char *text, *what;
+    };
+    const Step steps[] = {
+        {"b", "first letter 'b' (wide)"},    {"be", "'be'"},
+        {"bea", "'bea'"},                     {"bear", "'bear'"},
+        {"bearing 4", "'bearing 4'"},         {"bearing 42", "'bearing 42'"},
+        {"bearing 4242", "'bearing 4242' (one leaf)"}, {"zzz", "found nowhere"},
+        {"]-[", "every component (worst)"},  {"", "search cleared (whole plant)"},
+    };
+    double worst = 0;
+    for (const Step &s : steps) {
+        std::vector<double> times;
+        int shown = 0;
+        for (int i = 0; i < runs; ++i) {
+            box->blockSignals(true);
+            box->setText(QString::fromLatin1(i % 2 ? "x" : "y"));   // from a different text each time
+            box->blockSignals(false);
+            tree->LoadTreeFromStorage(QString());
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            box->setText(QString::fromLatin1(s.text));
+            tree->viewport()->repaint();
+            times.push_back(t.nsecsElapsed() / 1e6);
+            shown = 0;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                ++shown;
+        }
+        worst = std::max(worst, median(times));
+        std::printf("  %-32s median %8.1f ms  (%d nodes)\n", s.what, median(times), shown);
+    }
+    // Typed in turn, each keystroke from the tree the one before left (an expanded search).
+    std::printf("Typed in turn from the whole plant: 'b', 'be', 'bea', 'bear', 'beari', then erased to ''\n");
+    const char *typed[] = {"b", "be", "bea", "bear", "beari", ""};
+    std::vector<std::vector<double>> turn(6);
+    for (int i = 0; i < runs; ++i) {
+        box->setText(QString());
+        QApplication::processEvents();
+        for (int k = 0; k < 6; ++k) {
+            QElapsedTimer t;
+            t.start();
+            box->setText(QString::fromLatin1(typed[k]));
+            tree->viewport()->repaint();
+            turn[size_t(k)].push_back(t.nsecsElapsed() / 1e6);
+        }
+    }
+    for (int k = 0; k < 6; ++k) {
+        worst = std::max(worst, median(turn[size_t(k)]));
+        std::printf("  %-32s median %8.1f ms\n", k == 5 ? "erased (whole plant)" : typed[k], median(turn[size_t(k)]));
+    }
+    std::printf("  worst keystroke median %.1f ms: goal %s\n", worst, worst < 100 ? "met" : "not met");
+    return 0;
+}
