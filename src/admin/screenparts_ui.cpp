@@ -1,6 +1,6 @@
 #include "admin/screenparts_ui.h"
 
-#include "admin/pictures.h"
+#include "app/pictures.h"
 #include "app/dialogs.h"
 #include "widgets/fieldlink.h"
 
@@ -55,7 +55,7 @@ bool choosePicture(TableCursor *cursor, const QString &field, const QString &fol
         return false;
     if (!FieldLink::updateRecord(cursor))
         return false;
-    return reportErrors([&] { loadPictureFile(*cursor, field, path); });
+    return reportErrors([&] { storePicture(*cursor, field, path); });
 }
 
 namespace {

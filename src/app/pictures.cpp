@@ -1,37 +1,43 @@
 #include "app/pictures.h"
+#include "app/helpers.h"
 #include "data/tablecursor.h"
-#include <QDir>
 #include <QFile>
-#include <QImageReader>
+#include <QFileInfo>
+#include <QImage>
 
 namespace tamsel {
 
 void storePicture(TableCursor &cursor, const QString &field, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))   // shared: other programs may keep it open
-        throw CursorError(QStringLiteral("The picture \"%1\" cannot be read: %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+    // Refused before the row is touched: a file that cannot be read or is no picture.
+    QFile file(path);   // read shared: other programs may keep it open
+    if (!file.open(QIODevice::ReadOnly))
+        throw TamselError(QStringLiteral("Cannot read the picture \"%1\": %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
-    {
-        QImageReader probe(path);
-        if (bytes.isEmpty() || !probe.canRead())
-            throw CursorError(QStringLiteral("The file \"%1\" is not a picture (PNG, JPEG, BMP, GIF ...), so it was "
-                                             "not stored.")
-                                  .arg(QDir::toNativeSeparators(path)));
-    }
+    file.close();
+    if (bytes.isEmpty() || QImage::fromData(bytes).isNull())
+        throw TamselError(QStringLiteral("\"%1\" is not a picture (BMP, JPG, PNG or GIF).  The picture was not changed.")
+                              .arg(QFileInfo(path).fileName()));
+    if (!cursor.isOpen())
+        throw TamselError(QStringLiteral("The table %1 is not open.").arg(cursor.tableName()));
+
     const bool inserting = cursor.state() == TableCursor::State::Insert;
     const QVariant before = inserting ? cursor.field(field).value() : QVariant();
-    try {
-        if (!inserting)
+    if (cursor.state() == TableCursor::State::Browse) {
+        if (cursor.isEmpty())
+            cursor.insert();   // a table with no row gets its row with the picture
+        else
             cursor.edit();
-        cursor.field(field).setValue(bytes);
+    }
+    try {
+        cursor.field(field).setValue(bytes);   // the file's bytes unchanged, whatever the format
         cursor.post();
     } catch (...) {
-        // A new row keeps what was typed, without the picture; an edited row is cancelled.
+        // A row being added keeps what was typed, without the picture; any other is cancelled
+        // (it keeps its former picture).
         if (inserting && cursor.state() == TableCursor::State::Insert)
             cursor.field(field).setValue(before);
-        else if (!inserting)
+        else
             cursor.cancel();
         throw;
     }

@@ -6,7 +6,7 @@
 #include "admin/dailylog.h"
 #include "admin/employees.h"
 #include "admin/memowrap.h"
-#include "admin/pictures.h"
+#include "app/pictures.h"
 #include "app/helpers.h"
 #include "app/passwords.h"
 #include "data/tablecursor.h"
@@ -211,7 +211,7 @@ TEST(Pictures, AFileThatIsNoPictureLeavesTheRowAlone)
     TableCursor emp(*t.db, "employee", "indexname");
     emp.open();
     // An empty table gets its row with the picture.
-    loadPictureFile(emp, "emp_pic", redFile);
+    storePicture(emp, "emp_pic", redFile);
     EXPECT_EQ(emp.state(), TableCursor::State::Browse);
     EXPECT_EQ(emp.recordCount(), 1);
     EXPECT_EQ(emp.field("emp_pic").asBytes(), red);
@@ -220,7 +220,7 @@ TEST(Pictures, AFileThatIsNoPictureLeavesTheRowAlone)
     for (const QString &bad : {textFile, emptyFile, t.file("missing.png")}) {
         SCOPED_TRACE(bad.toStdString());
         try {
-            loadPictureFile(emp, "emp_pic", bad);
+            storePicture(emp, "emp_pic", bad);
             ADD_FAILURE() << "accepted";
         } catch (const TamselError &e) {
             EXPECT_TRUE(e.text().contains(QFileInfo(bad).fileName())) << e.text().toStdString();
@@ -232,7 +232,7 @@ TEST(Pictures, AFileThatIsNoPictureLeavesTheRowAlone)
     // Edits typed on the row are posted with the picture.
     emp.edit();
     emp.field("emp_name").setAsString("ARVID TENNELBY");
-    loadPictureFile(emp, "emp_pic", blueFile);
+    storePicture(emp, "emp_pic", blueFile);
     TableCursor check(*t.db, "employee");
     check.open();
     EXPECT_EQ(check.field("emp_name").asString(), "ARVID TENNELBY");
