@@ -33,3 +33,5 @@ if [ -x "$BIN/bench_grouped" ]; then
   echo "== grouped report declaration"
   "$BIN/bench_grouped"
 fi
+echo "== many copies writing one plant: the file against a PostgreSQL server (TAMSEL_BENCH_PG, when set)"
+"$BIN/bench_copies" "$DATA" ${TAMSEL_BENCH_PG:-}
