@@ -762,7 +762,16 @@ qint64 TableCursor::recNo()
     return m_recNo;
 }
 
-bool TableCursor::gotoRowId(qint64 rowId)
+bool TableCursor::gotoRowId(qint64 rowId) { return readRowAndLand(rowId, false); }
+
+bool TableCursor::gotoRowIdForUpdate(qint64 rowId)
+{
+    if (!m_db.inWrite())
+        throw CursorError(QString("The table %1 can hold a row only inside a write.").arg(m_def->name));
+    return readRowAndLand(rowId, true);
+}
+
+bool TableCursor::readRowAndLand(qint64 rowId, bool forUpdate)
 {
     requireOpen();
     QVariantList binds;
@@ -773,8 +782,9 @@ bool TableCursor::gotoRowId(qint64 rowId)
     where << m_db.rowIdColumn(*m_def) + " = ?";
     binds << rowId;
     const QVector<int> cols = readColumns({});
+    const bool lock = forUpdate && m_db.backend() == Backend::PostgreSQL;
     QSqlQuery q = m_db.exec("SELECT " + selectList(cols, true) + " FROM " + m_db.quoted(m_def->name) + " WHERE "
-                                + where.join(" AND "),
+                                + where.join(" AND ") + (lock ? " FOR UPDATE" : ""),
                             binds);
     if (!q.next())
         return false;

@@ -101,6 +101,9 @@ public:
     qint64 recordCount();                        // rows in the view
     qint64 rowId() const { return m_rowId; }     // the row's identity; 0 when none
     bool gotoRowId(qint64 rowId);                // the row in hand becomes that row
+    // The same inside a write, holding the row so that no other copy changes it before the
+    // write ends (PostgreSQL: FOR UPDATE; SQLite's write already holds the whole file).
+    bool gotoRowIdForUpdate(qint64 rowId);
 
     // ---- changing rows
     State state() const { return m_state; }
@@ -184,6 +187,7 @@ private:
     bool sameValue(int column, const QVariant &a, const QVariant &b) const;
 
     QString selectList(const QVector<int> &columns, bool withDigest) const;
+    bool readRowAndLand(qint64 rowId, bool forUpdate);
     QString keyExpr() const;
     QString keyColumnSql() const;
     QString orderBy(Dir dir) const;

@@ -45,7 +45,7 @@ StockAdjustment adjustStock(TableCursor &inventory, TableCursor &exception, Stoc
         exception.post();
 
         // Read inside the write: no other copy can change the figure until this commits.
-        if (!inventory.gotoRowId(item))
+        if (!inventory.gotoRowIdForUpdate(item))
             throw CursorError(QStringLiteral("Another user deleted this stores item, so it was not adjusted."));
         inventory.edit();
         result.before = WholeFromText(inventory.field(t.field).asString().trimmed());
