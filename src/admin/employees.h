@@ -2,17 +2,13 @@
 // The rules of the employee records that the screen and the reports share: years of
 // service, and how a password typed on the employee screen is kept.
 
+#include "reports/peoplereports.h"   // yearsOfServiceText, which the reports print too
+
 #include <QString>
 
 namespace tamsel {
 
 class Field;
-
-// Whole years from the hire date to today (days / 365.25, made positive, rounded), as
-// text; empty when the hire date is empty or not a valid date, so such an employee is
-// printed without years and nothing stops.
-QString yearsOfServiceText(const QString &hireDateText, const QString &todayText);
-QString yearsOfServiceText(const QString &hireDateText);   // to TodayText()
 
 // What the password field stores for a password typed on the employee screen: the
 // salted hash of the typed text in capitals without leading and trailing blanks (what

@@ -158,7 +158,7 @@ const std::map<QString, ListDecl> &bodies()
                             cells(0.1, {text("equipdesc", "Equipment", 2.9), text("equippart", "Equipment Part", 6.9),
                                         text("stocknumber", "Stock #", 1.0)}),
                             {test(T::IdEquals, "equipid", Param::EquipId)});
-        one.blankAfterTitles = false;
+        one.blankLinesAfterTitles = 0;
         m["parts-list-by-equipment"] = one;
         return m;
     }();

@@ -3,6 +3,7 @@
 #include "reports/codelistreports.h"
 #include "reports/storesreports.h"
 #include "reports/equipmentreports.h"
+#include "reports/peoplereports.h"
 
 namespace tamsel::reports {
 
@@ -25,6 +26,7 @@ bool familyAvailable(ReportFamily family)
     case ReportFamily::CodeLists:
     case ReportFamily::Stores:
     case ReportFamily::Equipment:
+    case ReportFamily::People:
         return true;
     default:
         return false;
@@ -127,6 +129,10 @@ std::vector<ReportEntry> buildCatalogue()
     auto add = [&c](const char *name, F family, std::vector<Starter> starters, ReportDecl decl) {
         c.push_back(ReportEntry{QString::fromLatin1(name), family, std::move(starters), std::move(decl)});
     };
+    // The daily log, employee, safety and exception reports bring their whole declaration.
+    auto people = [&add](const char *name, std::vector<Starter> starters) {
+        add(name, ReportFamily::People, std::move(starters), peopleReportDecl(QString::fromLatin1(name)));
+    };
 
     // ---- Reports screen, tab by tab, each tab's buttons top to bottom
     add("department-listing", F::CodeLists,
@@ -153,38 +159,27 @@ std::vector<ReportEntry> buildCatalogue()
         codeListDecl(CodeList::WorkOrderType));
 
     // Daily Log
-    add("todays-log", F::People, {R("Daily Log", "Print Todays Log", 9)},
-        titled("Single Log Listing for [ {record:log_date} ]", Portrait));
-    add("complete-log", F::People,
-        {R("Daily Log", "Print Complete Log", 10), on(Screen::DailyLog, "Print complete Log", 2)},
-        titled("Complete Log Listing", Portrait));
-    add("log-between-dates", F::People,
-        {R("Daily Log", "Print Log Between Dates ...", 11, {B::startdate, B::enddate})},
-        titled(" Log Listing Between [ {from} and {to} ]", Portrait));
+    people("todays-log", {R("Daily Log", "Print Todays Log", 9)});
+    people("complete-log",
+        {R("Daily Log", "Print Complete Log", 10), on(Screen::DailyLog, "Print complete Log", 2)});
+    people("log-between-dates",
+        {R("Daily Log", "Print Log Between Dates ...", 11, {B::startdate, B::enddate})});
     c.back().starters.front().revealAllBoxes = false;
     // Employee
-    add("seniority-list", F::People,
-        {R("Employee", "Print Senority List", 12), on(Screen::Employee, "&Print Senority List", 1)},
-        titled("Employee Senority Listing", Portrait));
-    add("all-employees", F::People,
-        {R("Employee", "Print all Employee's", 13), on(Screen::Employee, "Print  &Full Database", 2)},
-        titled("All Employee Listing", Portrait));
-    add("employees-by-department", F::People,
-        {R("Employee", "Employee's By Department", 14, {B::sDBLookupComboBox1})},
-        titled("All Employee's By [ {choice}] ", Portrait));
-    add("employees-by-trade", F::People, {R("Employee", "Employee's By Trade", 15, {B::sDBLookupComboBox2})},
-        titled("All Employee's By [ {choice}] ", Portrait));
+    people("seniority-list",
+        {R("Employee", "Print Senority List", 12), on(Screen::Employee, "&Print Senority List", 1)});
+    people("all-employees",
+        {R("Employee", "Print all Employee's", 13), on(Screen::Employee, "Print  &Full Database", 2)});
+    people("employees-by-department",
+        {R("Employee", "Employee's By Department", 14, {B::sDBLookupComboBox1})});
+    people("employees-by-trade", {R("Employee", "Employee's By Trade", 15, {B::sDBLookupComboBox2})});
     // Safety
-    add("all-incidents", F::People, {R("Safety", "All Incident/Accident", 16)},
-        titled("Incident/Accident Listing", Portrait));
-    add("incidents-by-employee", F::People,
-        {R("Safety", "All Incident/Accident By Employee", 17, {B::sDBLookupComboBox3})},
-        titled("All Incident's By Employee [ {choice}] ", Portrait));
-    add("incidents-between-dates", F::People,
-        {R("Safety", "All Incident/Accident Between Dates", 18, {B::fdsafety, B::tdsafety})},
-        titled(" Safety Listing Between [ {from} and {to} ]", Portrait));
-    add("incidents-by-type", F::People, {R("Safety", "All Incident/Accident By Type", 19)},
-        titled("Incident Listing By Types", Portrait));
+    people("all-incidents", {R("Safety", "All Incident/Accident", 16)});
+    people("incidents-by-employee",
+        {R("Safety", "All Incident/Accident By Employee", 17, {B::sDBLookupComboBox3})});
+    people("incidents-between-dates",
+        {R("Safety", "All Incident/Accident Between Dates", 18, {B::fdsafety, B::tdsafety})});
+    people("incidents-by-type", {R("Safety", "All Incident/Accident By Type", 19)});
     // Suppliers
     using S = StoresListing;
     add("supplier-quick-list", F::Stores,
@@ -204,8 +199,7 @@ std::vector<ReportEntry> buildCatalogue()
     add("inventory-by-supplier", F::Stores, {R("Inventory", "Listing By Supplier", 25, {B::getsupplier})},
         storesListingDecl(S::InventoryBySupplier));
     // Exception Report
-    add("exceptions", F::People, {R("Exception Report", "Exceptions", 26)},
-        titled("Exception Error Report", Landscape));
+    people("exceptions", {R("Exception Report", "Exceptions", 26)});
     // Equipment
     add("equipment-by-location", F::Equipment, {R("Equipment", "Equipment By Location", 64, {B::getlocation})},
         titled("All Equipment By Single Location [ {alt} ] Listing", Landscape));
@@ -313,18 +307,11 @@ std::vector<ReportEntry> buildCatalogue()
     // ---- only on other screens
     add("incident-type-listing", F::CodeLists, {pick("Incident Types ", "Incident Type Listing", 9)},
         codeListDecl(CodeList::IncidentType));
-    add("this-days-log", F::People, {on(Screen::DailyLog, "Print this days Log", 1)},
-        [&] {
-            ReportDecl d = titled("Single Log Listing for [ {record:log_date} ]", Portrait);
-            d.noFooter = true;
-            return d;
-        }());
-    add("daily-log-between-dates", F::People,
-        {on(Screen::DailyLog, "Print Between Dates", 3, {B::logScreenStart, B::logScreenEnd})},
-        titled(" Log Listing Between [ {from} and {to} ]", Portrait));
+    people("this-days-log", {on(Screen::DailyLog, "Print this days Log", 1)});
+    people("daily-log-between-dates",
+        {on(Screen::DailyLog, "Print Between Dates", 3, {B::logScreenStart, B::logScreenEnd})});
     c.back().starters.front().revealAllBoxes = false;
-    add("single-employee", F::People, {on(Screen::Employee, "Print This &Employee", 3)},
-        titled("Single Employee [ {record:emp_name}] ", Portrait));
+    people("single-employee", {on(Screen::Employee, "Print This &Employee", 3)});
     add("supplier-full-list-portrait", F::Stores, {on(Screen::Supplier, "&Print Full List", 2)},
         storesListingDecl(StoresListing::SupplierCardsPortrait));
     add("work-order-sheet", F::WorkOrders, {on(Screen::Equipment, "Print Work Order", 1)},

@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "data/database.h"
 #include "data/tablecursor.h"
+#include "reports/peoplereports.h"
 #include "reports/reporttables.h"
 
 #include <QHash>
@@ -252,6 +253,13 @@ void walkCursor(TableCursor &cursor, const QStringList &fields, const RecordFn &
         fn(view);
 }
 
+void withCurrentRecord(TableCursor &cursor, const QStringList &fields, const RecordFn &fn)
+{
+    const CursorView view(cursor, fields);
+    if (!cursor.isEmpty())
+        fn(view);
+}
+
 void walkFast(Database &db, const QString &table, const QString &index, const QStringList &fields,
               const QString &where, const QVariantList &binds, const RecordFn &fn)
 {
@@ -330,6 +338,13 @@ QString shown(Display display, int maxChars, const RecordView &row, int position
     case Display::Text: text = row.text(position); break;
     case Display::Trimmed: text = TrimTrailing(row.text(position)); break;
     case Display::Money: text = row.isNull(position) ? QString() : NumberText(row.number(position), 2); break;
+    case Display::ServiceYears:
+    case Display::ServiceYearsBlank: {
+        const QString years = yearsOfServiceText(row.text(position));
+        if (!years.isEmpty())
+            text = years + (display == Display::ServiceYears ? QStringLiteral(" Years") : QStringLiteral(" "));
+        break;
+    }
     }
     if (maxChars > 0 && text.size() > maxChars)
         text.truncate(maxChars);
@@ -408,6 +423,7 @@ public:
             case Display::Text: text = f.asString(); break;
             case Display::Trimmed: text = TrimTrailing(f.asString()); break;
             case Display::Money: text = f.isNull() ? QString() : NumberText(f.asFloat(), 2); break;
+            default: text = f.asString(); break;
             }
             if (column.maxChars > 0 && text.size() > column.maxChars)
                 text.truncate(column.maxChars);
@@ -441,7 +457,7 @@ void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, c
         layout.memoCells << MemoCell{m.position, m.width, BoxAll};
         memos << positionOf(fields, m.field);
     }
-    ListWalk walk(engine, layout, decl.shadeRows, decl.blankAfterTitles);
+    ListWalk walk(engine, layout, decl.shadeRows, decl.blankLinesAfterTitles);
     Lookups lookups(tables);
     walk.begin();
     const RecordFn offer = [&](const RecordView &row) {
@@ -489,7 +505,9 @@ void printCards(PageEngine &engine, const CardDecl &decl, ReportTables &tables, 
         }
         walk.endCard();
     };
-    if (decl.path == ReadPath::Cursor)
+    if (decl.currentRecordOnly)
+        withCurrentRecord(tables.cursor(decl.table, decl.index), fields, offer);
+    else if (decl.path == ReadPath::Cursor)
         walkCursor(tables.cursor(decl.table, decl.index), fields, offer);
     else
         walkFast(tables.database(), decl.table, decl.index, fields, QString(), {}, offer);
@@ -569,6 +587,19 @@ Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QStrin
 {
     Report r;
     TitleValues values{ParamValues::fromSession(), picked, {}};
+    // {record:field}: the record the body's cursor stands on as the report starts.
+    QString recordTable = decl.recordTable, recordIndex = decl.recordIndex;
+    if (recordTable.isEmpty()) {
+        if (const auto *list = std::get_if<ListDecl>(&decl.body))
+            recordTable = list->table, recordIndex = list->index;
+        else if (const auto *card = std::get_if<CardDecl>(&decl.body))
+            recordTable = card->table, recordIndex = card->index;
+    }
+    if (!recordTable.isEmpty())
+        values.record = [&tables, recordTable, recordIndex](const QString &field) {
+            TableCursor &cursor = tables.cursor(recordTable, recordIndex);
+            return cursor.isEmpty() ? QString() : cursor.field(field).asString();
+        };
     r.title = fillTitle(decl.title, values);
     r.orientation = decl.orientation;
     r.companyName = companyName(tables);

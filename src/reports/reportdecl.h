@@ -30,6 +30,8 @@ enum class Display {
     Text,      // as the screens show it: dates in the date style, flags "True"/"False"
     Trimmed,   // the same with trailing blanks removed (TrimTrailing)
     Money,     // a number with two decimals
+    ServiceYears,       // a hire date as whole years of service and " Years"; empty without a valid date
+    ServiceYearsBlank,  // the same years followed by one blank
 };
 
 // A report parameter, as a filter compares it or a title shows it.
@@ -129,7 +131,7 @@ struct ListDecl {
     bool countSkipped = false;       // filtered rows add to RecordsSkipped
     int linesLeftRule = 5;           // a new page when fewer lines are left and more rows follow
     bool printTitles = true;
-    bool blankAfterTitles = true;    // the empty line under the column titles
+    int blankLinesAfterTitles = 1;   // the empty lines under the column titles
     bool shadeRows = true;
     ReadPath path = ReadPath::Cursor;
 };
@@ -148,6 +150,7 @@ struct CardDecl {
     QVector<CardLine> lines;
     QVector<FilterDecl> filters;
     ReadPath path = ReadPath::Cursor;
+    bool currentRecordOnly = false;  // only the record the cursor stands on (counted as one), not moved
 };
 
 // An outer table, and for each outer row the inner rows whose link field equals its key.
@@ -178,6 +181,9 @@ struct ReportDecl {
     double headerDatePosition = 0.5;
     double headerPageNumberEnd = 8.0;
     bool titleOnDateLine = false;    // the title centred on the date line (the listing for one supplier)
+    // The cursor whose record a title's {record:field} names (the record it stands on when the
+    // report starts); empty: the body's own table.
+    QString recordTable, recordIndex;
     bool hasBody() const { return body.index() != 0; }
 };
 
@@ -220,6 +226,8 @@ using RecordFn = std::function<void(const RecordView &)>;
 // Every row of the cursor from its first (controls not following meanwhile; the cursor left on
 // its first row, the controls following again).
 void walkCursor(TableCursor &cursor, const QStringList &fields, const RecordFn &fn);
+// The one record the cursor stands on (nothing when it has none); the cursor is not moved.
+void withCurrentRecord(TableCursor &cursor, const QStringList &fields, const RecordFn &fn);
 // Every row of a table in the order of one of its indexes, straight through the store, reading
 // `fields` only; `where` (may be empty) narrows it with bound values.
 void walkFast(Database &db, const QString &table, const QString &index, const QStringList &fields,

@@ -1,6 +1,7 @@
 #include "reports/reportdocument.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,7 +14,16 @@
 
 namespace tamsel::reports {
 
-QString defaultFontName() { return QStringLiteral("DejaVu Sans"); }
+// Reports are laid out for a font with the widths of Arial 10 point, the usual default of a
+// report engine: Liberation Sans has the same widths.  Without it DejaVu Sans stands in
+// (wider: the texts are cut earlier in their cells).
+QString defaultFontName()
+{
+    static const QString name = QFontDatabase::families().contains(QStringLiteral("Liberation Sans"))
+                                    ? QStringLiteral("Liberation Sans")
+                                    : QStringLiteral("DejaVu Sans");
+    return name;
+}
 
 QFont ReportFont::qfont() const
 {

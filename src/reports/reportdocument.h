@@ -39,7 +39,7 @@ struct PageGeometry {
     static double lineHeight(double points) { return points * LineSpacingFactor / 72.0; }
 };
 
-QString defaultFontName();   // "DejaVu Sans"
+QString defaultFontName();   // "Liberation Sans" (Arial's widths), else "DejaVu Sans"
 
 // One font of a document, with the metrics the engine measured it with (inches).
 struct ReportFont {

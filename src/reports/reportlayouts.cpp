@@ -29,14 +29,13 @@ void resetRecordCounters()
     session().RecordsSkipped = 0;
 }
 
-namespace {
-
-// A record that runs to the foot of the page goes on over the next one.
 void keepFooterClear(PageEngine &engine)
 {
     if (engine.LinesLeft() <= FooterLines)
         engine.NewPage();
 }
+
+namespace {
 
 // The page-break rule of the record printed last, once another record follows.
 void breakIfPending(PageEngine &engine, bool &pending, int linesLeftRule)
@@ -63,8 +62,8 @@ void pull(const std::function<bool(Record &)> &next, Offer offer)
 
 // ------------------------------------------------------------------ lists
 
-ListWalk::ListWalk(PageEngine &engine, const ListLayout &layout, bool shadeRows, bool blankAfterTitles)
-    : m_engine(engine), m_layout(layout), m_shade(shadeRows), m_blankAfterTitles(blankAfterTitles)
+ListWalk::ListWalk(PageEngine &engine, const ListLayout &layout, bool shadeRows, int blankLinesAfterTitles)
+    : m_engine(engine), m_layout(layout), m_shade(shadeRows), m_blankLinesAfterTitles(blankLinesAfterTitles)
 {
 }
 
@@ -88,7 +87,7 @@ void ListWalk::begin()
         for (const Column &c : m_layout.columns)
             m_engine.PrintTab(c.title);
         m_engine.CrLf();
-        if (m_blankAfterTitles)
+        for (int i = 0; i < m_blankLinesAfterTitles; ++i)
             m_engine.CrLf();
     }
 }

@@ -76,7 +76,7 @@ RowSource rowsFrom(const QVector<ListRow> &rows);
 // endRecord(); the row's shade stays in force for its memo lines.
 class ListWalk {
 public:
-    ListWalk(PageEngine &engine, const ListLayout &layout, bool shadeRows = true, bool blankAfterTitles = true);
+    ListWalk(PageEngine &engine, const ListLayout &layout, bool shadeRows = true, int blankLinesAfterTitles = 1);
     void begin();
     void arrive();
     void skipped();
@@ -91,7 +91,8 @@ public:
 private:
     PageEngine &m_engine;
     const ListLayout &m_layout;
-    bool m_shade, m_blankAfterTitles;
+    bool m_shade;
+    int m_blankLinesAfterTitles;
     bool m_breakPending = false;
 };
 
@@ -217,5 +218,8 @@ RowSource cursorRows(TableCursor &cursor, std::function<void(TableCursor &, List
 
 // Lines kept free at the foot of a page for the record counter footer.
 constexpr int FooterLines = 3;
+// A record that runs to the foot of the page goes on over the next one: a new page when no
+// more than the footer's lines are left.
+void keepFooterClear(PageEngine &engine);
 
 } // namespace tamsel::reports

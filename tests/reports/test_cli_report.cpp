@@ -89,7 +89,7 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
         "incident-type-listing\tpick-list screen, tab \"Incident Types \": button \"Incident Type Listing\"\t-\t"
         "available",
         "log-between-dates\tReports screen, tab \"Daily Log\": button \"Print Log Between Dates ...\", then boxes "
-        "\"Starting Date : \" (startdate), \"Ending Date : \" (enddate)\t--from --to\tnot available yet",
+        "\"Starting Date : \" (startdate), \"Ending Date : \" (enddate)\t--from --to\tavailable",
         "equipment-by-location\tReports screen, tab \"Equipment\": button \"Equipment By Location\", then box "
         "\"Select a Location : \" (getlocation)\t--alt-choice\tavailable",
         "alarms-by-equipment\tReports screen, tab \"Alarms\": button \"Alarms by Equipment\", then box "
@@ -97,8 +97,8 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
         "open-work-orders-by-trade\tReports screen, tab \"Work Orders (Open)\": button \"All Work Orders By Trade\", "
         "then box \"By Trade : \" (getbytrade)\t--choice\tnot available yet",
         "complete-log\tReports screen, tab \"Daily Log\": button \"Print Complete Log\" | daily-log screen: button "
-        "\"Print complete Log\"\t-\tnot available yet",
-        "single-employee\temployee screen: button \"Print This &Employee\"\t-\tnot available yet",
+        "\"Print complete Log\"\t-\tavailable",
+        "single-employee\temployee screen: button \"Print This &Employee\"\t-\tavailable",
         "supplier-full-list-portrait\tsupplier screen: button \"&Print Full List\"\t-\tavailable",
         "inventory-quick-list\tReports screen, tab \"Inventory\": button \"Quick Listing\" | inventory screen: button "
         "\"&Quick Inventory Listing\"\t-\tavailable",
@@ -106,9 +106,15 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
         "\"Select a supplier : \" (getsupplier)\t--alt-choice\tavailable",
         "supplier-quick-list\tReports screen, tab \"Suppliers\": button \"Quick List\" | supplier screen: button "
         "\"&Print Quick List\"\t-\tavailable",
-        "this-days-log\tdaily-log screen: button \"Print this days Log\"\t-\tnot available yet",
+        "this-days-log\tdaily-log screen: button \"Print this days Log\"\t-\tavailable",
+        "seniority-list\tReports screen, tab \"Employee\": button \"Print Senority List\" | employee screen: button "
+        "\"&Print Senority List\"\t-\tavailable",
+        "all-employees\tReports screen, tab \"Employee\": button \"Print all Employee's\" | employee screen: button "
+        "\"Print  &Full Database\"\t-\tavailable",
+        "incidents-by-type\tReports screen, tab \"Safety\": button \"All Incident/Accident By Type\"\t-\tavailable",
+        "exceptions\tReports screen, tab \"Exception Report\": button \"Exceptions\"\t-\tavailable",
         "daily-log-between-dates\tdaily-log screen: button \"Print Between Dates\", then boxes \"Starting Date : \" "
-        "(startdate), \"Ending Date : \" (enddate)\t--from --to\tnot available yet",
+        "(startdate), \"Ending Date : \" (enddate)\t--from --to\tavailable",
     };
     for (const QString &line : expected)
         EXPECT_TRUE(lines.contains(line)) << qPrintable(line);
@@ -190,10 +196,12 @@ TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
 {
     // The options go through the rule of the boxes they stand for: the same blank messages
     // (or the daily-log beep), no check where the box has none, the equipment found by the
-    // nearest description.  An accepted report of a family not written yet is then refused.
+    // nearest description.  An accepted report of a family not written yet is then refused;
+    // one that is written is written (status 0).
     addRow(*t.db, "equipment", {{"equipcode", "P-01"}, {"description", "PUMP A"}});
     const QString out = t.file(QStringLiteral("x.txt"));
     const char *notYet = "not available in this version";
+    const char *written = "";
     struct Case {
         QStringList args;
         const char *says;
@@ -209,13 +217,17 @@ TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
         {{"incidents-by-employee", "--choice", ""}, "--choice must not be blank: Blank.  Invalid Input. Try again."},
         {{"alarms-by-equipment", "--equipment", "ZZZ"}, "no equipment has the description ZZZ"},
         {{"closed-work-orders-by-equipment", "--equipment", "pump"}, notYet},
-        {{"employees-by-department", "--choice", ""}, notYet},      // no check on this box
-        {{"closed-pms-by-equipment", "--equipment", ""}, notYet},   // nor on the PM boxes
-        {{"incidents-between-dates", "--from", "02/01/2024", "--to", "02/29/2024"}, notYet},
+        {{"employees-by-department", "--choice", ""}, written},      // no check on this box
+        {{"closed-pms-by-equipment", "--equipment", ""}, notYet},    // nor on the PM boxes
+        {{"incidents-between-dates", "--from", "02/01/2024", "--to", "02/29/2024"}, written},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.args.join(' ')));
         const CliResult r = runCli(reportArgs(c.args + QStringList{QStringLiteral("--out"), out}));
+        if (c.says == written) {
+            EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+            continue;
+        }
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << qPrintable(r.err);
     }

@@ -337,7 +337,7 @@ TEST(PageEngineGeometry, PagesLinesAndFonts)
     }
     PageEngine e;
     e.begin();
-    EXPECT_EQ(e.FontName(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(e.FontName(), defaultFontName());
     EXPECT_EQ(e.FontSize(), 10.0);
     e.SetFontSize(20);
     EXPECT_EQ(e.LinesLeft(), 30);   // twice the line height

@@ -497,7 +497,12 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
         ++available;
         const ReportDocument doc = buildDocument(buildReport(e, tables));
         EXPECT_EQ(doc.pageCount(), 1);
-        EXPECT_TRUE(toPlainText(doc).contains(fillTitle(e.title(), TitleValues{ParamValues::fromSession(), {}, {}}).trimmed()));
+        // A title naming a field of the record in hand names nothing here: no record.
+        const auto noRecord = [](const QString &) { return QString(); };
+        EXPECT_TRUE(toPlainText(doc).contains(
+            fillTitle(e.title(), TitleValues{ParamValues::fromSession(), {}, noRecord}).trimmed()));
     }
-    EXPECT_EQ(available, 33);   // the code lists, the stores listings, the equipment, alarm, log and parts-list reports
+    // The code lists, the stores listings, the equipment, alarm, log and parts-list reports, and the
+    // daily-log, employee, safety and exception reports.
+    EXPECT_EQ(available, 48);
 }

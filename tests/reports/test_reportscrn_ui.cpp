@@ -156,7 +156,7 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->isEnabled(), e.available());
         EXPECT_EQ(e.available(), e.family == ReportFamily::CodeLists || e.family == ReportFamily::Stores ||
-                                     e.family == ReportFamily::Equipment);
+                                     e.family == ReportFamily::Equipment || e.family == ReportFamily::People);
         for (BoxId id : s->boxes) {
             const QString box = boxRule(id).name;
             ASSERT_NE(screen->box(box), nullptr) << qPrintable(box);
@@ -164,7 +164,8 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
         }
     }
     EXPECT_EQ(onScreen, 66);
-    EXPECT_FALSE(screen->button("Daily Log", "Print Todays Log")->isEnabled());
+    EXPECT_TRUE(screen->button("Daily Log", "Print Todays Log")->isEnabled());
+    EXPECT_FALSE(screen->button("Work Orders (Open)", "All Work Orders")->isEnabled());
     EXPECT_TRUE(screen->button("Status", "Print Status Report")->isEnabled());
 }
 
@@ -321,7 +322,7 @@ TEST_F(ReportsScreen, DailyLogDatesOnlyBeepWhenBlank)
     EXPECT_FALSE(shown("enddate"));
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].name, QStringLiteral("log-between-dates"));
-    EXPECT_FALSE(started[0].built);   // not available yet: the runner is told, no report
+    EXPECT_TRUE(started[0].built);
     EXPECT_EQ(started[0].from, QStringLiteral("20240102"));
     EXPECT_EQ(started[0].to, QStringLiteral("20240131"));
 }

@@ -1,0 +1,318 @@
+#include "reports/peoplereports.h"
+
+#include "app/helpers.h"
+#include "app/session.h"
+#include "data/tablecursor.h"
+#include "reports/reporttables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace tamsel {
+
+QString yearsOfServiceText(const QString &hireDateText, const QString &todayText)
+{
+    // DateDiffDays takes only valid, non-blank dates: anything else gets no years.
+    if (hireDateText.trimmed().isEmpty() || !IsValidDateText(hireDateText) || !IsValidDateText(todayText))
+        return QString();
+    const double years = std::fabs(DateDiffDays(hireDateText, todayText) / 365.25);
+    return NumberText(years, 0);
+}
+
+QString yearsOfServiceText(const QString &hireDateText) { return yearsOfServiceText(hireDateText, TodayText()); }
+
+} // namespace tamsel
+
+namespace tamsel::reports {
+
+namespace {
+
+// ------------------------------------------------------------------ dated entries
+
+// An entry of a log: a boxed cell with "Date : " and the date, an empty line, the memo's
+// lines (each trimmed) in a wide unboxed cell, and the 200-dash rule that closes the entry
+// and counts it.  The daily log and the listing of every incident print this way.
+struct EntryDecl {
+    QString table, index, dateField, memoField;
+    double dateWidth = 1.1;          // the date cell, at 0.2 inch
+    double memoLeft = 0.2;           // the memo cell, 7.9 inches wide
+    QVector<FilterDecl> filters;     // entries passed over are counted as skipped
+    bool currentOnly = false;        // only the entry the cursor stands on, without the rule or a count
+};
+
+void printEntries(PageEngine &engine, const EntryDecl &decl, ReportTables &tables, const ParamValues &params)
+{
+    resetRecordCounters();
+    engine.ClearTabs();
+    engine.SetTab(decl.memoLeft, Justify::Left, 7.9, CellMargin, BoxNone, 0);
+    engine.SaveTabs(2);
+    // The date cell is made wide enough for its text when the font needs more than the width
+    // the layout gives (1.1 inches cuts the year off in a font of Arial's widths).
+    const double needed = engine.TextWidth(QStringLiteral("Date : 00/00/0000")) + 2 * CellMargin / 100.0;
+    const double dateWidth = std::max(decl.dateWidth, std::ceil(needed * 10.0) / 10.0);
+    engine.ClearTabs();
+    engine.SetTab(0.2, Justify::Left, dateWidth, CellMargin, BoxAll, 0);
+    engine.SaveTabs(1);
+
+    QStringList fields{decl.dateField, decl.memoField};
+    QVector<int> tests;
+    for (const FilterDecl &f : decl.filters) {
+        if (!fields.contains(f.field, Qt::CaseInsensitive))
+            fields << f.field;
+        tests << fields.indexOf(f.field);
+    }
+    const RecordFn offer = [&](const RecordView &row) {
+        if (!passes(decl.filters, tests, row, params)) {
+            ++session().RecordsSkipped;
+            return;
+        }
+        keepFooterClear(engine);
+        engine.RestoreTabs(1);
+        engine.PrintTab(QStringLiteral("Date : ") + TrimTrailing(row.text(0)));
+        engine.CrLf();
+        engine.CrLf();
+        engine.RestoreTabs(2);
+        for (const QString &line : memoLines(row.text(1))) {
+            keepFooterClear(engine);
+            engine.RestoreTabs(2);
+            engine.PrintTab(line);
+            engine.CrLf();
+        }
+        engine.RestoreTabs(1);
+        if (decl.currentOnly)
+            return;
+        keepFooterClear(engine);
+        engine.PrintCenter(RepeatChar(QLatin1Char('-'), 200), engine.GetPageWidth() / 2.0);
+        engine.CrLf();
+        ++session().RecordsProcessed;
+    };
+    TableCursor &cursor = tables.cursor(decl.table, decl.index);
+    if (decl.currentOnly)
+        withCurrentRecord(cursor, fields, offer);
+    else
+        walkCursor(cursor, fields, offer);
+}
+
+BodyFunction entries(EntryDecl decl)
+{
+    return [decl](PageEngine &engine, ReportTables &tables, const ParamValues &params) {
+        printEntries(engine, decl, tables, params);
+    };
+}
+
+EntryDecl dailyLog()
+{
+    EntryDecl d;
+    d.table = QStringLiteral("dailylog");
+    d.index = QStringLiteral("indexname");
+    d.dateField = QStringLiteral("log_date");
+    d.memoField = QStringLiteral("Log_info");
+    return d;
+}
+
+EntryDecl dailyLogBetween(double memoLeft)
+{
+    EntryDecl d = dailyLog();
+    d.dateWidth = 1.3;
+    d.memoLeft = memoLeft;
+    d.filters = {{FilterTest::DateBetween, QStringLiteral("log_date"), Param::FromKey, Param::ToKey}};
+    return d;
+}
+
+EntryDecl dailyLogCurrent()
+{
+    EntryDecl d = dailyLog();
+    d.currentOnly = true;
+    return d;
+}
+
+// ------------------------------------------------------------------ employees
+
+ColumnDecl column(const char *field, const char *title, double position, double width,
+                  Display display = Display::Text)
+{
+    ColumnDecl c;
+    c.field = QString::fromLatin1(field);
+    c.title = QString::fromLatin1(title);
+    c.position = position;
+    c.width = width;
+    c.display = display;
+    return c;
+}
+
+ListDecl seniorityList()
+{
+    ListDecl l;
+    l.table = QStringLiteral("employee");
+    l.index = QStringLiteral("indexname");
+    l.columns = {column("emp_name", "Employee", 0.2, 2.0),
+                 column("emp_hiredate", "Hired", TabNext, 0.9),
+                 column("emp_phone", "Phone", TabNext, 1.1),
+                 column("emp_department", "Department", TabNext, 1.6),
+                 column("emp_trade", "Trade", TabNext, 1.4),
+                 column("emp_hiredate", "Years", TabNext, 0.8, Display::ServiceYears)};
+    l.blankLinesAfterTitles = 2;
+    return l;
+}
+
+CardDecl employeeCards()
+{
+    CardDecl c;
+    c.table = QStringLiteral("employee");
+    c.index = QStringLiteral("indexname");
+    c.layout.left = 0.2;
+    c.layout.labelWidth = 2.0;
+    c.layout.valueWidth = 5.9;
+    c.layout.blankLinesAfter = 1;
+    c.layout.linesLeftRule = 18;
+    c.lines = {{QStringLiteral("Employee Name"), QStringLiteral("emp_name"), Display::Text},
+               {QString(), QStringLiteral("emp_address"), Display::Text, true},
+               {QStringLiteral("Employee Phone"), QStringLiteral("emp_phone"), Display::Text},
+               {QStringLiteral("Employee Department"), QStringLiteral("emp_department"), Display::Text},
+               {QStringLiteral("Employee Trade"), QStringLiteral("emp_trade"), Display::Text},
+               {QStringLiteral("Employee Hourly Rate"), QStringLiteral("emp_stpay"), Display::Money},
+               {QStringLiteral("Employee OT Rate 1"), QStringLiteral("emp_ot1"), Display::Money},
+               {QStringLiteral("Employee OT Rate 2"), QStringLiteral("emp_ot2"), Display::Money},
+               {QStringLiteral("Employee Hire Date"), QStringLiteral("emp_hiredate"), Display::Text},
+               {QStringLiteral("Years Of Service"), QStringLiteral("emp_hiredate"), Display::ServiceYearsBlank}};
+    return c;
+}
+
+CardDecl employeeCardsWhere(const char *field)
+{
+    CardDecl c = employeeCards();
+    c.filters = {{FilterTest::Equals, QString::fromLatin1(field), Param::Choice}};
+    c.layout.countSkipped = true;
+    return c;
+}
+
+// ------------------------------------------------------------------ incidents
+
+CardDecl incidentCards(FilterDecl filter)
+{
+    CardDecl c;
+    c.table = QStringLiteral("incident");
+    c.index = QStringLiteral("indexname");
+    c.layout.left = 0.2;
+    c.layout.labelWidth = 2.0;
+    c.layout.valueWidth = 5.9;
+    c.layout.memoFromLeft = true;
+    c.layout.memoWidth = 7.9;
+    c.layout.blankLinesAfter = 2;
+    c.layout.linesLeftRule = 18;
+    c.layout.countSkipped = true;
+    c.lines = {{QStringLiteral("Employee Name"), QStringLiteral("inc_emp"), Display::Text},
+               {QStringLiteral("Incident Date"), QStringLiteral("inc_date"), Display::Text},
+               {QStringLiteral("Incident Time"), QStringLiteral("inc_time"), Display::Text},
+               {QStringLiteral("Incident Type"), QStringLiteral("inc_style"), Display::Text},
+               {QString(), QStringLiteral("inc_incident"), Display::Text, true}};
+    c.filters = {std::move(filter)};
+    return c;
+}
+
+EntryDecl allIncidents()
+{
+    EntryDecl d;
+    d.table = QStringLiteral("incident");
+    d.index = QStringLiteral("indexname");
+    d.dateField = QStringLiteral("inc_date");
+    d.memoField = QStringLiteral("inc_incident");
+    return d;
+}
+
+// Each type on a line of its own, with the first of its incidents beside it and the others
+// under it; every incident is looked at once for every type.
+GroupDecl incidentsByType()
+{
+    GroupDecl g;
+    g.outerTable = QStringLiteral("types");
+    g.outerIndex = QStringLiteral("IndexName");
+    g.outerColumns = {column("type", "", 0.1, 2.0, Display::Trimmed)};
+    g.innerTable = QStringLiteral("incident");
+    g.innerIndex = QStringLiteral("indexname");
+    g.innerColumns = {column("inc_emp", "", 2.1, 2.0, Display::Trimmed),
+                      column("inc_date", "", TabNext, 1.0, Display::Trimmed),
+                      column("inc_time", "", TabNext, 1.2, Display::Trimmed)};
+    g.outerKey = QStringLiteral("type");
+    g.innerLink = QStringLiteral("inc_style");
+    g.countInnerRows = false;
+    g.shadeInnerRows = false;
+    g.firstInnerOnOuterLine = true;
+    g.linesLeftRule = 5;
+    return g;
+}
+
+// ------------------------------------------------------------------ refused access
+
+ListDecl exceptions()
+{
+    ListDecl l;
+    l.table = QStringLiteral("exception");
+    l.index = QStringLiteral("primaryindex");
+    l.columns = {column("excep_date", "Date #", 0.1, 1.0), column("excep_thing", "Error", TabNext, 4.7),
+                 column("excep_where", "Where", TabNext, 4.7)};
+    return l;
+}
+
+} // namespace
+
+ReportDecl peopleReportDecl(const QString &name)
+{
+    ReportDecl d;
+    auto entryTitle = [&d](const char *title, EntryDecl entry) {
+        d.title = QString::fromLatin1(title);
+        d.recordTable = entry.table;
+        d.recordIndex = entry.index;
+        d.body = entries(std::move(entry));
+    };
+    if (name == QLatin1String("todays-log")) {
+        entryTitle("Single Log Listing for [ {record:log_date} ]", dailyLogCurrent());
+    } else if (name == QLatin1String("this-days-log")) {
+        entryTitle("Single Log Listing for [ {record:log_date} ]", dailyLogCurrent());
+        d.noFooter = true;
+    } else if (name == QLatin1String("complete-log")) {
+        entryTitle("Complete Log Listing", dailyLog());
+    } else if (name == QLatin1String("log-between-dates")) {
+        entryTitle(" Log Listing Between [ {from} and {to} ]", dailyLogBetween(0.2));
+    } else if (name == QLatin1String("daily-log-between-dates")) {
+        entryTitle(" Log Listing Between [ {from} and {to} ]", dailyLogBetween(0.1));
+    } else if (name == QLatin1String("seniority-list")) {
+        d.title = QStringLiteral("Employee Senority Listing");
+        d.body = seniorityList();
+    } else if (name == QLatin1String("all-employees")) {
+        d.title = QStringLiteral("All Employee Listing");
+        d.body = employeeCards();
+    } else if (name == QLatin1String("employees-by-department")) {
+        d.title = QStringLiteral("All Employee's By [ {choice}] ");
+        d.body = employeeCardsWhere("emp_department");
+    } else if (name == QLatin1String("employees-by-trade")) {
+        d.title = QStringLiteral("All Employee's By [ {choice}] ");
+        d.body = employeeCardsWhere("emp_trade");
+    } else if (name == QLatin1String("single-employee")) {
+        d.title = QStringLiteral("Single Employee [ {record:emp_name}] ");
+        CardDecl one = employeeCards();
+        one.currentRecordOnly = true;
+        d.body = one;
+    } else if (name == QLatin1String("all-incidents")) {
+        entryTitle("Incident/Accident Listing", allIncidents());
+    } else if (name == QLatin1String("incidents-by-employee")) {
+        d.title = QStringLiteral("All Incident's By Employee [ {choice}] ");
+        d.body = incidentCards({FilterTest::Equals, QStringLiteral("inc_emp"), Param::Choice});
+    } else if (name == QLatin1String("incidents-between-dates")) {
+        d.title = QStringLiteral(" Safety Listing Between [ {from} and {to} ]");
+        d.body = incidentCards({FilterTest::DateBetween, QStringLiteral("inc_date"), Param::FromKey, Param::ToKey});
+    } else if (name == QLatin1String("incidents-by-type")) {
+        d.title = QStringLiteral("Incident Listing By Types");
+        d.body = incidentsByType();
+    } else if (name == QLatin1String("exceptions")) {
+        d.title = QStringLiteral("Exception Error Report");
+        d.orientation = Orientation::Landscape;
+        d.body = exceptions();
+    } else {
+        throw std::out_of_range("not a daily-log, employee, safety or exception report");
+    }
+    return d;
+}
+
+} // namespace tamsel::reports
