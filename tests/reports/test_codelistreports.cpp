@@ -10,6 +10,7 @@
 #include "reports/reporttables.h"
 #include "reports/reportrun.h"
 #include "testsupport.h"
+#include "reports/goldentext.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -18,6 +19,8 @@ using namespace tamsel;
 using tamsel::test::addRow;
 using tamsel::test::addRows;
 using namespace tamsel::reports;
+using tamsel::test::golden;
+using tamsel::test::updateGolden;
 
 namespace {
 
@@ -25,25 +28,6 @@ void addCodes(Database &db, const QString &table, const QString &field, const QS
 {
     for (const QString &code : codes)
         addRow(db, table, {{field, code}});
-}
-
-QString golden(const QString &name)
-{
-    const QString path = QStringLiteral(TAMSEL_TEST_DATA "/reports/golden/") + name;
-    // TAMSEL_UPDATE_GOLDEN=1 rewrites the files from the current output (check the diff).
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing golden file %1>").arg(path);
-    return QString::fromUtf8(f.readAll());
-}
-
-void updateGolden(const QString &name, const QString &text)
-{
-    if (qEnvironmentVariableIsEmpty("TAMSEL_UPDATE_GOLDEN"))
-        return;
-    QFile f(QStringLiteral(TAMSEL_TEST_DATA "/reports/golden/") + name);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(text.toUtf8());
 }
 
 QString quoted(const QString &recorded)

@@ -7,6 +7,7 @@
 #include "app/session.h"
 #include "reports/reportcatalogue.h"
 #include "testsupport.h"
+#include "reports/goldentext.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,45 +15,13 @@
 using namespace tamsel;
 using tamsel::test::addRow;
 using namespace tamsel::reports;
+using tamsel::test::golden;
+using tamsel::test::updateGolden;
+using tamsel::test::bodyLines;
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-QString golden(const QString &name)
-{
-    const QString path = QStringLiteral(TAMSEL_TEST_DATA "/reports/golden/") + name;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing golden file %1>").arg(path);
-    return QString::fromUtf8(f.readAll());
-}
-
-// TAMSEL_UPDATE_GOLDEN=1 rewrites the files from the current output (check the diff).
-void updateGolden(const QString &name, const QString &text)
-{
-    if (qEnvironmentVariableIsEmpty("TAMSEL_UPDATE_GOLDEN"))
-        return;
-    QFile f(QStringLiteral(TAMSEL_TEST_DATA "/reports/golden/") + name);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(text.toUtf8());
-}
-
-// The body lines of a report's text (each cell cut to its width, blanks between words simplified): those between the column titles and the counters.
-QStringList bodyLines(const QString &text)
-{
-    QStringList out;
-    int rules = 0;   // the header lies between two ruled lines
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("Records Processed")))
-            break;
-        if (rules >= 2 && !line.trimmed().isEmpty())
-            out << line.simplified();
-        if (line.startsWith(QLatin1String("-----")))
-            ++rules;
-    }
-    return out;
-}
 
 class EquipmentReports : public ::testing::Test {
 protected:

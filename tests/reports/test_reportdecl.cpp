@@ -10,6 +10,7 @@
 #include "reports/reportcatalogue.h"
 #include "reports/reportdecl.h"
 #include "testsupport.h"
+#include "reports/goldentext.h"
 
 #include <QFile>
 #include <QSet>
@@ -17,27 +18,10 @@
 using namespace tamsel;
 using tamsel::test::addRow;
 using namespace tamsel::reports;
+using tamsel::test::golden;
+using tamsel::test::updateGolden;
 
 namespace {
-
-QString golden(const QString &name)
-{
-    const QString path = QStringLiteral(TAMSEL_TEST_DATA "/reports/golden/") + name;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing golden file %1>").arg(path);
-    return QString::fromUtf8(f.readAll());
-}
-
-// TAMSEL_UPDATE_GOLDEN=1 rewrites the files from the current output (check the diff).
-void updateGolden(const QString &name, const QString &text)
-{
-    if (qEnvironmentVariableIsEmpty("TAMSEL_UPDATE_GOLDEN"))
-        return;
-    QFile f(QStringLiteral(TAMSEL_TEST_DATA "/reports/golden/") + name);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(text.toUtf8());
-}
 
 QString quoted(const QString &recorded)
 {
