@@ -156,16 +156,24 @@ ListDecl seniorityList()
     return l;
 }
 
-CardDecl employeeCards()
+// The card of an employee or an incident: a boxed label cell at 0.2 inch, 2 inches wide, the
+// boxed value beside it, 5.9 wide; a new page when fewer than 18 lines are left.
+CardDecl card(const char *table, int blankLinesAfter)
 {
     CardDecl c;
-    c.table = QStringLiteral("employee");
+    c.table = QString::fromLatin1(table);
     c.index = QStringLiteral("indexname");
     c.layout.left = 0.2;
     c.layout.labelWidth = 2.0;
     c.layout.valueWidth = 5.9;
-    c.layout.blankLinesAfter = 1;
+    c.layout.blankLinesAfter = blankLinesAfter;
     c.layout.linesLeftRule = 18;
+    return c;
+}
+
+CardDecl employeeCards()
+{
+    CardDecl c = card("employee", 1);
     c.lines = {{QStringLiteral("Employee Name"), QStringLiteral("emp_name"), Display::Text},
                {QString(), QStringLiteral("emp_address"), Display::Text, true},
                {QStringLiteral("Employee Phone"), QStringLiteral("emp_phone"), Display::Text},
@@ -189,18 +197,12 @@ CardDecl employeeCardsWhere(const char *field)
 
 // ------------------------------------------------------------------ incidents
 
+// The incident's text goes under the card from its left edge, 7.9 inches wide.
 CardDecl incidentCards(FilterDecl filter)
 {
-    CardDecl c;
-    c.table = QStringLiteral("incident");
-    c.index = QStringLiteral("indexname");
-    c.layout.left = 0.2;
-    c.layout.labelWidth = 2.0;
-    c.layout.valueWidth = 5.9;
+    CardDecl c = card("incident", 2);
     c.layout.memoFromLeft = true;
     c.layout.memoWidth = 7.9;
-    c.layout.blankLinesAfter = 2;
-    c.layout.linesLeftRule = 18;
     c.layout.countSkipped = true;
     c.lines = {{QStringLiteral("Employee Name"), QStringLiteral("inc_emp"), Display::Text},
                {QStringLiteral("Incident Date"), QStringLiteral("inc_date"), Display::Text},
