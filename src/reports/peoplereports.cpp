@@ -153,6 +153,7 @@ ListDecl seniorityList()
                  column("emp_trade", "Trade", TabNext, 1.4),
                  column("emp_hiredate", "Years", TabNext, 0.8, Display::ServiceYears)};
     l.blankLinesAfterTitles = 2;
+    l.path = ReadPath::Fast;   // by name whatever order the employee screen stands in
     return l;
 }
 
@@ -174,6 +175,7 @@ CardDecl card(const char *table, int blankLinesAfter)
 CardDecl employeeCards()
 {
     CardDecl c = card("employee", 1);
+    c.path = ReadPath::Fast;   // by name whatever order the employee screen stands in
     c.lines = {{QStringLiteral("Employee Name"), QStringLiteral("emp_name"), Display::Text},
                {QString(), QStringLiteral("emp_address"), Display::Text, true},
                {QStringLiteral("Employee Phone"), QStringLiteral("emp_phone"), Display::Text},

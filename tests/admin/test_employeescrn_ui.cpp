@@ -6,6 +6,7 @@
 #include "../widgets/widgetfixture.h"
 #include "admin/RecNoLbl_ui.h"
 #include "admin/employeescrn.h"
+#include "reports/reportrun.h"
 #include "reports/screenreports_ui.h"
 #include "app/access.h"
 #include "app/passwords.h"
@@ -463,23 +464,31 @@ TEST(EmployeeScreen, PrintButtonsStartTheirReportsByName)
 {
     EmployeeFixture f;
     f.addEmployee("ARVID TENNELBY", "ARVID", hashPassword("X"), {{"emp_hiredate", "03/04/2010"}});
+    f.addEmployee("BETH ROOK", "BETH", hashPassword("Y"));
     ASSERT_TRUE(f.show());
     Temployeescreen &s = *f.screen;
-    // button -> catalogue name
-    const std::vector<std::pair<QPushButton *, QString>> buttons = {
-        {s.seniorityButton(), "seniority-list"},
-        {s.fullListButton(), "all-employees"},
-        {s.thisEmployeeButton(), "single-employee"}};
+    s.employee()->last();   // the screen shows BETH ROOK
+    // button -> catalogue name, the title and the employees printed
+    const std::vector<std::tuple<QPushButton *, QString, QString, QString>> buttons = {
+        {s.seniorityButton(), "seniority-list", "Employee Senority Listing", "Records Processed : 2"},
+        {s.fullListButton(), "all-employees", "All Employee Listing", "Records Processed : 2"},
+        {s.thisEmployeeButton(), "single-employee", "Single Employee [ BETH ROOK] ", "Records Processed : 1"}};
     std::vector<QString> titles;
-    s.setReportRunner([&](const reports::Report &r) { titles.push_back(r.title); });
-    for (const auto &[button, name] : buttons) {
+    QString text;
+    s.setReportRunner([&](const reports::Report &r) {
+        titles.push_back(r.title);
+        text = reports::toPlainText(reports::buildDocument(r));
+    });
+    for (const auto &[button, name, title, counted] : buttons) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(button->isEnabled(), reports::ScreenReports::available(name)) << "as the catalogue says";
         f.dlg.clear();
         titles.clear();
         s.printReport(name, button->text());
         if (reports::ScreenReports::available(name)) {
-            EXPECT_EQ(titles.size(), 1u);
+            EXPECT_EQ(titles, std::vector<QString>{title});
+            EXPECT_TRUE(text.contains(counted)) << qPrintable(text);
+            EXPECT_EQ(s.employee()->field("emp_name").asString(), "BETH ROOK") << "the screen stays where it was";
         } else {
             EXPECT_TRUE(titles.empty());
             EXPECT_EQ(f.dlg.texts("message"),

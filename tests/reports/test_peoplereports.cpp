@@ -232,6 +232,20 @@ TEST_F(PeopleReports, SeniorityListInNameOrderWithYearsOfService)
                            "CLARA DAY |  |  | MAINTENANCE   | ELECTRICIAN | ",
                            "ZOE ADAMS | 03/15/2010 | 555-0104 | OPERATIONS | OPERATOR | 14 Years"}));
     EXPECT_EQ(session().RecordsProcessed, 4);
+
+    // From the employee screen, which keeps its rows in the order entered until a find: still
+    // by name, and the screen stays on the employee it shows.
+    TableCursor screen(*t.db, QStringLiteral("employee"));
+    screen.open();
+    screen.next();
+    ReportTables on(*t.db);
+    on.useCursor(screen);
+    const QStringList names = cellLines(document("seniority-list", on));
+    ASSERT_EQ(names.size(), 5);
+    EXPECT_TRUE(names[1].startsWith(QLatin1String("ANN BAKER |")));
+    EXPECT_TRUE(names[4].startsWith(QLatin1String("ZOE ADAMS |")));
+    EXPECT_TRUE(toPlainText(document("all-employees", on)).contains(QLatin1String("Records Processed : 4")));
+    EXPECT_EQ(screen.field(QStringLiteral("emp_name")).asString(), QStringLiteral("ANN BAKER"));
 }
 
 TEST_F(PeopleReports, EmployeeCardsAllByDepartmentByTradeAndTheOneOnTheScreen)
