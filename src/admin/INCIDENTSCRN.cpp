@@ -65,15 +65,13 @@ void DbTimeEdit::onTimeChanged(const QTime &time)
 
 // ---------------------------------------------------------------- the screen
 
-Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent) : QDialog(parent, fixedScreenFlags()), m_db(db)
+Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
+    : EntryScreen(QStringLiteral("incidentscreen"), QStringLiteral("Tamsel.  A CMMS for the rest of us."), QSize(611, 558), parent), m_db(db)
 {
-    setObjectName(QStringLiteral("incidentscreen"));
-    setWindowTitle(QStringLiteral("Tamsel.  A CMMS for the rest of us."));
-    setFixedSize(611, 558);
-    setModal(true);
 
     m_incident = std::make_unique<TableCursor>(m_db, QStringLiteral("incident"), QStringLiteral("indexname"), this);
     m_incident->open();
+    setClosePosts({m_incident.get()});
     m_employee = std::make_unique<TableCursor>(m_db, QStringLiteral("employee"), QStringLiteral("indexname"), this);
     m_employee->open();
     m_types = std::make_unique<TableCursor>(m_db, QStringLiteral("types"), QStringLiteral("IndexName"), this);
@@ -87,7 +85,7 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent) : QDialog(parent
     body->setContentsMargins(10, 8, 10, 6);
     body->setSpacing(6);
     outer->addLayout(body, 1);
-    body->addWidget(makeScreenTitle(QStringLiteral("Incident / Accident."), this));
+    body->addWidget(makeTitle(QStringLiteral("Incident / Accident."), this));
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -186,17 +184,7 @@ Tincidentscreen::~Tincidentscreen()
     gettypes->removeEventFilter(this);
 }
 
-void Tincidentscreen::showEvent(QShowEvent *e)
-{
-    if (!e->spontaneous()) {
-        if (!m_centred) {
-            centreOnScreen(this);
-            m_centred = true;
-        }
-        sdbedit1->setFocus(Qt::OtherFocusReason);
-    }
-    QDialog::showEvent(e);
-}
+void Tincidentscreen::screenShown() { sdbedit1->setFocus(Qt::OtherFocusReason); }
 
 bool Tincidentscreen::eventFilter(QObject *watched, QEvent *event)
 {
@@ -240,18 +228,7 @@ void Tincidentscreen::navigatorClicked(int button)
 bool Tincidentscreen::sBitBtn1Click()
 {
     // Refused: the error has been shown; the focus stays where the entry is corrected.
-    if (!postIfEditing(m_incident.get()))
-        return false;
-    done(QDialog::Accepted);
-    return true;
-}
-
-void Tincidentscreen::reject() { sBitBtn1Click(); }
-
-ScreenOpener makeIncidentScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Tincidentscreen(db, mainWindow);   // owned by the main window
-    return [screen] { screen->exec(); };
+    return closeScreen();
 }
 
 } // namespace tamsel

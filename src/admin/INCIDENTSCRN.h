@@ -12,6 +12,8 @@
 #include "data/tablecursor.h"
 #include "widgets/fieldlink.h"
 
+#include "widgets/entryscreen.h"
+
 #include <QDialog>
 #include <QTimeEdit>
 #include <memory>
@@ -50,7 +52,7 @@ private:
     bool m_updating = false;
 };
 
-class Tincidentscreen : public QDialog {
+class Tincidentscreen : public EntryScreen {
     Q_OBJECT
 public:
     // FormCreate: opens `incident`, `employee` and `types`.
@@ -76,16 +78,14 @@ public:
     void sDBMemo1Exit();            // re-wrap the description at 135 columns and post it
     void navigatorClicked(int button);
     bool sBitBtn1Click();           // "&Close"
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void screenShown() override;   // the focus on the first field
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Database &m_db;
     std::unique_ptr<TableCursor> m_incident, m_employee, m_types;
-    bool m_centred = false;
 
     DbEdit *sDBEdit1 = nullptr;              // inc_id, shown only
     DbLookupCombo *sdbedit1 = nullptr;       // inc_emp
@@ -99,7 +99,5 @@ private:
     QPushButton *sBitBtn1 = nullptr;
     InfoBar *Infobar = nullptr;
 };
-
-ScreenOpener makeIncidentScreen(Database &db, QWidget *mainWindow);
 
 } // namespace tamsel

@@ -17,15 +17,13 @@
 
 namespace tamsel {
 
-Tcompanyscreen::Tcompanyscreen(Database &db, QWidget *parent) : QDialog(parent, fixedScreenFlags()), m_db(db)
+Tcompanyscreen::Tcompanyscreen(Database &db, QWidget *parent)
+    : EntryScreen(QStringLiteral("companyscreen"), QStringLiteral("Tamsel.  A CMMS for the rest of us."), QSize(506, 505), parent), m_db(db)
 {
-    setObjectName(QStringLiteral("companyscreen"));
-    setWindowTitle(QStringLiteral("Tamsel.  A CMMS for the rest of us."));
-    setFixedSize(506, 505);
-    setModal(true);
 
     m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString(), this);
     m_company->open();
+    setClosePosts({m_company.get()});
     TableCursor *c = m_company.get();
 
     auto *outer = new QVBoxLayout(this);
@@ -36,7 +34,7 @@ Tcompanyscreen::Tcompanyscreen(Database &db, QWidget *parent) : QDialog(parent, 
     body->setSpacing(8);
     outer->addLayout(body, 1);
 
-    sLabel1 = makeScreenTitle(QStringLiteral("Company Data"), this);
+    sLabel1 = makeTitle(QStringLiteral("Company Data"), this);
     body->addWidget(sLabel1);
 
     auto *grid = new QGridLayout;
@@ -135,27 +133,7 @@ bool Tcompanyscreen::speed1Click()
 bool Tcompanyscreen::sBitBtn1Click()
 {
     // Refused: the error has been shown; the focus stays where the entry is corrected.
-    if (!postIfEditing(m_company.get()))
-        return false;
-    done(QDialog::Accepted);   // hides the screen; `company` stays open
-    return true;
-}
-
-void Tcompanyscreen::reject() { sBitBtn1Click(); }
-
-void Tcompanyscreen::showEvent(QShowEvent *e)
-{
-    if (!e->spontaneous() && !m_centred) {
-        centreOnScreen(this);
-        m_centred = true;
-    }
-    QDialog::showEvent(e);
-}
-
-ScreenOpener makeCompanyScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Tcompanyscreen(db, mainWindow);   // owned by the main window
-    return [screen] { screen->exec(); };
+    return closeScreen();
 }
 
 } // namespace tamsel

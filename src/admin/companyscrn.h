@@ -9,6 +9,8 @@
 #include "app/screens.h"
 #include "data/tablecursor.h"
 
+#include "widgets/entryscreen.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -24,7 +26,7 @@ class DbMemo;
 class DbNavigator;
 class InfoBar;
 
-class Tcompanyscreen : public QDialog {
+class Tcompanyscreen : public EntryScreen {
     Q_OBJECT
 public:
     // FormCreate: opens `company`.
@@ -49,15 +51,11 @@ public:
     // post the store refuses is reported and the screen stays open.
     bool sBitBtn1Click();
 
-    void reject() override;   // Esc and the close box act as "&Close"
-
 protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     Database &m_db;
     std::unique_ptr<TableCursor> m_company;
-    bool m_centred = false;
 
     QLabel *sLabel1 = nullptr;   // "Company Data"
     DbEdit *sDBEdit1 = nullptr;          // company_name
@@ -70,7 +68,5 @@ private:
     QPushButton *sBitBtn1 = nullptr;     // "&Close"
     InfoBar *m_infobar = nullptr;
 };
-
-ScreenOpener makeCompanyScreen(Database &db, QWidget *mainWindow);
 
 } // namespace tamsel

@@ -93,15 +93,13 @@ const QString Tdailylogscreen::ThisDaysLogReport = QStringLiteral("this-days-log
 const QString Tdailylogscreen::CompleteLogReport = QStringLiteral("complete-log");
 const QString Tdailylogscreen::BetweenDatesReport = QStringLiteral("daily-log-between-dates");
 
-Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent) : QDialog(parent, fixedScreenFlags()), m_db(db)
+Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent)
+    : EntryScreen(QStringLiteral("dailylogscreen"), QStringLiteral("Tamsel.  A CMMS for the rest of us."), QSize(748, 432), parent), m_db(db)
 {
-    setObjectName(QStringLiteral("dailylogscreen"));
-    setWindowTitle(QStringLiteral("Tamsel.  A CMMS for the rest of us."));
-    setFixedSize(748, 432);
-    setModal(true);
 
     m_log = std::make_unique<TableCursor>(m_db, QStringLiteral("dailylog"), QStringLiteral("indexname"), this);
     m_log->open();
+    setClosePosts({m_log.get()});
     m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString(), this);
     m_company->open();
     // The screen's reports read its own rows (this employee, this day) and the company.
@@ -241,17 +239,7 @@ Tdailylogscreen::~Tdailylogscreen()
     enddate->lineEdit()->removeEventFilter(this);
 }
 
-void Tdailylogscreen::showEvent(QShowEvent *e)
-{
-    if (!e->spontaneous()) {
-        if (!m_centred) {
-            centreOnScreen(this);
-            m_centred = true;
-        }
-        sDBDateEdit1->setFocus(Qt::OtherFocusReason);
-    }
-    QDialog::showEvent(e);
-}
+void Tdailylogscreen::screenShown() { sDBDateEdit1->setFocus(Qt::OtherFocusReason); }
 
 // Leaving the memo or a date box: moving to another control of the screen.  A drop-down and
 // another window taking the focus are not leaving it.
@@ -380,18 +368,7 @@ bool Tdailylogscreen::enddateExit()
 bool Tdailylogscreen::sBitBtn1Click()
 {
     // Refused: the error has been shown; the focus stays where the entry is corrected.
-    if (!postIfEditing(m_log.get()))
-        return false;
-    done(QDialog::Accepted);
-    return true;
-}
-
-void Tdailylogscreen::reject() { sBitBtn1Click(); }
-
-ScreenOpener makeDailyLogScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Tdailylogscreen(db, mainWindow);   // owned by the main window
-    return [screen] { screen->exec(); };
+    return closeScreen();
 }
 
 } // namespace tamsel

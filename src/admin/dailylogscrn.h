@@ -11,6 +11,8 @@
 #include "data/tablecursor.h"
 #include "reports/reportrun.h"
 
+#include "widgets/entryscreen.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -59,7 +61,7 @@ private:
     QWidget *m_popup;
 };
 
-class Tdailylogscreen : public QDialog {
+class Tdailylogscreen : public EntryScreen {
     Q_OBJECT
 public:
     // FormCreate: opens `dailylog` and `company`.
@@ -102,10 +104,8 @@ public:
     using ReportRunner = std::function<void(const reports::Report &)>;
     void setReportRunner(ReportRunner runner);
 
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent *e) override;
+    void screenShown() override;   // the focus on the first field
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -116,7 +116,6 @@ private:
     std::unique_ptr<TableCursor> m_log;
     std::unique_ptr<TableCursor> m_company;
     std::unique_ptr<reports::ScreenReports> m_reports;   // its reports read the screen's own rows
-    bool m_centred = false;
     bool m_leaving = false;   // the focus is moved by the screen itself: no exit runs
 
     DbEdit *sDBEdit1 = nullptr;          // log_id, shown only
@@ -130,7 +129,5 @@ private:
     QPushButton *sBitBtn1 = nullptr;     // "&Close"
     InfoBar *infobar = nullptr;
 };
-
-ScreenOpener makeDailyLogScreen(Database &db, QWidget *mainWindow);
 
 } // namespace tamsel

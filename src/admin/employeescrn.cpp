@@ -124,15 +124,13 @@ const QString Temployeescreen::SeniorityReport = QStringLiteral("seniority-list"
 const QString Temployeescreen::FullListReport = QStringLiteral("all-employees");
 const QString Temployeescreen::ThisEmployeeReport = QStringLiteral("single-employee");
 
-Temployeescreen::Temployeescreen(Database &db, QWidget *parent) : QDialog(parent, fixedScreenFlags()), m_db(db)
+Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
+    : EntryScreen(QStringLiteral("employeescreen"), QStringLiteral("Tamsel.  A CMMS for the rest of us."), QSize(683, 766), parent), m_db(db)
 {
-    setObjectName(QStringLiteral("employeescreen"));
-    setWindowTitle(QStringLiteral("Tamsel.  A CMMS for the rest of us."));
-    setFixedSize(683, 766);
-    setModal(true);
 
     m_employee = std::make_unique<TableCursor>(m_db, QStringLiteral("employee"), QString(), this);
     m_employee->open();
+    setClosePosts({m_employee.get()});
     m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString(), this);
     m_company->open();
     m_department = std::make_unique<TableCursor>(m_db, QStringLiteral("department"), QStringLiteral("indexname"), this);
@@ -150,7 +148,7 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent) : QDialog(parent
     body->setContentsMargins(10, 8, 10, 6);
     body->setSpacing(6);
     outer->addLayout(body, 1);
-    body->addWidget(makeScreenTitle(QStringLiteral("Employee Data Entry Screen."), this));
+    body->addWidget(makeTitle(QStringLiteral("Employee Data Entry Screen."), this));
 
     auto *columns = new QHBoxLayout;
     columns->setSpacing(14);
@@ -349,17 +347,7 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent) : QDialog(parent
 
 Temployeescreen::~Temployeescreen() = default;
 
-void Temployeescreen::showEvent(QShowEvent *e)
-{
-    if (!e->spontaneous()) {
-        if (!m_centred) {
-            centreOnScreen(this);
-            m_centred = true;
-        }
-        sDBEdit1->setFocus(Qt::OtherFocusReason);
-    }
-    QDialog::showEvent(e);
-}
+void Temployeescreen::screenShown() { sDBEdit1->setFocus(Qt::OtherFocusReason); }
 
 void Temployeescreen::navigatorClicked(int button)
 {
@@ -412,18 +400,7 @@ void Temployeescreen::printReport(const QString &name, const QString &caption)
 bool Temployeescreen::sBitBtn1Click()
 {
     // Refused: the error has been shown; the focus stays where the entry is corrected.
-    if (!postIfEditing(m_employee.get()))
-        return false;
-    done(QDialog::Accepted);
-    return true;
-}
-
-void Temployeescreen::reject() { sBitBtn1Click(); }
-
-ScreenOpener makeEmployeeScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Temployeescreen(db, mainWindow);   // owned by the main window
-    return [screen] { screen->exec(); };
+    return closeScreen();
 }
 
 } // namespace tamsel

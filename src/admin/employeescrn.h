@@ -19,6 +19,8 @@
 #include "reports/reportrun.h"
 #include "widgets/fieldlink.h"
 
+#include "widgets/entryscreen.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <functional>
@@ -81,7 +83,7 @@ struct RightBoxDef {
 // The thirteen right boxes, top to bottom (every right but inhiddendb).
 const std::vector<RightBoxDef> &employeeRightBoxes();
 
-class Temployeescreen : public QDialog {
+class Temployeescreen : public EntryScreen {
     Q_OBJECT
 public:
     static const QString FindCaption;   // "Find by typing in first 3 characters."
@@ -133,16 +135,13 @@ public:
     using ReportRunner = std::function<void(const reports::Report &)>;
     void setReportRunner(ReportRunner runner);
 
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent *e) override;
+    void screenShown() override;   // the focus on the first field
 
 private:
     Database &m_db;
     std::unique_ptr<TableCursor> m_employee, m_company, m_department, m_trades;
     std::unique_ptr<reports::ScreenReports> m_reports;   // its reports read the screen's own rows
-    bool m_centred = false;
 
     DbEdit *sDBEdit1 = nullptr;                  // emp_name
     DbMemo *sDBMemo1 = nullptr;                  // emp_address
@@ -164,7 +163,5 @@ private:
     QPushButton *sBitBtn1 = nullptr;             // "&Close"
     InfoBar *Infobar = nullptr;
 };
-
-ScreenOpener makeEmployeeScreen(Database &db, QWidget *mainWindow);
 
 } // namespace tamsel

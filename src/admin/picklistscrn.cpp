@@ -442,10 +442,4 @@ void Tpicklistscreen::reject()
 
 // ---------------------------------------------------------------- registry
 
-ScreenOpener makePicklistScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Tpicklistscreen(db, mainWindow);   // owned by the main window
-    return [screen] { screen->exec(); };
-}
-
 } // namespace tamsel

@@ -138,7 +138,4 @@ private:
     InfoBar *infobar = nullptr;
 };
 
-// Registers with the screen registry: creates the screen and shows it modally.
-ScreenOpener makePicklistScreen(Database &db, QWidget *mainWindow);
-
 } // namespace tamsel

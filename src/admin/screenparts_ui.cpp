@@ -4,49 +4,11 @@
 #include "app/dialogs.h"
 #include "widgets/fieldlink.h"
 
-#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QScreen>
 
 namespace tamsel {
-
-Qt::WindowFlags fixedScreenFlags()
-{
-    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
-}
-
-QLabel *makeScreenTitle(const QString &text, QWidget *parent)
-{
-    auto *title = new QLabel(text, parent);
-    title->setObjectName(QStringLiteral("sLabel1"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont f = title->font();
-    f.setPointSize(14);
-    f.setBold(true);
-    title->setFont(f);
-    title->setFrameShape(QFrame::StyledPanel);
-    title->setMinimumHeight(34);
-    return title;
-}
-
-void centreOnScreen(QWidget *window)
-{
-    if (QScreen *s = window->screen())
-        window->move(s->availableGeometry().center() - window->rect().center());
-}
-
-bool postIfEditing(TableCursor *cursor)
-{
-    if (!FieldLink::updateRecord(cursor))
-        return false;
-    return reportErrors([cursor] {
-        if (cursor->state() == TableCursor::State::Edit || cursor->state() == TableCursor::State::Insert)
-            cursor->post();
-    });
-}
 
 bool choosePicture(TableCursor *cursor, const QString &field, const QString &folder)
 {

@@ -18,21 +18,18 @@ namespace tamsel {
 // A screen without a maker answers that it is not available in this version.
 void registerAllScreens()
 {
-    registerScreenMaker(ScreenId::PickList, makePicklistScreen);
-    registerScreenMaker(ScreenId::Inventory, makeInventoryScreen);
-    registerScreenMaker(ScreenId::Equipment, makeEquipmentScreen);
-    registerScreenMaker(ScreenId::StockAdjust, makeStockAdjustScreen);
-    registerScreenMaker(ScreenId::Supplier, makeSupplierScreen);
-    registerScreenMaker(ScreenId::Company, makeCompanyScreen);
-    registerScreenMaker(ScreenId::DailyLog, makeDailyLogScreen);
-    registerScreenMaker(ScreenId::Employee, makeEmployeeScreen);
-    registerScreenMaker(ScreenId::Incident, makeIncidentScreen);
-    registerScreenMaker(ScreenId::EquipmentTree, makeEquipTreeScreen);
-    registerScreenMaker(ScreenId::WorkRequest, makeWorkRequestScreen);
-    registerScreenMaker(ScreenId::Reports, [](Database &db, QWidget *mainWindow) -> ScreenOpener {
-        auto *screen = new Treportsscreen(db, mainWindow);
-        return [screen] { screen->exec(); };
-    });
+    registerScreenMaker(ScreenId::PickList, makeModalScreen<Tpicklistscreen>);
+    registerScreenMaker(ScreenId::Inventory, makeModalScreen<Tinventoryscreen>);
+    registerScreenMaker(ScreenId::Equipment, makeModalScreen<Tequipmentscreen>);
+    registerScreenMaker(ScreenId::StockAdjust, makeModalScreen<Tstockadjustscreen>);
+    registerScreenMaker(ScreenId::Supplier, makeModalScreen<Tsupplierscreen>);
+    registerScreenMaker(ScreenId::Company, makeModalScreen<Tcompanyscreen>);
+    registerScreenMaker(ScreenId::DailyLog, makeModalScreen<Tdailylogscreen>);
+    registerScreenMaker(ScreenId::Employee, makeModalScreen<Temployeescreen>);
+    registerScreenMaker(ScreenId::Incident, makeModalScreen<Tincidentscreen>);
+    registerScreenMaker(ScreenId::EquipmentTree, makeModalScreen<Tequiptree>);
+    registerScreenMaker(ScreenId::WorkRequest, makeModalScreen<Tworrequestscreen>);
+    registerScreenMaker(ScreenId::Reports, makeModalScreen<Treportsscreen>);
 }
 
 } // namespace tamsel

@@ -18,6 +18,15 @@ using ScreenOpener = std::function<void()>;
 // Creates a screen (parented to the main window) and returns how to show it modally.
 using ScreenMaker = std::function<ScreenOpener(Database &db, QWidget *mainWindow)>;
 
+// The maker of a screen class built from (Database &, QWidget *parent): created once, owned
+// by the main window, shown modally.
+template <typename Screen>
+ScreenOpener makeModalScreen(Database &db, QWidget *mainWindow)
+{
+    auto *screen = new Screen(db, mainWindow);
+    return [screen] { screen->exec(); };
+}
+
 // The order in which screens are created after the main screen.
 const std::vector<ScreenId> &screenCreationOrder();
 

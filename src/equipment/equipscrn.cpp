@@ -510,10 +510,4 @@ void Tequipmentscreen::onLeafNodeChecked(const QString &leafText)
         type->setFocus(Qt::OtherFocusReason);
 }
 
-ScreenOpener makeEquipmentScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Tequipmentscreen(db, mainWindow);
-    return [screen] { screen->exec(); };
-}
-
 } // namespace tamsel

@@ -151,6 +151,4 @@ private:
 // named TV, hidden, drawing its items with DrillDownItemDelegate.
 QWidget *makeDrillDownTree(QWidget *parent);
 
-ScreenOpener makeEquipmentScreen(Database &db, QWidget *mainWindow);
-
 } // namespace tamsel

@@ -111,10 +111,4 @@ void Tequiptree::sBitBtn2Click()
     loadTree();
 }
 
-ScreenOpener makeEquipTreeScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Tequiptree(db, mainWindow);
-    return [screen] { screen->exec(); };
-}
-
 } // namespace tamsel

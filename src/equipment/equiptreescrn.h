@@ -45,6 +45,4 @@ private:
     TLumoSearchTreeview *TV = nullptr;
 };
 
-ScreenOpener makeEquipTreeScreen(Database &db, QWidget *mainWindow);
-
 } // namespace tamsel

@@ -196,10 +196,4 @@ void Tworrequestscreen::sBitBtn2Click()
     });
 }
 
-ScreenOpener makeWorkRequestScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Tworrequestscreen(db, mainWindow);
-    return [screen] { screen->exec(); };
-}
-
 } // namespace tamsel

@@ -67,6 +67,4 @@ private:
     QPushButton *sBitBtn2 = nullptr;
 };
 
-ScreenOpener makeWorkRequestScreen(Database &db, QWidget *mainWindow);
-
 } // namespace tamsel

@@ -239,10 +239,4 @@ void Tinventoryscreen::sSpeedButton1Click()
 void Tinventoryscreen::sSpeedButton2Click() { findByKey(m_inventory.get(), FindNumber); }
 void Tinventoryscreen::sSpeedButton3Click() { findByKey(m_inventory.get(), FindDescription); }
 
-ScreenOpener makeInventoryScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Tinventoryscreen(db, mainWindow);
-    return [screen] { screen->exec(); };
-}
-
 } // namespace tamsel

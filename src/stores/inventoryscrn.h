@@ -74,6 +74,4 @@ private:
     ReportStarter m_startReport;
 };
 
-ScreenOpener makeInventoryScreen(Database &db, QWidget *mainWindow);
-
 } // namespace tamsel

@@ -135,10 +135,4 @@ void Tstockadjustscreen::accept(StockFigure figure)
     });
 }
 
-ScreenOpener makeStockAdjustScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Tstockadjustscreen(db, mainWindow);
-    return [screen] { screen->exec(); };
-}
-
 } // namespace tamsel

@@ -44,6 +44,4 @@ private:
     InfoBar *infobar = nullptr;
 };
 
-ScreenOpener makeStockAdjustScreen(Database &db, QWidget *mainWindow);
-
 } // namespace tamsel

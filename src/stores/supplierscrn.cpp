@@ -167,10 +167,4 @@ void Tsupplierscreen::printList(const QString &name)
         m_startReport(name);
 }
 
-ScreenOpener makeSupplierScreen(Database &db, QWidget *mainWindow)
-{
-    auto *screen = new Tsupplierscreen(db, mainWindow);
-    return [screen] { screen->exec(); };
-}
-
 } // namespace tamsel

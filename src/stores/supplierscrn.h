@@ -62,6 +62,4 @@ private:
     ReportStarter m_startReport;
 };
 
-ScreenOpener makeSupplierScreen(Database &db, QWidget *mainWindow);
-
 } // namespace tamsel

@@ -59,15 +59,21 @@ bool EntryScreen::findByKey(TableCursor *cursor, const Find &find)
     });
 }
 
+bool EntryScreen::postIfEditing(TableCursor *cursor)
+{
+    if (!FieldLink::updateRecord(cursor))
+        return false;
+    return reportErrors([cursor] {
+        if (cursor->state() == TableCursor::State::Edit || cursor->state() == TableCursor::State::Insert)
+            cursor->post();
+    });
+}
+
 bool EntryScreen::closeScreen()
 {
-    for (const auto &c : m_closePosts) {
-        if (!c || (c->state() != TableCursor::State::Edit && c->state() != TableCursor::State::Insert))
-            continue;
-        TableCursor *cursor = c;
-        if (!FieldLink::updateRecord(cursor) || !reportErrors([cursor] { cursor->post(); }))
+    for (const auto &c : m_closePosts)
+        if (c && !postIfEditing(c))
             return false;
-    }
     done(QDialog::Accepted);   // hides the screen; its tables stay open
     return true;
 }

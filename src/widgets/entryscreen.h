@@ -46,6 +46,10 @@ public:
     // a cancelled or empty find lands on the first row.  False when nothing was done.
     static bool findByKey(TableCursor *cursor, const Find &find);
 
+    // Writes what is typed in the controls bound to the cursor and posts it if a row is being
+    // edited or inserted; false (after the error box) when refused, the edit kept.
+    static bool postIfEditing(TableCursor *cursor);
+
     // "&Close": posts every pending edit, then hides the screen.  False when a post was
     // refused (the screen stays, with the entry in hand).
     bool closeScreen();
