@@ -10,6 +10,7 @@
 #include "data/database.h"
 #include "reports/reportdecl.h"
 #include "reports/reporttables.h"
+#include "pdfvariants.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,16 +35,6 @@ constexpr int Groups = 1000;
 const QString Title = QStringLiteral("All Closed Issued PM's By Equipment Listing");
 const QString Company = QStringLiteral("Large Plant Inc.");
 
-long peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 void makeDatabase(const QString &path, int rows)
 {
@@ -234,8 +225,7 @@ int child(const QStringList &args)
     const double seconds = t.nsecsElapsed() / 1e9;
     if (pages <= 0)
         return 1;
-    std::printf("RESULT %s %d %.3f %.3f %ld %lld\n", qPrintable(variant), pages, seconds, build, peakRssKb(),
-                QFileInfo(file).size());
+    bench::printResultLine(variant, pages, seconds, build, file);
     return 0;
 }
 
@@ -258,33 +248,16 @@ int main(int argc, char **argv)
     makeDatabase(dbPath, rows);
     std::printf("database: %d equipment, %d closed PMs (%.1f s to write)\n", Groups, rows, setup.nsecsElapsed() / 1e9);
 
-    struct Result {
-        QString variant;
-        int pages = 0;
-        double seconds = 0, build = 0;
-        long peakKb = 0;
-        qint64 bytes = 0;
-    };
-    QVector<Result> results;
+    QVector<bench::VariantResult> results;
     for (const QString variant : {QStringLiteral("bare"), QStringLiteral("engine")}) {
-        QProcess proc;
-        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc.start(app.applicationFilePath(), {variant, dbPath});
-        proc.waitForFinished(-1);
-        const QString out = QString::fromLocal8Bit(proc.readAllStandardOutput()).trimmed();
-        const QStringList f = out.section(QLatin1String("RESULT "), 1).split(QLatin1Char(' '));
-        if (proc.exitCode() != 0 || f.size() < 6) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(variant), qPrintable(out));
+        const auto result = bench::runVariant(app.applicationFilePath(), {variant, dbPath});
+        if (!result)
             return 1;
-        }
-        results.append(Result{f[0], f[1].toInt(), f[2].toDouble(), f[3].toDouble(), f[4].toLong(), f[5].toLongLong()});
+        results.append(*result);
     }
     std::printf("%d groups, %d inner rows of 5 cells, to PDF\n", Groups, rows);
-    std::printf("%-10s %7s %9s %10s %11s %10s\n", "variant", "pages", "seconds", "pages/s", "peak RSS MB", "PDF MB");
-    for (const Result &r : results)
-        std::printf("%-10s %7d %9.2f %10.1f %11.1f %10.1f\n", qPrintable(r.variant), r.pages, r.seconds,
-                    r.pages / r.seconds, r.peakKb / 1024.0, r.bytes / 1048576.0);
-    const Result &bare = results[0], &engine = results[1];
+    bench::printResults(results);
+    const bench::VariantResult &bare = results[0], &engine = results[1];
     std::printf("engine: read and lay out %.2f s, render %.2f s\n", engine.build, engine.seconds - engine.build);
     std::printf("engine / bare (same texts, boxes, shades, queries): %.2fx   (goal at most 1.5x)\n",
                 engine.seconds / bare.seconds);

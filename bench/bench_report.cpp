@@ -7,6 +7,7 @@
 #include "app/session.h"
 #include "reports/reportlayouts.h"
 #include "reports/reportrun.h"
+#include "pdfvariants.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,16 +46,6 @@ const QVector<Column> &columns()
     return c;
 }
 
-long peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // ------------------------------------------------------------------ through the engine
 
@@ -197,9 +188,7 @@ int child(const QStringList &args)
     const double seconds = t.nsecsElapsed() / 1e9;
     if (pages <= 0)
         return 1;
-    // One machine-readable line: variant pages seconds build-seconds peak-kB file-bytes
-    std::printf("RESULT %s %d %.3f %.3f %ld %lld\n", qPrintable(variant), pages, seconds, build, peakRssKb(),
-                QFileInfo(file).size());
+    bench::printResultLine(variant, pages, seconds, build, file);
     return 0;
 }
 
@@ -214,34 +203,17 @@ int main(int argc, char **argv)
     if (args.size() > 1)
         return child(args);
 
-    struct Result {
-        QString variant;
-        int pages = 0;
-        double seconds = 0, build = 0;
-        long peakKb = 0;
-        qint64 bytes = 0;
-    };
-    QVector<Result> results;
+    QVector<bench::VariantResult> results;
     for (const QString variant : {QStringLiteral("bare-text"), QStringLiteral("bare"), QStringLiteral("engine")}) {
-        QProcess proc;
-        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc.start(app.applicationFilePath(), {variant, QString::number(DefaultRows)});
-        proc.waitForFinished(-1);
-        const QString out = QString::fromLocal8Bit(proc.readAllStandardOutput()).trimmed();
-        const QStringList f = out.section(QLatin1String("RESULT "), 1).split(QLatin1Char(' '));
-        if (proc.exitCode() != 0 || f.size() < 6) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(variant), qPrintable(out));
+        const auto result = bench::runVariant(app.applicationFilePath(), {variant, QString::number(DefaultRows)});
+        if (!result)
             return 1;
-        }
-        results.append(Result{f[0], f[1].toInt(), f[2].toDouble(), f[3].toDouble(), f[4].toLong(), f[5].toLongLong()});
+        results.append(*result);
     }
     std::printf("%d rows, 3 columns, to PDF\n", DefaultRows);
-    std::printf("%-10s %7s %9s %10s %11s %10s\n", "variant", "pages", "seconds", "pages/s", "peak RSS MB", "PDF MB");
-    for (const Result &r : results)
-        std::printf("%-10s %7d %9.2f %10.1f %11.1f %10.1f\n", qPrintable(r.variant), r.pages, r.seconds,
-                    r.pages / r.seconds, r.peakKb / 1024.0, r.bytes / 1048576.0);
-    const Result &engine = results[2];
-    const Result &bare = results[1];
+    bench::printResults(results);
+    const bench::VariantResult &engine = results[2];
+    const bench::VariantResult &bare = results[1];
     std::printf("engine: build %.2f s, render %.2f s\n", engine.build, engine.seconds - engine.build);
     std::printf("engine / bare (same boxes, shades, texts): %.2fx   (goal at most 1.5x)\n", engine.seconds / bare.seconds);
     std::printf("engine / bare-text (texts only):           %.2fx\n", engine.seconds / results[0].seconds);

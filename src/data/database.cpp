@@ -517,11 +517,11 @@ QString Database::indexOrderSql(const TableDef &table, const QString &indexName,
     return " ORDER BY " + key + dir + ", " + rid;
 }
 
-QSqlQuery Database::exec(const QString &sql, const QVariantList &binds) const
+QSqlQuery Database::exec(const QString &sql, const QVariantList &binds, bool forwardOnly) const
 {
     refuseWhileWaiting(sql);
     QSqlQuery q(connection());
-    q.setForwardOnly(true);
+    q.setForwardOnly(forwardOnly);
     auto fail = [&](const QSqlError &error) {
         if (m_busy)
             m_busy->end();
@@ -676,7 +676,10 @@ void Database::select(const QString &sql, const QVariantList &binds, const std::
     refuseWhileWaiting(sql);
     sqlite3 *handle = m_backend == Backend::SQLite ? sqliteHandle(connection()) : nullptr;
     if (!handle) {
-        QSqlQuery q = exec(sql, binds);
+        // A result streamed row by row would be ended by the next statement on the connection,
+        // and the rows handed over may start one (a grouped report reads each group's rows):
+        // the server's result is read whole first.
+        QSqlQuery q = exec(sql, binds, false);
         const QueryRow row(q);
         while (q.next())
             fn(row);

@@ -113,8 +113,9 @@ public:
     // over the given columns.  Empty on PostgreSQL.
     QString rowDigestSql(const QStringList &quotedColumns) const;
 
-    // Prepares and runs a statement; raises DbError with lastError() on failure.
-    QSqlQuery exec(const QString &sql, const QVariantList &binds = {}) const;
+    // Prepares and runs a statement; raises DbError with lastError() on failure.  The rows are
+    // read one way, as they come, unless `forwardOnly` is off (the whole result is then held).
+    QSqlQuery exec(const QString &sql, const QVariantList &binds = {}, bool forwardOnly = true) const;
 
     // Runs a query and hands each row to fn, as fast as the store allows (on SQLite straight
     // through its own interface, no per-value variants): for long read-only walks such as the

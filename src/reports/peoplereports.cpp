@@ -40,6 +40,9 @@ struct EntryDecl {
     QVector<FilterDecl> filters;     // entries passed over are counted as skipped
     bool currentOnly = false;        // only the entry the cursor stands on, without the rule or a count
 };
+// Every entry is read straight from the store in the index's order, its text with it (a
+// cursor would read each entry's text on its own); the one entry a screen shows is read
+// from the screen's cursor.
 
 void printEntries(PageEngine &engine, const EntryDecl &decl, ReportTables &tables, const ParamValues &params)
 {
@@ -87,11 +90,10 @@ void printEntries(PageEngine &engine, const EntryDecl &decl, ReportTables &table
         engine.CrLf();
         ++session().RecordsProcessed;
     };
-    TableCursor &cursor = tables.cursor(decl.table, decl.index);
     if (decl.currentOnly)
-        withCurrentRecord(cursor, fields, offer);
+        withCurrentRecord(tables.cursor(decl.table, decl.index), fields, offer);
     else
-        walkCursor(cursor, fields, offer);
+        walkFast(tables.database(), decl.table, decl.index, fields, QString(), {}, offer);
 }
 
 BodyFunction entries(EntryDecl decl)
@@ -205,6 +207,7 @@ CardDecl incidentCards(FilterDecl filter)
     CardDecl c = card("incident", 2);
     c.layout.memoFromLeft = true;
     c.layout.memoWidth = 7.9;
+    c.path = ReadPath::Fast;   // with each incident's text, in one read
     c.layout.countSkipped = true;
     c.lines = {{QStringLiteral("Employee Name"), QStringLiteral("inc_emp"), Display::Text},
                {QStringLiteral("Incident Date"), QStringLiteral("inc_date"), Display::Text},
@@ -244,6 +247,7 @@ GroupDecl incidentsByType()
     g.shadeInnerRows = false;
     g.firstInnerOnOuterLine = true;
     g.linesLeftRule = 5;
+    g.path = ReadPath::Fast;   // the store hands over only the incidents that may be of the type
     return g;
 }
 

@@ -526,10 +526,12 @@ void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables
     const QVector<QVector<int>> innerWorked = workedPositionsOf(innerFields, decl.innerColumns);
     const QVector<int> innerTests = positionsOf(innerFields, decl.innerFilters);
     const int linkAt = positionOf(innerFields, decl.innerLink);
-    // On the fast path a whole-number link is asked of the store, which then reads only the group's rows.
+    // On the fast path the link is asked of the store, which then reads only the group's rows:
+    // a whole number as it is; a text by its start, the key, and the rest is compared here
+    // (the trailing blanks the comparison ignores are not the store's to judge).
     const FieldDef *link = tableDef(decl.innerTable).field(decl.innerLink);
-    const bool linkInStore = decl.path == ReadPath::Fast && link &&
-                             (link->type == FieldType::Integer || link->type == FieldType::AutoInc);
+    const bool linkIsNumber = link && (link->type == FieldType::Integer || link->type == FieldType::AutoInc);
+    const bool linkInStore = decl.path == ReadPath::Fast && link;
 
     GroupLayout layout;
     layout.outerColumns = layoutColumns(decl.outerColumns);
@@ -542,9 +544,13 @@ void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables
     walk.begin();
 
     const auto innerRows = [&](const QString &key, const RecordFn &fn) {
-        if (linkInStore)
+        const QString column = link ? tables.database().quoted(link->name) : QString();
+        if (linkInStore && linkIsNumber)
+            walkFast(tables.database(), decl.innerTable, decl.innerIndex, innerFields, column + QStringLiteral(" = ?"),
+                     {QVariant(key.toLongLong())}, fn);
+        else if (linkInStore)
             walkFast(tables.database(), decl.innerTable, decl.innerIndex, innerFields,
-                     tables.database().quoted(link->name) + QStringLiteral(" = ?"), {QVariant(key.toLongLong())}, fn);
+                     QStringLiteral("substr(%1, 1, length(CAST(? AS VARCHAR))) = ?").arg(column), {QVariant(key), QVariant(key)}, fn);
         else if (decl.path == ReadPath::Fast)
             walkFast(tables.database(), decl.innerTable, decl.innerIndex, innerFields, QString(), {}, fn);
         else

@@ -505,6 +505,16 @@ TEST_P(Cursor, FastSelectSameRowsAsTheQueryPath)
     EXPECT_EQ(rows, QStringList({"1|ÇODE-0|0|2013-06-02|set", "2|ÇODE-1|10.5||null", "3|ÇODE-2|21|2013-06-02|set"}));
     EXPECT_THROW(t.db->select("SELECT nothing FROM nowhere", {}, [](const Database::Row &) {}), DbError);
 
+    // A select, or a cursor's read, inside another one's rows (a grouped report reads each
+    // group's rows) leaves the outer walk whole.
+    QStringList pairs;
+    t.db->select("SELECT equipid FROM equipment ORDER BY equipid", {}, [&](const Database::Row &outer) {
+        t.db->select("SELECT equipcode FROM equipment WHERE equipid = ?", {outer.integer(0)},
+                     [&](const Database::Row &inner) { pairs << QString("%1=%2").arg(outer.integer(0)).arg(inner.text(0)); });
+        e.first();
+    });
+    EXPECT_EQ(pairs, QStringList({"1=ÇODE-0", "2=ÇODE-1", "3=ÇODE-2"}));
+
     // Appending a text trims it as QString::trimmed does, ASCII or not.
     const QStringList texts = {"  PUMP \t", "\r\nÇEŞME ", "\u00a0NBSP\u00a0", "\x01CTRL", "", "PLAIN"};
     for (const QString &text : texts) {

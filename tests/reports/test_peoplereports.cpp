@@ -56,14 +56,18 @@ qsizetype rules(const ReportDocument &doc)
     return toRecording(doc).filter(QLatin1Char('"') + QStringLiteral("-").repeated(200) + QLatin1Char('"')).size();
 }
 
-class PeopleReports : public ::testing::Test {
+// Each test runs on both stores: the reports read the server as they read the file.
+class PeopleReports : public test::StoreTest {
 protected:
     void SetUp() override
     {
+        StoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         resetSession();
         setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 30)); });
-        addRow(*t.db, "company", {{"company_name", "NORTHERN PULP"}});
-        tables = std::make_unique<ReportTables>(*t.db);
+        addRow(*t().db, "company", {{"company_name", "NORTHERN PULP"}});
+        tables = std::make_unique<ReportTables>(*t().db);
     }
     void TearDown() override
     {
@@ -92,51 +96,52 @@ protected:
     // Three entries, not entered in date order; the last one has no text.
     void addLog()
     {
-        addRow(*t.db, "dailylog", {{"log_date", "02/15/2024"}, {"Log_info", "MILL DOWN 2 HOURS"}});
-        addRow(*t.db, "dailylog", {{"log_date", "02/01/2024"},
+        addRow(*t().db, "dailylog", {{"log_date", "02/15/2024"}, {"Log_info", "MILL DOWN 2 HOURS"}});
+        addRow(*t().db, "dailylog", {{"log_date", "02/01/2024"},
                                    {"Log_info", "PUMP 3 PACKING REPLACED   \r\nRUNNING AGAIN\r\n\r\n"}});
-        addRow(*t.db, "dailylog", {{"log_date", "03/01/2024"}});
+        addRow(*t().db, "dailylog", {{"log_date", "03/01/2024"}});
     }
-    // In name order: one hired 1295 days before today, one without a hire date, one with a
-    // hire date that is no date at all (an old row), one hired in 2010.
+    // In name order: one hired 1295 days before today, two without a hire date, one hired in 2010.
     void addEmployees()
     {
-        addRow(*t.db, "employee", {{"emp_name", "ZOE ADAMS"}, {"emp_hiredate", "03/15/2010"}, {"emp_phone", "555-0104"},
+        addRow(*t().db, "employee", {{"emp_name", "ZOE ADAMS"}, {"emp_hiredate", "03/15/2010"}, {"emp_phone", "555-0104"},
                                    {"emp_department", "OPERATIONS"}, {"emp_trade", "OPERATOR"},
                                    {"emp_stpay", "22.5"}, {"emp_ot1", "33.75"}, {"emp_ot2", "45"}});
-        addRow(*t.db, "employee", {{"emp_name", "ANN BAKER"}, {"emp_hiredate", "08/18/2020"}, {"emp_phone", "555-0101"},
+        addRow(*t().db, "employee", {{"emp_name", "ANN BAKER"}, {"emp_hiredate", "08/18/2020"}, {"emp_phone", "555-0101"},
                                    {"emp_department", "MAINTENANCE"}, {"emp_trade", "MILLWRIGHT"},
                                    {"emp_stpay", "31.5"}, {"emp_address", "12 MILL ROAD   \nPULPTOWN\n\n"}});
-        addRow(*t.db, "employee", {{"emp_name", "CLARA DAY"}, {"emp_department", "MAINTENANCE  "},
+        addRow(*t().db, "employee", {{"emp_name", "CLARA DAY"}, {"emp_department", "MAINTENANCE  "},
                                    {"emp_trade", "ELECTRICIAN"}, {"emp_stpay", "40.125"}});
-        addRow(*t.db, "employee", {{"emp_name", "BOB CHAN"}, {"emp_department", "MAINTENANCE"},
+        addRow(*t().db, "employee", {{"emp_name", "BOB CHAN"}, {"emp_department", "MAINTENANCE"},
                                    {"emp_trade", "MILLWRIGHT"}});
-        t.db->exec(QStringLiteral("UPDATE employee SET emp_hiredate = 'SOON' WHERE emp_name = 'BOB CHAN'"));
     }
     // Types SLIP, BURN, CUT (in the order entered); BURN has no incident, SLIP two in a row.
     void addIncidents()
     {
-        addRows(*t.db, "types", "type", {"SLIP", "BURN", "CUT  "});
-        addRow(*t.db, "incident", {{"inc_emp", "ANN BAKER"}, {"inc_date", "02/02/2024"}, {"inc_time", "07:15:00"},
+        addRows(*t().db, "types", "type", {"SLIP", "BURN", "CUT  "});
+        addRow(*t().db, "incident", {{"inc_emp", "ANN BAKER"}, {"inc_date", "02/02/2024"}, {"inc_time", "07:15:00"},
                                    {"inc_style", "SLIP"}, {"inc_incident", "WET FLOOR BY PUMP 3\nNO INJURY"}});
-        addRow(*t.db, "incident", {{"inc_emp", "ZOE ADAMS"}, {"inc_date", "02/20/2024"}, {"inc_time", "14:40:00"},
+        addRow(*t().db, "incident", {{"inc_emp", "ZOE ADAMS"}, {"inc_date", "02/20/2024"}, {"inc_time", "14:40:00"},
                                    {"inc_style", "SLIP  "}, {"inc_incident", "ICE AT THE GATE"}});
-        addRow(*t.db, "incident", {{"inc_emp", "ANN BAKER"}, {"inc_date", "03/01/2024"}, {"inc_time", "10:05:00"},
+        addRow(*t().db, "incident", {{"inc_emp", "ANN BAKER"}, {"inc_date", "03/01/2024"}, {"inc_time", "10:05:00"},
                                    {"inc_style", "CUT"}, {"inc_incident", "CUT HAND ON A GUARD EDGE"}});
     }
     static void addRows(Database &db, const char *table, const char *field, const QStringList &values)
     {
         test::addRows(db, QLatin1String(table), QLatin1String(field), values);
     }
-    test::TempDb t;
     std::unique_ptr<ReportTables> tables;
 };
 
 } // namespace
 
+namespace tamsel::test {
+TAMSEL_BOTH_STORES(PeopleReports);
+}
+
 // ------------------------------------------------------------------ daily log
 
-TEST_F(PeopleReports, DailyLogEntriesInDateOrderBetweenDatesAndNone)
+TEST_P(PeopleReports, DailyLogEntriesInDateOrderBetweenDatesAndNone)
 {
     addLog();
     // Each entry: its date boxed, an empty line, the text line by line, the closing rule.
@@ -157,7 +162,7 @@ TEST_F(PeopleReports, DailyLogEntriesInDateOrderBetweenDatesAndNone)
     EXPECT_TRUE(none.contains(QLatin1String("Records Skipped   : 3")));
 }
 
-TEST_F(PeopleReports, DateCellsAndTextCellsOfEachDailyLogPath)
+TEST_P(PeopleReports, DateCellsAndTextCellsOfEachDailyLogPath)
 {
     addLog();
     dates("20240101", "20241231");
@@ -181,7 +186,7 @@ TEST_F(PeopleReports, DateCellsAndTextCellsOfEachDailyLogPath)
     EXPECT_EQ(toRecording(document("log-between-dates", *tables)).filter(QStringLiteral("cell 0.20 w1.30")).size(), 3);
 }
 
-TEST_F(PeopleReports, SingleLogEntryIsTheOneTheCursorStandsOn)
+TEST_P(PeopleReports, SingleLogEntryIsTheOneTheCursorStandsOn)
 {
     addLog();
     // The Reports screen's cursor stands on the first entry by date: its title, the footer,
@@ -194,10 +199,10 @@ TEST_F(PeopleReports, SingleLogEntryIsTheOneTheCursorStandsOn)
     EXPECT_EQ(rules(first), headerRules);   // no closing rule
 
     // The daily-log screen prints the entry it shows, without a footer, and stays on it.
-    TableCursor screen(*t.db, QStringLiteral("dailylog"), QStringLiteral("indexname"));
+    TableCursor screen(*t().db, QStringLiteral("dailylog"), QStringLiteral("indexname"));
     screen.open();
     screen.next();
-    ReportTables on(*t.db);
+    ReportTables on(*t().db);
     on.useCursor(screen);
     const ReportDocument shown = document("this-days-log", on);
     EXPECT_TRUE(printsText(shown, QStringLiteral("Single Log Listing for [ 02/15/2024 ]")));
@@ -211,7 +216,7 @@ TEST_F(PeopleReports, SingleLogEntryIsTheOneTheCursorStandsOn)
     EXPECT_EQ(cellLines(all).filter(QStringLiteral("Date : ")).size(), 3);
 }
 
-TEST_F(PeopleReports, SingleLogEntryOfAnEmptyLogPrintsAnEmptyPage)
+TEST_P(PeopleReports, SingleLogEntryOfAnEmptyLogPrintsAnEmptyPage)
 {
     const QString text = run("todays-log");
     EXPECT_TRUE(text.contains(QLatin1String("Single Log Listing for [  ]"))) << qPrintable(text);
@@ -220,7 +225,7 @@ TEST_F(PeopleReports, SingleLogEntryOfAnEmptyLogPrintsAnEmptyPage)
 
 // ------------------------------------------------------------------ employees
 
-TEST_F(PeopleReports, SeniorityListInNameOrderWithYearsOfService)
+TEST_P(PeopleReports, SeniorityListInNameOrderWithYearsOfService)
 {
     addEmployees();
     // Hired 1295 days ago: 3.55 years shows 4; no hire date or no date at all: no years.
@@ -228,17 +233,17 @@ TEST_F(PeopleReports, SeniorityListInNameOrderWithYearsOfService)
     EXPECT_EQ(cellLines(document("seniority-list", *tables)),
               (QStringList{"Employee | Hired | Phone | Department | Trade | Years",
                            "ANN BAKER | 08/18/2020 | 555-0101 | MAINTENANCE | MILLWRIGHT | 4 Years",
-                           "BOB CHAN | SOON |  | MAINTENANCE | MILLWRIGHT | ",
+                           "BOB CHAN |  |  | MAINTENANCE | MILLWRIGHT | ",
                            "CLARA DAY |  |  | MAINTENANCE   | ELECTRICIAN | ",
                            "ZOE ADAMS | 03/15/2010 | 555-0104 | OPERATIONS | OPERATOR | 14 Years"}));
     EXPECT_EQ(session().RecordsProcessed, 4);
 
     // From the employee screen, which keeps its rows in the order entered until a find: still
     // by name, and the screen stays on the employee it shows.
-    TableCursor screen(*t.db, QStringLiteral("employee"));
+    TableCursor screen(*t().db, QStringLiteral("employee"));
     screen.open();
     screen.next();
-    ReportTables on(*t.db);
+    ReportTables on(*t().db);
     on.useCursor(screen);
     const QStringList names = cellLines(document("seniority-list", on));
     ASSERT_EQ(names.size(), 5);
@@ -248,7 +253,22 @@ TEST_F(PeopleReports, SeniorityListInNameOrderWithYearsOfService)
     EXPECT_EQ(screen.field(QStringLiteral("emp_name")).asString(), QStringLiteral("ANN BAKER"));
 }
 
-TEST_F(PeopleReports, EmployeeCardsAllByDepartmentByTradeAndTheOneOnTheScreen)
+TEST_P(PeopleReports, AHireDateThatIsNoDatePrintsNoYears)
+{
+    if (onServer())
+        GTEST_SKIP() << "a date column on the server holds dates only";
+    addEmployees();
+    t().db->exec(QStringLiteral("UPDATE employee SET emp_hiredate = 'SOON' WHERE emp_name = 'BOB CHAN'"));
+    EXPECT_TRUE(cellLines(document("seniority-list", *tables))
+                    .contains(QStringLiteral("BOB CHAN | SOON |  | MAINTENANCE | MILLWRIGHT | ")));
+    const QStringList card = cellLines(document("all-employees", *tables));
+    const qsizetype at = card.indexOf(QStringLiteral("Employee Name | BOB CHAN"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(card.mid(at + 7, 2), (QStringList{"Employee Hire Date | SOON", "Years Of Service | "}));
+    EXPECT_EQ(session().RecordsProcessed, 4);
+}
+
+TEST_P(PeopleReports, EmployeeCardsAllByDepartmentByTradeAndTheOneOnTheScreen)
 {
     addEmployees();
     expectGolden("all-employees", "employee_cards.txt");
@@ -273,10 +293,10 @@ TEST_F(PeopleReports, EmployeeCardsAllByDepartmentByTradeAndTheOneOnTheScreen)
     }
 
     // The employee screen prints the employee it shows, counted as one, and stays on it.
-    TableCursor screen(*t.db, QStringLiteral("employee"), QStringLiteral("indexname"));
+    TableCursor screen(*t().db, QStringLiteral("employee"), QStringLiteral("indexname"));
     screen.open();
     screen.last();
-    ReportTables on(*t.db);
+    ReportTables on(*t().db);
     on.useCursor(screen);
     const ReportDocument one = document("single-employee", on);
     EXPECT_TRUE(printsText(one, QStringLiteral("Single Employee [ ZOE ADAMS] ")));
@@ -289,10 +309,10 @@ TEST_F(PeopleReports, EmployeeCardsAllByDepartmentByTradeAndTheOneOnTheScreen)
     EXPECT_EQ(screen.field(QStringLiteral("emp_name")).asString(), QStringLiteral("ZOE ADAMS"));
 }
 
-TEST_F(PeopleReports, EmployeeCardsGoOnOnANewPageWhenFewerThanEighteenLinesAreLeft)
+TEST_P(PeopleReports, EmployeeCardsGoOnOnANewPageWhenFewerThanEighteenLinesAreLeft)
 {
     for (int i = 0; i < 12; ++i)
-        addRow(*t.db, "employee", {{"emp_name", QStringLiteral("EMPLOYEE %1").arg(i, 2, 10, QLatin1Char('0'))},
+        addRow(*t().db, "employee", {{"emp_name", QStringLiteral("EMPLOYEE %1").arg(i, 2, 10, QLatin1Char('0'))},
                                    {"emp_address", "LINE ONE\nLINE TWO"}});
     const ReportDocument doc = document("all-employees", *tables);
     ASSERT_GE(doc.pages.size(), 2);
@@ -307,7 +327,7 @@ TEST_F(PeopleReports, EmployeeCardsGoOnOnANewPageWhenFewerThanEighteenLinesAreLe
 
 // ------------------------------------------------------------------ incidents
 
-TEST_F(PeopleReports, IncidentsGroupedUnderTheirTypes)
+TEST_P(PeopleReports, IncidentsGroupedUnderTheirTypes)
 {
     addIncidents();
     // A type without incidents on a line of its own; the first incident of a type on the
@@ -319,7 +339,7 @@ TEST_F(PeopleReports, IncidentsGroupedUnderTheirTypes)
     EXPECT_EQ(session().RecordsProcessed, 3);
 }
 
-TEST_F(PeopleReports, IncidentListingsAndCards)
+TEST_P(PeopleReports, IncidentListingsAndCards)
 {
     addIncidents();
     expectGolden("all-incidents", "incidents_all.txt");
@@ -340,11 +360,11 @@ TEST_F(PeopleReports, IncidentListingsAndCards)
 
 // ------------------------------------------------------------------ refused access
 
-TEST_F(PeopleReports, ExceptionReportIsLandscape)
+TEST_P(PeopleReports, ExceptionReportIsLandscape)
 {
-    addRow(*t.db, "exception", {{"excep_date", "03/04/2024"}, {"excep_thing", "BOB CHAN"},
+    addRow(*t().db, "exception", {{"excep_date", "03/04/2024"}, {"excep_thing", "BOB CHAN"},
                                 {"excep_where", "Tried to access the Inventory Area without rights"}});
-    addRow(*t.db, "exception", {{"excep_date", "03/05/2024"}, {"excep_thing", "-"},
+    addRow(*t().db, "exception", {{"excep_date", "03/05/2024"}, {"excep_thing", "-"},
                                 {"excep_where", "Invalid Password Entered"}});
     const ReportDocument doc = document("exceptions", *tables);
     EXPECT_EQ(doc.orientation, Orientation::Landscape);
