@@ -35,8 +35,10 @@ const char *Usage =
     "  report --list     list every report: name, each place that starts it (screen, tab, button,\n"
     "                    the boxes that follow), its options, whether it is available\n"
     "  report NAME [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--choice TEXT] [--alt-choice TEXT]\n"
-    "              [--equipment DESCRIPTION] --out FILE.pdf|FILE.txt\n"
-    "                    write a report to a PDF or text file, whichever screen starts it\n"
+    "              [--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt\n"
+    "                    write a report to a PDF or text file, whichever screen starts it; a report\n"
+    "                    of one record (an employee, a day's log) prints the first one whose name or\n"
+    "                    date is KEY or after it, as the screen's find lands (the first without KEY)\n"
     "  adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME\n"
     "                    adjust a stock figure as the Stock Adjustment screen does (the password is\n"
     "                    read from standard input); status 3 when the user may not adjust\n"
@@ -67,8 +69,9 @@ void listReports(QTextStream &out)
 
 struct ReportArgs {
     QString name;
-    QString from, to, choice, altChoice, equipment, out;
-    bool hasFrom = false, hasTo = false, hasChoice = false, hasAltChoice = false, hasEquipment = false;
+    QString from, to, choice, altChoice, equipment, record, out;
+    bool hasFrom = false, hasTo = false, hasChoice = false, hasAltChoice = false, hasEquipment = false,
+         hasRecord = false;
 };
 
 ReportArgs parseReportArgs(const QStringList &args)
@@ -85,6 +88,7 @@ ReportArgs parseReportArgs(const QStringList &args)
                         {"--choice", &r.choice, &r.hasChoice},
                         {"--alt-choice", &r.altChoice, &r.hasAltChoice},
                         {"--equipment", &r.equipment, &r.hasEquipment},
+                        {"--record", &r.record, &r.hasRecord},
                         {"--out", &r.out, &outGiven}};
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args.at(i);
@@ -127,6 +131,25 @@ QString dateText(const QString &option, const QString &text)
     return d.toString(QStringLiteral("MM/dd/yyyy"));
 }
 
+// The record a report of one record prints: the first whose key is the text or after it, as
+// the screens' finds land (a name in capitals, a date as MM/DD/YYYY).  False when none is.
+bool findRecord(TableCursor &cursor, const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        cursor.first();
+        return !cursor.isEmpty();
+    }
+    const IndexDef *index = cursor.def().index(cursor.indexName());
+    const FieldDef *key = index ? cursor.def().field(index->keyField) : nullptr;
+    if (!key)
+        return false;
+    if (key->type == FieldType::Date) {
+        const QDate d = QDate::fromString(dateText(QStringLiteral("--record"), text), QStringLiteral("MM/dd/yyyy"));
+        return d.isValid() && cursor.findNearest(d.toString(Qt::ISODate));
+    }
+    return cursor.findNearest(TrimTrailing(UpperText(text)));
+}
+
 int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream &out)
 {
     using namespace tamsel::reports;
@@ -155,6 +178,9 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
     check(wantsChoice, a.hasChoice, "--choice");
     check(p & ParamAltChoice, a.hasAltChoice, "--alt-choice");
     check(wantsEquipment, a.hasEquipment, "--equipment");
+    const RecordSource record = recordSource(entry->decl);
+    if (a.hasRecord && !record.isSet())
+        throw UsageError{QStringLiteral("the report %1 takes no --record").arg(a.name)};
     if (a.out.isEmpty())
         throw UsageError{QStringLiteral("the report %1 needs --out FILE.pdf or --out FILE.txt").arg(a.name)};
     const QString suffix = QFileInfo(a.out).suffix().toLower();
@@ -174,6 +200,8 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
                                   left.exit.refusal == BlankRule::Beep ? QStringLiteral("(a beep)") : left.exit.message)};
     if (!left.equipmentFound)
         throw UsageError{QStringLiteral("no equipment has the description %1 or one after it").arg(a.equipment)};
+    if (a.hasRecord && !findRecord(tables.cursor(record.table, record.index), a.record))
+        throw UsageError{QStringLiteral("no %1 record at %2 or after it").arg(record.table, a.record)};
 
     if (!entry->available())
         throw UsageError{QStringLiteral("the report %1 (%2) is not available in this version")

@@ -83,6 +83,8 @@ QString ReportEntry::parameterText() const
         o << QStringLiteral("--choice");
     if (p & ParamAltChoice)
         o << QStringLiteral("--alt-choice");
+    if (recordSource(decl).isSet())
+        o << QStringLiteral("[--record]");   // the record printed: the first one otherwise
     return o.join(QLatin1Char(' '));
 }
 

@@ -589,21 +589,30 @@ void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables
 
 // ------------------------------------------------------------------ the report
 
+RecordSource recordSource(const ReportDecl &decl)
+{
+    bool namesRecord = false;
+    for (const QString &name : titleNames(decl.title))
+        namesRecord = namesRecord || name.startsWith(QLatin1String("record:"));
+    if (!namesRecord)
+        return {};
+    if (!decl.recordTable.isEmpty())
+        return {decl.recordTable, decl.recordIndex};
+    if (const auto *list = std::get_if<ListDecl>(&decl.body))
+        return {list->table, list->index};
+    if (const auto *card = std::get_if<CardDecl>(&decl.body))
+        return {card->table, card->index};
+    return {};
+}
+
 Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QString &picked)
 {
     Report r;
     TitleValues values{ParamValues::fromSession(), picked, {}};
     // {record:field}: the record the body's cursor stands on as the report starts.
-    QString recordTable = decl.recordTable, recordIndex = decl.recordIndex;
-    if (recordTable.isEmpty()) {
-        if (const auto *list = std::get_if<ListDecl>(&decl.body))
-            recordTable = list->table, recordIndex = list->index;
-        else if (const auto *card = std::get_if<CardDecl>(&decl.body))
-            recordTable = card->table, recordIndex = card->index;
-    }
-    if (!recordTable.isEmpty())
-        values.record = [&tables, recordTable, recordIndex](const QString &field) {
-            TableCursor &cursor = tables.cursor(recordTable, recordIndex);
+    if (const RecordSource source = recordSource(decl); source.isSet())
+        values.record = [&tables, source](const QString &field) {
+            TableCursor &cursor = tables.cursor(source.table, source.index);
             return cursor.isEmpty() ? QString() : cursor.field(field).asString();
         };
     r.title = fillTitle(decl.title, values);

@@ -246,6 +246,14 @@ void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, c
 void printCards(PageEngine &engine, const CardDecl &decl, ReportTables &tables, const ParamValues &params);
 void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables, const ParamValues &params);
 
+// The table and index of the record a report's title names ({record:field}): the record its
+// cursor stands on as the report starts.  Empty when the title names no record.
+struct RecordSource {
+    QString table, index;
+    bool isSet() const { return !table.isEmpty(); }
+};
+RecordSource recordSource(const ReportDecl &decl);
+
 // The whole report: title filled from the session's parameters, the company name, the body.
 // The tables must outlive the run.
 Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QString &picked = QString());

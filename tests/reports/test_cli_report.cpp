@@ -98,7 +98,7 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
         "then box \"By Trade : \" (getbytrade)\t--choice\tnot available yet",
         "complete-log\tReports screen, tab \"Daily Log\": button \"Print Complete Log\" | daily-log screen: button "
         "\"Print complete Log\"\t-\tavailable",
-        "single-employee\temployee screen: button \"Print This &Employee\"\t-\tavailable",
+        "single-employee\temployee screen: button \"Print This &Employee\"\t[--record]\tavailable",
         "supplier-full-list-portrait\tsupplier screen: button \"&Print Full List\"\t-\tavailable",
         "inventory-quick-list\tReports screen, tab \"Inventory\": button \"Quick Listing\" | inventory screen: button "
         "\"&Quick Inventory Listing\"\t-\tavailable",
@@ -106,7 +106,7 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
         "\"Select a supplier : \" (getsupplier)\t--alt-choice\tavailable",
         "supplier-quick-list\tReports screen, tab \"Suppliers\": button \"Quick List\" | supplier screen: button "
         "\"&Print Quick List\"\t-\tavailable",
-        "this-days-log\tdaily-log screen: button \"Print this days Log\"\t-\tavailable",
+        "this-days-log\tdaily-log screen: button \"Print this days Log\"\t[--record]\tavailable",
         "seniority-list\tReports screen, tab \"Employee\": button \"Print Senority List\" | employee screen: button "
         "\"&Print Senority List\"\t-\tavailable",
         "all-employees\tReports screen, tab \"Employee\": button \"Print all Employee's\" | employee screen: button "
@@ -266,6 +266,51 @@ TEST_F(CliReport, EveryReportOfTheCatalogueIsReachedByName)
             EXPECT_EQ(r.status, 2);
             EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this version"))) << qPrintable(r.err);
         }
+    }
+}
+
+TEST_F(CliReport, ReportsOfOneRecordPrintTheRecordNamed)
+{
+    // As the screens' finds land: the first name (in capitals) or date that is the key or after it.
+    addRow(*t.db, "employee", {{"emp_name", "ANN BAKER"}});
+    addRow(*t.db, "employee", {{"emp_name", "ZOE ADAMS"}});
+    addRow(*t.db, "dailylog", {{"log_date", "02/01/2024"}, {"Log_info", "FIRST"}});
+    addRow(*t.db, "dailylog", {{"log_date", "02/15/2024"}, {"Log_info", "SECOND"}});
+    const QString out = t.file(QStringLiteral("one.txt"));
+    auto printed = [&](const QStringList &args) {
+        QFile::remove(out);
+        const CliResult r = runCli(reportArgs(args + QStringList{"--out", out}));
+        EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    // arguments -> a text the report holds
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"single-employee"}, "Single Employee [ ANN BAKER]"},
+        {{"single-employee", "--record", "zoe"}, "Single Employee [ ZOE ADAMS]"},
+        {{"single-employee", "--record", "B"}, "Single Employee [ ZOE ADAMS]"},
+        {{"this-days-log", "--record", "02/10/2024"}, "Single Log Listing for [ 02/15/2024 ]"},
+        {{"this-days-log", "--record", ""}, "Single Log Listing for [ 02/01/2024 ]"},
+        {{"todays-log", "--record", "02/15/2024"}, "SECOND"},
+    };
+    for (const auto &[args, holds] : cases) {
+        SCOPED_TRACE(qPrintable(args.join(' ')));
+        EXPECT_TRUE(printed(args).contains(holds));
+    }
+    // Refused, nothing written.
+    const std::vector<std::pair<QStringList, QString>> refused = {
+        {{"single-employee", "--record", "ZZZ"}, "no employee record at ZZZ or after it"},
+        {{"this-days-log", "--record", "03/01/2024"}, "no dailylog record at 03/01/2024 or after it"},
+        {{"this-days-log", "--record", "31/12/2024"}, "is not a valid date"},
+        {{"department-listing", "--record", "X"}, "takes no --record"},
+    };
+    for (const auto &[args, says] : refused) {
+        SCOPED_TRACE(qPrintable(args.join(' ')));
+        QFile::remove(out);
+        const CliResult r = runCli(reportArgs(args + QStringList{"--out", out}));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.contains(says)) << qPrintable(r.err);
+        EXPECT_FALSE(QFileInfo::exists(out));
     }
 }
 
