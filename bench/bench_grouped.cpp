@@ -210,23 +210,9 @@ int child(const QStringList &args)
     const QString dbPath = args.value(2);
     QTemporaryDir dir;
     const QString file = args.size() > 3 ? args[3] : dir.filePath(QStringLiteral("bench.pdf"));
-    QElapsedTimer t;
-    t.start();
-    double build = 0;
-    int pages = 0;
-    if (variant == QLatin1String("engine"))
-        pages = runEngine(dbPath, file, &build);
-    else if (variant == QLatin1String("bare"))
-        pages = runBare(dbPath, file);
-    else {
-        std::fprintf(stderr, "unknown variant %s\n", qPrintable(variant));
-        return 2;
-    }
-    const double seconds = t.nsecsElapsed() / 1e9;
-    if (pages <= 0)
-        return 1;
-    bench::printResultLine(variant, pages, seconds, build, file);
-    return 0;
+    return bench::runChildVariant(variant, file,
+                                  {{QStringLiteral("engine"), [&](double *build) { return runEngine(dbPath, file, build); }},
+                                   {QStringLiteral("bare"), [&](double *) { return runBare(dbPath, file); }}});
 }
 
 } // namespace

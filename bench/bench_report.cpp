@@ -171,25 +171,10 @@ int child(const QStringList &args)
     const int rows = args.size() > 2 ? args[2].toInt() : DefaultRows;
     QTemporaryDir dir;
     const QString file = args.size() > 3 ? args[3] : dir.filePath(QStringLiteral("bench.pdf"));
-    QElapsedTimer t;
-    t.start();
-    double build = 0;
-    int pages = 0;
-    if (variant == QLatin1String("engine"))
-        pages = runEngine(rows, file, &build);
-    else if (variant == QLatin1String("bare"))
-        pages = runBare(rows, file, true);
-    else if (variant == QLatin1String("bare-text"))
-        pages = runBare(rows, file, false);
-    else {
-        std::fprintf(stderr, "unknown variant %s\n", qPrintable(variant));
-        return 2;
-    }
-    const double seconds = t.nsecsElapsed() / 1e9;
-    if (pages <= 0)
-        return 1;
-    bench::printResultLine(variant, pages, seconds, build, file);
-    return 0;
+    return bench::runChildVariant(variant, file,
+                                  {{QStringLiteral("engine"), [&](double *build) { return runEngine(rows, file, build); }},
+                                   {QStringLiteral("bare"), [&](double *) { return runBare(rows, file, true); }},
+                                   {QStringLiteral("bare-text"), [&](double *) { return runBare(rows, file, false); }}});
 }
 
 } // namespace

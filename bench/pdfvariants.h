@@ -3,6 +3,7 @@
 // (so its peak memory is its own) and prints one result line; the parent runs the variants in
 // turn, reads their lines and prints the table.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace tamsel::bench {
@@ -31,6 +34,28 @@ inline void printResultLine(const QString &variant, int pages, double seconds, d
 {
     std::printf("RESULT %s %d %.3f %.3f %ld %lld\n", qPrintable(variant), pages, seconds, build, peakRssKb(),
                 QFileInfo(file).size());
+}
+
+// In the child: runs the variant named (each returns its page count and may set the seconds it
+// spent building the document), times it and prints the result line.  Status 2 for a variant
+// not in the list, 1 when it made no page.
+using Variant = std::function<int(double *build)>;
+inline int runChildVariant(const QString &variant, const QString &file, const std::map<QString, Variant> &variants)
+{
+    const auto it = variants.find(variant);
+    if (it == variants.end()) {
+        std::fprintf(stderr, "unknown variant %s\n", qPrintable(variant));
+        return 2;
+    }
+    QElapsedTimer t;
+    t.start();
+    double build = 0;
+    const int pages = it->second(&build);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    if (pages <= 0)
+        return 1;
+    printResultLine(variant, pages, seconds, build, file);
+    return 0;
 }
 
 struct VariantResult {

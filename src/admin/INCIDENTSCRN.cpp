@@ -153,16 +153,11 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
     body->addWidget(sDBGrid1, 1);
 
     auto *navRow = new QHBoxLayout;
-    RecNoLabel1 = new TRecNoLabel(this);
-    RecNoLabel1->setObjectName(QStringLiteral("RecNoLabel1"));
-    RecNoLabel1->setAlignment(Qt::AlignCenter);
-    RecNoLabel1->setFixedSize(230, 24);
-    RecNoLabel1->setFrameShape(QFrame::StyledPanel);
-    RecNoLabel1->setDataSource(c);
+    RecNoLabel1 = TRecNoLabel::framed(c, this);
     navRow->addWidget(RecNoLabel1);
     sDBNavigator1 = new DbNavigator(c, this);
     sDBNavigator1->setObjectName(QStringLiteral("sDBNavigator1"));
-    sDBNavigator1->setHook([this](DbNavigator::Button b) { navigatorClicked(int(b)); });
+    hookNavigator(sDBNavigator1, sdbedit1);
     navRow->addWidget(sDBNavigator1);
     navRow->addStretch();
     sBitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
@@ -207,23 +202,6 @@ void Tincidentscreen::sDBMemo1Exit()
     reportErrors([this] { rewrapMemo(*m_incident, QStringLiteral("inc_incident"), IncidentWrapColumns); });
 }
 
-void Tincidentscreen::navigatorClicked(int button)
-{
-    switch (DbNavigator::Button(button)) {
-    case DbNavigator::First:
-    case DbNavigator::Prior:
-    case DbNavigator::Next:
-    case DbNavigator::Last:
-    case DbNavigator::Delete:
-        dialogs().beep();
-        break;
-    case DbNavigator::Insert:
-        sdbedit1->setFocus(Qt::OtherFocusReason);
-        break;
-    default:
-        break;
-    }
-}
 
 bool Tincidentscreen::sBitBtn1Click()
 {

@@ -76,7 +76,6 @@ public:
 
     // ---- the handlers
     void sDBMemo1Exit();            // re-wrap the description at 135 columns and post it
-    void navigatorClicked(int button);
     bool sBitBtn1Click();           // "&Close"
 
 protected:

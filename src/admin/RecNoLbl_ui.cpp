@@ -10,6 +10,17 @@ TRecNoLabel::TRecNoLabel(QWidget *parent) : QLabel(parent), m_format(DefaultForm
     setText(fill(m_format, 0, 0));
 }
 
+TRecNoLabel *TRecNoLabel::framed(TableCursor *cursor, QWidget *parent, const QString &name)
+{
+    auto *label = new TRecNoLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(230, 24);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setDataSource(cursor);
+    return label;
+}
+
 void TRecNoLabel::setDataSource(TableCursor *cursor)
 {
     if (m_cursor)

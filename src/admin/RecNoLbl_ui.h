@@ -17,6 +17,9 @@ public:
     static const QString DefaultFormat;   // "Record %d of %d Total Records"
 
     explicit TRecNoLabel(QWidget *parent = nullptr);
+    // The label as the data-entry screens show it under their fields: centred in a framed box
+    // 230 by 24 pixels, following `cursor`.
+    static TRecNoLabel *framed(TableCursor *cursor, QWidget *parent, const QString &name = QStringLiteral("RecNoLabel1"));
 
     // The data source: the table cursor the label follows (none: "Record 0 of 0 ...").
     void setDataSource(TableCursor *cursor);

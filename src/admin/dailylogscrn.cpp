@@ -166,16 +166,11 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent)
 
     auto *navRow = new QHBoxLayout;
     navRow->addStretch();
-    RecNoLabel1 = new TRecNoLabel(this);
-    RecNoLabel1->setObjectName(QStringLiteral("RecNoLabel1"));
-    RecNoLabel1->setAlignment(Qt::AlignCenter);
-    RecNoLabel1->setFixedSize(230, 24);
-    RecNoLabel1->setFrameShape(QFrame::StyledPanel);
-    RecNoLabel1->setDataSource(c);
+    RecNoLabel1 = TRecNoLabel::framed(c, this);
     navRow->addWidget(RecNoLabel1);
     sDBNavigator1 = new DbNavigator(c, this);
     sDBNavigator1->setObjectName(QStringLiteral("sDBNavigator1"));
-    sDBNavigator1->setHook([this](DbNavigator::Button b) { navigatorClicked(int(b)); });
+    hookNavigator(sDBNavigator1, sDBDateEdit1);
     navRow->addWidget(sDBNavigator1);
     navRow->addStretch();
     body->addLayout(navRow);
@@ -277,23 +272,6 @@ void Tdailylogscreen::sDBMemo1Exit()
     reportErrors([this] { rewrapMemo(*m_log, QStringLiteral("Log_info"), DailyLogWrapColumns); });
 }
 
-void Tdailylogscreen::navigatorClicked(int button)
-{
-    switch (DbNavigator::Button(button)) {
-    case DbNavigator::First:
-    case DbNavigator::Prior:
-    case DbNavigator::Next:
-    case DbNavigator::Last:
-    case DbNavigator::Delete:
-        dialogs().beep();
-        break;
-    case DbNavigator::Insert:
-        sDBDateEdit1->setFocus(Qt::OtherFocusReason);
-        break;
-    default:
-        break;
-    }
-}
 
 // ---------------------------------------------------------------- reports
 

@@ -88,7 +88,6 @@ public:
 
     // ---- the handlers
     void sDBMemo1Exit();                    // re-wrap the entry at 90 columns and post it
-    void navigatorClicked(int button);
     void sSpeedButton1Click();              // "Print this days Log"
     void sSpeedButton2Click();              // "Print complete Log"
     void sSpeedButton3Click();              // "Print Between Dates": the starting date appears

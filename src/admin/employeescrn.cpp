@@ -316,16 +316,11 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
     sBitBtn4->setEnabled(reports::ScreenReports::available(ThisEmployeeReport));
 
     auto *navRow = new QHBoxLayout;
-    RecNoLabel1 = new TRecNoLabel(this);
-    RecNoLabel1->setObjectName(QStringLiteral("RecNoLabel1"));
-    RecNoLabel1->setAlignment(Qt::AlignCenter);
-    RecNoLabel1->setFixedSize(230, 24);
-    RecNoLabel1->setFrameShape(QFrame::StyledPanel);
-    RecNoLabel1->setDataSource(c);
+    RecNoLabel1 = TRecNoLabel::framed(c, this);
     navRow->addWidget(RecNoLabel1);
     sDBNavigator1 = new DbNavigator(c, this);
     sDBNavigator1->setObjectName(QStringLiteral("sDBNavigator1"));
-    sDBNavigator1->setHook([this](DbNavigator::Button b) { navigatorClicked(int(b)); });
+    hookNavigator(sDBNavigator1, sDBEdit1);
     navRow->addWidget(sDBNavigator1);
     navRow->addStretch();
     sBitBtn1 = button(QStringLiteral("&Close"), QStringLiteral("sBitBtn1"));
@@ -349,40 +344,12 @@ Temployeescreen::~Temployeescreen() = default;
 
 void Temployeescreen::screenShown() { sDBEdit1->setFocus(Qt::OtherFocusReason); }
 
-void Temployeescreen::navigatorClicked(int button)
-{
-    switch (DbNavigator::Button(button)) {
-    case DbNavigator::First:
-    case DbNavigator::Prior:
-    case DbNavigator::Next:
-    case DbNavigator::Last:
-    case DbNavigator::Delete:
-        dialogs().beep();
-        break;
-    case DbNavigator::Insert:
-        sDBEdit1->setFocus(Qt::OtherFocusReason);
-        break;
-    default:
-        break;
-    }
-}
 
 void Temployeescreen::sSpeedButton1Click()
 {
-    TableCursor *c = m_employee.get();
-    reportErrors([&] {
-        // What is typed and not yet posted is posted before the search moves away.
-        if (!FieldLink::updateRecord(c))
-            return;
-        if (c->indexName().compare(QStringLiteral("indexname"), Qt::CaseInsensitive) != 0)
-            c->setIndex(QStringLiteral("indexname"));   // name order from now on
-        c->setKey();
-        const std::optional<QString> answer = dialogs().input(FindCaption, QStringLiteral("Find which Employee"));
-        const QString key = TrimTrailing(UpperText(answer.value_or(QString())));
-        // An empty or cancelled find lands on the first employee.
-        c->setKeyField(c->columnOf(QStringLiteral("emp_name")) + 1, key.isEmpty() ? QVariant() : QVariant(key));
-        c->gotoNearest();
-    });
+    // By name from now on; an empty or cancelled find lands on the first employee.
+    findByKey(m_employee.get(), {QStringLiteral("indexname"), QStringLiteral("emp_name"), FindCaption,
+                                 QStringLiteral("Find which Employee")});
 }
 
 bool Temployeescreen::sBitBtn5Click()

@@ -120,7 +120,6 @@ public:
     InfoBar *infoBar() const { return Infobar; }
 
     // ---- the handlers
-    void navigatorClicked(int button);
     // "&Find an Employee": the input box, then the nearest name in name order.
     void sSpeedButton1Click();
     // "Select Employee Picture : ": a picture file chosen in the file-open dialog (starting in

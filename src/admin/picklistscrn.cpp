@@ -271,12 +271,7 @@ void Tpicklistscreen::buildTab(int tab)
     auto *navRow = new QHBoxLayout;
     navRow->setSpacing(8);
     navRow->addStretch();
-    t.recNo = new TRecNoLabel(t.sheet);
-    t.recNo->setObjectName(QString("RecNoLabel%1").arg(tab + 1));
-    t.recNo->setAlignment(Qt::AlignCenter);
-    t.recNo->setFixedSize(230, 24);
-    t.recNo->setFrameShape(QFrame::StyledPanel);
-    t.recNo->setDataSource(t.cursor.get());
+    t.recNo = TRecNoLabel::framed(t.cursor.get(), t.sheet, QString("RecNoLabel%1").arg(tab + 1));
     navRow->addWidget(t.recNo);
     t.navigator = new DbNavigator(t.cursor.get(), t.sheet);
     t.navigator->setObjectName(QString("sDBNavigator%1").arg(tab + 1));

@@ -181,12 +181,7 @@ Tinventoryscreen::Tinventoryscreen(Database &db, QWidget *parent)
     halves->addWidget(sPageControl1, 1);
 
     auto *navRow = new QHBoxLayout;
-    recNo = new TRecNoLabel(this);
-    recNo->setObjectName("RecNoLabel1");
-    recNo->setFixedSize(230, 24);
-    recNo->setAlignment(Qt::AlignCenter);
-    recNo->setFrameShape(QFrame::StyledPanel);
-    recNo->setDataSource(m_inventory.get());
+    recNo = TRecNoLabel::framed(m_inventory.get(), this);
     navRow->addWidget(recNo);
     sDBNavigator1 = new DbNavigator(m_inventory.get(), this);
     sDBNavigator1->setObjectName("sDBNavigator1");

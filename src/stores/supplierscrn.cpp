@@ -124,12 +124,7 @@ Tsupplierscreen::Tsupplierscreen(Database &db, QWidget *parent)
     body->addWidget(sDBGrid1, 1);
 
     auto *navRow = new QHBoxLayout;
-    recNo = new TRecNoLabel(this);
-    recNo->setObjectName("RecNoLabel1");
-    recNo->setFixedSize(230, 24);
-    recNo->setAlignment(Qt::AlignCenter);
-    recNo->setFrameShape(QFrame::StyledPanel);
-    recNo->setDataSource(m_supplier.get());
+    recNo = TRecNoLabel::framed(m_supplier.get(), this);
     navRow->addWidget(recNo);
     sDBNavigator1 = new DbNavigator(m_supplier.get(), this);
     sDBNavigator1->setObjectName("sDBNavigator1");
