@@ -1,6 +1,10 @@
 #include "testsupport.h"
 #include "data/tablecursor.h"
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tamsel::test {
 
@@ -32,6 +36,52 @@ std::unique_ptr<Database> adminConnection()
 }
 
 } // namespace
+
+ProgramRun runProgram(const QString &path, const QStringList &args, const QByteArray &input,
+                      const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(path, args);
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    ProgramRun r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+int heldLocks(const QString &path, qint64 pid)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    if (pid < 0)
+        pid = ::getpid();
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    // "1: POSIX  ADVISORY  READ 4242 08:01:1234567 128 128"; a waiting lock has "->" first.
+    const QByteArray inode = ":" + QByteArray::number(qulonglong(st.st_ino));
+    int n = 0;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 8 || f.at(1) == "->")
+            continue;
+        const QByteArray kind = f.at(1);
+        if (kind != "POSIX" && kind != "OFDLCK")
+            continue;
+        if (kind == "POSIX" && f.at(4).toLongLong() != pid)
+            continue;
+        if (f.at(5).endsWith(inode))
+            ++n;
+    }
+    return n;
+}
 
 bool testServerRequired() { return !qEnvironmentVariableIsEmpty("TAMSEL_PG_REQUIRED"); }
 

@@ -2,6 +2,7 @@
 // Small fixtures shared by the tests: a fresh database in a temporary folder.
 #include "data/database.h"
 #include <gtest/gtest.h>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -27,6 +28,20 @@ struct TempDb {
 // command started a server for the run (TAMSEL_PG_REQUIRED set), not reaching it is a failure.
 QString testServerUrl(const QString &schema = QString());
 bool testServerRequired();
+
+// The POSIX locks (process-associated and open-file-description) that process pid holds on
+// the file at path, as the kernel lists them in /proc/locks (Linux); 0 when it lists none.
+// Read without opening the file itself.
+int heldLocks(const QString &path, qint64 pid = -1);
+
+// A program run to its end, as a script runs it: input on its standard input (then closed), its
+// status (-1 when it crashed or did not end within a minute) and both output streams.
+struct ProgramRun {
+    int status = -1;
+    QString out, err;
+};
+ProgramRun runProgram(const QString &path, const QStringList &args, const QByteArray &input = QByteArray(),
+                      const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
 
 // For a test run on both stores: "SQLite" or "PostgreSQL".
 QString backendName(Backend b);

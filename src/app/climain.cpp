@@ -262,27 +262,25 @@ int main(int argc, char **argv)
         const bool server = Database::isServerUrl(paths.databaseFile);
         const QString where = server ? Database::serverDisplay(paths.databaseFile)
                                      : QFileInfo(paths.databaseFile).absoluteFilePath();
+        // A settings file of another kind (a picture, the database) is never read as one or
+        // written over.
+        requireSettingsFile();
         if (command == "path") {
             out << where << "\n";
             return 0;
         }
         if (command == "init" || command == "demo") {
+            // A failed command leaves no file behind (a half-filled demo plant is no use).
+            NewDatabaseFile made(paths.databaseFile);
             auto db = Database::create(paths.databaseFile);
-            if (command == "demo") {
-                try {
-                    fillDemoPlant(*db, QDate::currentDate());
-                } catch (...) {
-                    // A half-filled demo plant is no use: the new file goes again.
-                    db.reset();
-                    if (!server)
-                        for (const char *suffix : {"", "-wal", "-shm"})
-                            QFile::remove(paths.databaseFile + suffix);
-                    throw;
-                }
-            }
-            // The screens load the equipment outline: a plant without one gets its own.
+            if (command == "demo")
+                fillDemoPlant(*db, QDate::currentDate());
+            // The screens load the equipment outline: a plant without one gets its own; the
+            // attachment dialogs start in the attach folder.
             if (!QFileInfo::exists(paths.equipListFile))
                 writeEquipmentOutline(*db, paths.equipListFile);
+            makeAttachFolder();
+            made.keep();
             out << (command == "demo" ? "Created the demo plant in " : "Created an empty database in ") << where
                 << "\n";
             if (command == "demo") {

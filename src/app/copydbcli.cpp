@@ -48,13 +48,18 @@ int runCopyDbCommand(const QStringList &args, QTextStream &out, QTextStream &err
                "postgresql://user@host:port/database)\n";
         return 2;
     }
-    if (!Database::isServerUrl(from) && !Database::isServerUrl(to) &&
-        QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath()) {
+    auto sameFile = [](const QString &a, const QString &b) {
+        const QFileInfo fa(a), fb(b);
+        return fa.absoluteFilePath() == fb.absoluteFilePath()
+               || (fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath());
+    };
+    if (!Database::isServerUrl(from) && !Database::isServerUrl(to) && sameFile(from, to)) {
         err << "tamsel-cli: the source and the target are the same file\n";
         return 2;
     }
     try {
         auto source = Database::open(from);
+        NewDatabaseFile made(to);   // a failed copy leaves no new file behind
         auto target = openTarget(to);
         out << "Copying " << shown(from) << " to " << shown(to) << "\n";
         out.flush();
@@ -67,6 +72,8 @@ int runCopyDbCommand(const QStringList &args, QTextStream &out, QTextStream &err
                        .arg(p.rowsInTable);
             out.flush();
         });
+        target.reset();
+        made.keep();
         out << "Copied and checked every table: the row counts and contents agree.\n";
         return 0;
     } catch (const DbError &e) {

@@ -324,6 +324,13 @@ bool isIsoDate(QStringView s)
 }
 } // namespace
 
+QString DateTimeTextFromIso(const QString &stored)
+{
+    if (stored.size() == 19 && stored.at(10) == QLatin1Char(' ') && isIsoDate(QStringView(stored).left(10)))
+        return DateTextFromIso(stored.left(10)) + stored.mid(10);
+    return DateTextFromIso(stored);
+}
+
 QString DateTextFromIso(const QString &stored)
 {
     if (!isIsoDate(stored))

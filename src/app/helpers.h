@@ -66,6 +66,9 @@ QString DateTextFromDate(const QDate &date);     // in the style; empty for an i
 // The stored form 'YYYY-MM-DD' (a longer text keeps only its date) as a date text in the style,
 // and as a key; a text not in the stored form is read as a date text instead.  Fast: these
 // run once per row when lists of thousands of rows are built.
+// A stored date and time ('YYYY-MM-DD HH:MM:SS') as the date in the date style, a blank and the
+// time; a stored date alone as DateTextFromIso; any other text as it is.
+QString DateTimeTextFromIso(const QString &stored);
 QString DateTextFromIso(const QString &stored);
 void AppendDateTextFromIso(QString &out, QStringView stored);   // the same, appended to out
 QString DateKeyFromIso(const QString &stored);

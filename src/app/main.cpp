@@ -70,13 +70,18 @@ std::unique_ptr<Database> openDatabase(const AppPaths &paths)
         // A first run creates the default database; a file named by an option or the
         // settings must exist, and no existing file is ever replaced.
         if (!paths.databaseGiven && !QFileInfo::exists(path)) {
+            NewDatabaseFile made(path);
             auto db = Database::createSqlite(path);
             // A first run has no equipment outline yet: the screens that load it find one.
             if (!QFileInfo::exists(paths.equipListFile))
                 writeEquipmentOutline(*db, paths.equipListFile);
+            made.keep();
             return db;
         }
         return Database::open(path);
+    } catch (const TamselError &e) {
+        dialogs().error(e.text());
+        return nullptr;
     } catch (const DbError &e) {
         QString text = e.text();
         if (Database::isServerUrl(path))
@@ -118,7 +123,15 @@ int main(int argc, char **argv)
     setAppPaths(paths);
     // The date style is fixed once, before any screen reads or shows a date.
     setDateStyle(dateStyleFromFormat(systemShortDateFormat(dateFormatOverride()), now().date().year()));
+    try {
+        // A settings file of another kind (a picture, the database) is never written over.
+        requireSettingsFile();
+    } catch (const TamselError &e) {
+        dialogs().error(e.text());
+        return 1;
+    }
     masterAccount();   // writes the delivered master entry into a new settings file
+    makeAttachFolder();   // the attachment dialogs start there
 
     std::unique_ptr<Database> db = openDatabase(paths);
     if (!db)

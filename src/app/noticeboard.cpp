@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 
+#include "app/filesafety.h"
 #include <QFile>
 #include <QTemporaryFile>
 #include <QSysInfo>
@@ -218,7 +219,8 @@ void NoticeLines::load(const QString &path)
     beginResetModel();
     clear();
     m_file.setFileName(path);
-    if (m_file.open(QIODevice::ReadOnly)) {
+    // A notice file that is (a link to) the database in use is never opened: it shows empty.
+    if (guardedfiles::match(path).isEmpty() && m_file.open(QIODevice::ReadOnly)) {
         const qint64 size = m_file.size();
         const bool littleEndianText =
             QSysInfo::ByteOrder == QSysInfo::LittleEndian && m_file.peek(2) == QByteArrayView("\xFF\xFE", 2);

@@ -1,5 +1,6 @@
 #include "app/pictures.h"
 #include "app/helpers.h"
+#include "app/filesafety.h"
 #include "data/tablecursor.h"
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,9 @@ namespace tamsel {
 
 void storePicture(TableCursor &cursor, const QString &field, const QString &path)
 {
-    // Refused before the row is touched: a file that cannot be read or is no picture.
+    // Refused before the row is touched: the database file itself (reading it by a route of
+    // our own would drop this copy's locks), a file that cannot be read or is no picture.
+    refuseGuardedFile(path, QStringLiteral("a picture"));
     QFile file(path);   // read shared: other programs may keep it open
     if (!file.open(QIODevice::ReadOnly))
         throw TamselError(QStringLiteral("Cannot read the picture \"%1\": %2").arg(path, file.errorString()));

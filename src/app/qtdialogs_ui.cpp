@@ -1,7 +1,9 @@
 #include "app/qtdialogs_ui.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QFileDialog>
+#include <QStyle>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -26,7 +28,86 @@ QString title()
     return name.isEmpty() ? QStringLiteral("Tamsel") : name;
 }
 
+// Icons and type names by the file's name and kind alone: nothing is opened or read.  The
+// icons are made once in the GUI thread; the dialog's worker thread only copies them.
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+public:
+    NameOnlyIconProvider()
+        : m_file(QApplication::style()->standardIcon(QStyle::SP_FileIcon)),
+          m_folder(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+          m_drive(QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon)),
+          m_computer(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon))
+    {
+        setOptions(DontUseCustomDirectoryIcons);
+    }
+    QIcon icon(IconType type) const override
+    {
+        switch (type) {
+        case Computer:
+            return m_computer;
+        case Drive:
+        case Network:
+            return m_drive;
+        case Folder:
+        case Trashcan:
+            return m_folder;
+        case File:
+            break;
+        }
+        return m_file;
+    }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return m_drive;
+        return info.isDir() ? m_folder : m_file;
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("Drive");
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("File") : suffix.toUpper() + QStringLiteral(" File");
+    }
+
+private:
+    QIcon m_file, m_folder, m_drive, m_computer;
+};
+
+NameOnlyIconProvider *iconProvider()
+{
+    // Kept for the life of the process: a dialog's worker thread may still ask it while the
+    // dialog goes away.
+    static NameOnlyIconProvider *provider = new NameOnlyIconProvider;
+    return provider;
+}
+
 } // namespace
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption,
+                                            const QString &folder, const QString &filter)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, folder, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons, true);
+    dialog->setIconProvider(iconProvider());
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    return dialog;
+}
+
+QString chooseFileName(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption, const QString &folder,
+                       const QString &filter, QString *selectedFilter)
+{
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, mode, caption, folder, filter);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    if (selectedFilter)
+        *selectedFilter = dialog->selectedNameFilter();
+    return dialog->selectedFiles().constFirst();
+}
 
 void QtDialogs::message(const QString &text)
 {
@@ -91,12 +172,12 @@ std::optional<QString> QtDialogs::input(const QString &caption, const QString &p
 
 QString QtDialogs::openFile(const QString &caption, const QString &folder, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(front(), caption, folder, filter);
+    return chooseFileName(front(), QFileDialog::AcceptOpen, caption, folder, filter);
 }
 
 QString QtDialogs::saveFile(const QString &caption, const QString &folder, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(front(), caption, folder, filter);
+    return chooseFileName(front(), QFileDialog::AcceptSave, caption, folder, filter);
 }
 
 void QtDialogs::beep() { QApplication::beep(); }

@@ -5,6 +5,8 @@
 #include "app/dialogs.h"
 #include <memory>
 
+#include <QFileDialog>
+
 class QInputDialog;
 class QWidget;
 
@@ -25,5 +27,15 @@ public:
 // The input box as input() shows it: sized to its caption and prompt.
 std::unique_ptr<QInputDialog> makeInputBox(const QString &caption, const QString &prompt, const QString &initial,
                                            QWidget *parent = nullptr);
+
+// Every file dialog of the program: Qt's own dialog (never the desktop's) with an icon and type
+// provider that tells files apart by name alone.  Qt's default provider reads the first bytes of
+// a file whose extension it does not know; reading the database file by a route other than
+// SQLite's would drop this copy's locks on it.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption,
+                                            const QString &folder, const QString &filter);
+// The file chosen in such a dialog (empty when cancelled); selectedFilter receives the filter in use.
+QString chooseFileName(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption, const QString &folder,
+                       const QString &filter, QString *selectedFilter = nullptr);
 
 } // namespace tamsel

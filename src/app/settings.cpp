@@ -2,9 +2,11 @@
 #include "data/database.h"
 #include "app/helpers.h"
 #include "app/passwords.h"
+#include "app/filesafety.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -151,6 +153,7 @@ QString skinName()
 
 void setSkinName(const QString &name)
 {
+    requireSettingsFile();
     QSettings s(appPaths().settingsFile, QSettings::IniFormat);
     s.setValue(QStringLiteral("STARTUP/SKIN"), name);
 }
@@ -161,43 +164,86 @@ QString dateFormatOverride()
     return readText(s, QStringLiteral("STARTUP/DATEFORMAT")).trimmed();
 }
 
+QString settingsFileProblem(const QString &path)
+{
+    const QString guarded = guardedfiles::match(path);
+    if (!guarded.isEmpty())
+        return QStringLiteral("it is the database file \"%1\", which is in use.").arg(QDir::toNativeSeparators(guarded));
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return fi.isSymLink() ? QStringLiteral("it is a link to a file that does not exist.") : QString();
+    if (fi.isDir())
+        return QStringLiteral("it is a folder.");
+    if (!fi.isFile())
+        return QStringLiteral("it is not a file (a device or a pipe).");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();   // unreadable: reading gives the defaults and a write reports the cause
+    // A settings file is text: a NUL byte marks a picture, a database or another program's file.
+    if (f.read(1 << 20).contains('\0'))
+        return QStringLiteral("it is not a settings file (it holds binary data, such as a picture or a database).");
+    f.close();
+    QSettings s(path, QSettings::IniFormat);
+    if (s.status() == QSettings::FormatError)
+        return QStringLiteral("it is not a settings file.");
+    return QString();
+}
+
+void makeAttachFolder()
+{
+    if (!appPaths().attachDir.isEmpty())
+        QDir().mkpath(appPaths().attachDir);
+}
+
+void requireSettingsFile()
+{
+    const QString problem = settingsFileProblem(appPaths().settingsFile);
+    if (!problem.isEmpty())
+        throw TamselError(QStringLiteral("Cannot use \"%1\" as the settings file: %2")
+                              .arg(QDir::toNativeSeparators(appPaths().settingsFile), problem));
+}
+
 QString defaultMasterPasswordHash() { return QString::fromLatin1(kDefaultMasterHash); }
 
 MasterAccount masterAccount()
 {
+    // A settings file that cannot be written, or is none, still gives the defaults: a file of
+    // another kind is never written over.
+    const bool mayWrite = settingsFileProblem(appPaths().settingsFile).isEmpty();
     QSettings s(appPaths().settingsFile, QSettings::IniFormat);
     MasterAccount m;
     m.user = readText(s, QStringLiteral("MASTER/USER")).trimmed();
     m.name = readText(s, QStringLiteral("MASTER/NAME")).trimmed();
     m.passwordHash = readText(s, QStringLiteral("MASTER/PASSWORDHASH")).trimmed();
-    bool changed = false;
-    if (m.user.isEmpty()) {
-        m.user = QString::fromLatin1(kDefaultMasterUser);
-        s.setValue(QStringLiteral("MASTER/USER"), m.user);
-        changed = true;
-    }
-    if (m.name.isEmpty()) {
-        m.name = QString::fromLatin1(kDefaultMasterName);
-        s.setValue(QStringLiteral("MASTER/NAME"), m.name);
-        changed = true;
-    }
-    if (m.passwordHash.isEmpty()) {
-        m.passwordHash = defaultMasterPasswordHash();
-        s.setValue(QStringLiteral("MASTER/PASSWORDHASH"), m.passwordHash);
-        changed = true;
-    }
-    if (changed)
-        s.sync();   // a settings file that cannot be written still gives the defaults
+    auto fill = [&](QString &value, const char *key, const QString &fallback) {
+        if (!value.isEmpty())
+            return;
+        value = fallback;
+        if (mayWrite)
+            s.setValue(QLatin1String(key), value);
+    };
+    fill(m.user, "MASTER/USER", QString::fromLatin1(kDefaultMasterUser));
+    fill(m.name, "MASTER/NAME", QString::fromLatin1(kDefaultMasterName));
+    fill(m.passwordHash, "MASTER/PASSWORDHASH", defaultMasterPasswordHash());
+    if (mayWrite)
+        s.sync();
     return m;
 }
 
 void setMasterPasswordHash(const QString &hash)
 {
+    requireSettingsFile();
     masterAccount();   // the other entries first, so the section is complete
-    QSettings s(appPaths().settingsFile, QSettings::IniFormat);
-    s.setValue(QStringLiteral("MASTER/PASSWORDHASH"), hash);
-    s.sync();
-    if (s.status() != QSettings::NoError)
+    {
+        QSettings s(appPaths().settingsFile, QSettings::IniFormat);
+        s.setValue(QStringLiteral("MASTER/PASSWORDHASH"), hash);
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            throw TamselError(QStringLiteral("The settings file %1 could not be written.").arg(appPaths().settingsFile));
+    }
+    // Read back from the file: only a hash that is there counts as changed.
+    QSettings check(appPaths().settingsFile, QSettings::IniFormat);
+    if (readText(check, QStringLiteral("MASTER/PASSWORDHASH")).trimmed() != hash)
         throw TamselError(QStringLiteral("The settings file %1 could not be written.").arg(appPaths().settingsFile));
 }
 

@@ -61,6 +61,16 @@ struct MasterAccount {
 MasterAccount masterAccount();
 void setMasterPasswordHash(const QString &hash);
 
+// Why path cannot serve as the settings file (the database in use, a folder, a device, a file
+// of another kind such as a picture), or empty when it can; a missing file can (it is made on
+// the first write).  The database file in use is never opened to find out.
+QString settingsFileProblem(const QString &path);
+// Makes the attach folder when it is missing (the attachment dialogs start there).
+void makeAttachFolder();
+
+// Raises TamselError when the settings file in use cannot serve (settingsFileProblem).
+void requireSettingsFile();
+
 // The hash of the master account's delivered password.
 QString defaultMasterPasswordHash();
 

@@ -1,4 +1,5 @@
 #include "data/database.h"
+#include "app/filesafety.h"
 #include <QFileInfo>
 #include <QFile>
 #include <QSqlError>
@@ -177,6 +178,10 @@ QString describeSqlError(const QSqlError &error)
 Database::Database(Backend backend, const QString &connectionName, const QString &path)
     : m_backend(backend), m_connectionName(connectionName), m_path(path)
 {
+    // From now until the connection is gone, the program's own file routes leave the file and
+    // its -wal and -shm files to SQLite.
+    if (m_backend == Backend::SQLite)
+        guardedfiles::add(m_path);
 }
 
 Database::~Database()
@@ -187,6 +192,8 @@ Database::~Database()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    if (m_backend == Backend::SQLite)
+        guardedfiles::remove(m_path);
 }
 
 QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
@@ -244,8 +251,16 @@ std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mod
         throw DbError("Cannot open " + where + ": it is a folder, not a database file.");
     if (!fi.isReadable())
         throw DbError("Cannot open " + where + ": permission denied (the file cannot be read).");
-    bool wal = false;
-    switch (readHeader(abs, &wal)) {
+    // The header is read by a route of our own only while this process holds no connection to
+    // the file: closing that descriptor would drop the locks the open connection holds.  A file
+    // already open here has passed these checks.
+    const QString guarded = guardedfiles::match(abs);
+    if (!guarded.isEmpty() && guarded != fi.canonicalFilePath())
+        throw DbError("Cannot open " + where + ": it is a working file of the database \"" + guarded.section('-', 0, -2) +
+                      "\", which is in use.");
+    const bool openHere = !guarded.isEmpty();
+    bool wal = openHere && (QFileInfo::exists(abs + "-wal") || QFileInfo::exists(abs + "-shm"));
+    switch (openHere ? Header::Sqlite : readHeader(abs, &wal)) {
     case Header::Unreadable:
         throw DbError("Cannot open " + where + ": permission denied (the file cannot be read).");
     case Header::Empty:
@@ -311,12 +326,27 @@ std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mod
     return db;
 }
 
+NewDatabaseFile::NewDatabaseFile(const QString &location)
+{
+    if (!Database::isServerUrl(location) && !QFileInfo(location).exists() && !QFileInfo(location).isSymLink())
+        m_path = QFileInfo(location).absoluteFilePath();
+}
+
+NewDatabaseFile::~NewDatabaseFile()
+{
+    if (m_path.isEmpty() || !guardedfiles::match(m_path).isEmpty())
+        return;   // kept, or still open here
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(m_path + QLatin1String(suffix));
+}
+
 std::unique_ptr<Database> Database::createSqlite(const QString &path)
 {
     QFileInfo fi(path);
-    if (fi.exists())
+    if (fi.exists() || fi.isSymLink())
         throw DbError(QString("Will not create the database \"%1\": a file of that name already exists.")
                           .arg(fi.absoluteFilePath()));
+    NewDatabaseFile made(path);   // a failure below leaves no file behind
     auto db = std::unique_ptr<Database>(new Database(Backend::SQLite, newConnectionName(), fi.absoluteFilePath()));
     {
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", db->m_connectionName);
@@ -329,6 +359,7 @@ std::unique_ptr<Database> Database::createSqlite(const QString &path)
     db->createSchema();
     // The tables go into the main file at once, so that another copy's checks see them.
     db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    made.keep();
     return db;
 }
 
@@ -350,11 +381,18 @@ ServerAddress parseServerUrl(const QString &url)
     const QUrl u(url, QUrl::StrictMode);
     if (!u.isValid() || u.host().isEmpty())
         throw DbError(QString("\"%1\" is not a database server address: write postgresql://user@host:5432/database.")
-                          .arg(u.isValid() ? u.toDisplayString(QUrl::RemovePassword) : QString("(unreadable)")));
-    if (!u.password().isEmpty())
+                          .arg(u.isValid() ? u.toDisplayString(QUrl::RemovePassword | QUrl::RemoveQuery) : QString("(unreadable)")));
+    const QUrlQuery query(u);
+    bool passwordInQuery = false;
+    for (const auto &item : query.queryItems(QUrl::FullyDecoded))
+        passwordInQuery = passwordInQuery || item.first.trimmed().compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+    if (!u.password().isEmpty() || passwordInQuery) {
+        QUrl shown = u;
+        shown.setQuery(QString());   // the address as shown never carries the password
         throw DbError(QString("The database address %1 must not hold a password: keep it in the PostgreSQL password "
                               "file (~/.pgpass) or the PGPASSWORD environment variable.")
-                          .arg(u.toDisplayString(QUrl::RemovePassword)));
+                          .arg(shown.toDisplayString(QUrl::RemovePassword)));
+    }
     ServerAddress a;
     a.host = u.host();
     a.port = u.port(5432);
@@ -500,7 +538,7 @@ QString Database::indexKeySql(const TableDef &table, const QString &indexName) c
         return QString();
     QString k = quoted(fd->name);
     const bool text = fd->type == FieldType::Text || fd->type == FieldType::Memo || fd->type == FieldType::Date ||
-                      fd->type == FieldType::Time;
+                      fd->type == FieldType::DateTime || fd->type == FieldType::Time;
     if (m_backend == Backend::PostgreSQL && text)
         k += " COLLATE \"C\"";
     return k;

@@ -160,4 +160,20 @@ private:
 // The store's error in words a user can act on (busy, read-only, full disk, ...).
 QString describeSqlError(const QSqlError &error);
 
+// A database file that a command is about to make: when the command fails before keep(), the
+// file and its -wal, -shm and -journal files are removed again, so a failed init, demo or copy
+// leaves no empty or half-filled file behind.  Declare it before the Database it guards, so the
+// connection is closed first.  A server address or a file that already exists is left alone.
+class NewDatabaseFile {
+public:
+    explicit NewDatabaseFile(const QString &location);
+    ~NewDatabaseFile();
+    NewDatabaseFile(const NewDatabaseFile &) = delete;
+    NewDatabaseFile &operator=(const NewDatabaseFile &) = delete;
+    void keep() { m_path.clear(); }
+
+private:
+    QString m_path;
+};
+
 } // namespace tamsel

@@ -56,7 +56,7 @@ std::vector<TableDef> buildSchema()
 
     // The texts hold "-", a user name of up to 40 characters and the longest phrase.
     t.push_back({"exception",
-        {f("excep_date", T::Date), text("excep_thing", 160), text("excep_where", 160)},
+        {f("excep_date", T::DateTime), text("excep_thing", 160), text("excep_where", 160)},
         {{"primaryindex", ""}}});
 
     t.push_back({"failurecode", {text("failurecode")}, {{"indexname", "failurecode"}}});
@@ -207,6 +207,7 @@ QString columnType(const FieldDef &fd, Backend b)
     case T::Text: return QString(pg ? "varchar(%1) COLLATE \"C\"" : "VARCHAR(%1)").arg(fd.width);
     case T::Memo: return pg ? "text COLLATE \"C\"" : "TEXT";
     case T::Date: return pg ? "varchar(10) COLLATE \"C\"" : "DATE";
+    case T::DateTime: return pg ? "varchar(19) COLLATE \"C\"" : "DATETIME";
     case T::Time: return pg ? "varchar(8) COLLATE \"C\"" : "TIME";
     case T::Boolean: return pg ? "smallint" : "BOOLEAN";
     case T::Image: return pg ? "bytea" : "BLOB";

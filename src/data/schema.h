@@ -17,6 +17,7 @@ enum class FieldType {
     Text,         // at most width characters
     Memo,         // text of any length with line breaks
     Date,         // stored 'YYYY-MM-DD'
+    DateTime,     // stored 'YYYY-MM-DD HH:MM:SS', or 'YYYY-MM-DD' when no time of day is known
     Time,         // stored 'HH:MM:SS'
     Boolean,      // stored 0/1, NULL for no value
     Image         // BLOB

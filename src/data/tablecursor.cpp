@@ -1,4 +1,5 @@
 #include "data/tablecursor.h"
+#include "app/filesafety.h"
 #include "app/helpers.h"
 #include <QFile>
 #include <QPointer>
@@ -49,6 +50,8 @@ QString displayText(const FieldDef &def, const QVariant &v)
     switch (def.type) {
     case FieldType::Date:
         return DateTextFromIso(v.toString());   // text that is no stored date shows as it is
+    case FieldType::DateTime:
+        return DateTimeTextFromIso(v.toString());
     case FieldType::Boolean:
         return storedBoolean(v) ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Float:
@@ -124,6 +127,24 @@ void Field::setAsString(const QString &text)
         if (!date.isValid())
             throw CursorError(what.arg(text, "date", d.name));
         setAsDate(date);
+        return;
+    }
+    case FieldType::DateTime: {
+        // A date as typed (or stored), then the time of day when there is one.
+        const QString t = text.trimmed();
+        if (t.isEmpty()) {
+            clear();
+            return;
+        }
+        const QString day = t.section(QLatin1Char(' '), 0, 0);
+        const QString clock = t.section(QLatin1Char(' '), 1).trimmed();
+        QDate date = QDate::fromString(day, Qt::ISODate);
+        if (!date.isValid())
+            date = DateFromText(day);
+        const QTime time = clock.isEmpty() ? QTime() : QTime::fromString(clock, "HH:mm:ss");
+        if (!date.isValid() || (!clock.isEmpty() && !time.isValid()))
+            throw CursorError(what.arg(text, "date and time", d.name));
+        setValue(date.toString(Qt::ISODate) + (clock.isEmpty() ? QString() : " " + time.toString("HH:mm:ss")));
         return;
     }
     case FieldType::Time: {
@@ -204,6 +225,10 @@ void Field::clear() { setValue(QVariant()); }
 
 void Field::loadFromFile(const QString &path)
 {
+    const QString guarded = guardedfiles::match(path);
+    if (!guarded.isEmpty())
+        throw CursorError(QString("Will not use \"%1\" as a picture: it is the database file \"%2\", which is in use.")
+                              .arg(path, guarded));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw CursorError(QString("Cannot read the picture \"%1\": %2").arg(path, f.errorString()));

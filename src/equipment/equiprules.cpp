@@ -1,4 +1,5 @@
 #include "equipment/equiprules.h"
+#include "app/filesafety.h"
 #include "app/helpers.h"
 #include "data/tablecursor.h"
 #include <QStringList>
@@ -81,6 +82,8 @@ void writeAndPost(TableCursor &cursor, const std::function<void()> &set)
 
 void appendAttachment(TableCursor &cursor, const QString &field, const QString &path)
 {
+    // An attachment is opened by the desktop later: the database file is never one.
+    refuseGuardedFile(path, QStringLiteral("an attachment"));
     writeAndPost(cursor, [&] {
         Field f = cursor.field(field);
         QStringList lines = f.memoLines();

@@ -1,4 +1,5 @@
 #include "equipment/lumoSearchTreeview.h"
+#include "app/filesafety.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
 #include "equipment/outline.h"
@@ -140,11 +141,12 @@ void TLumoSearchTreeview::SaveToFile(const QString &fileName)
     };
     for (int i = 0; i < topLevelItemCount(); ++i)
         add(topLevelItem(i), 0);
-    QFile f(fileName);
     QStringEncoder encode(QStringEncoder::Utf16LE);
-    const QByteArray bytes = Bom + QByteArray(encode(all));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        throw TamselError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
+    OutputFile f(fileName);
+    if (!f.open())
+        throw TamselError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.cause()));
+    if (!f.write(Bom + QByteArray(encode(all))) || !f.commit())
+        throw TamselError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, f.cause()));
 }
 
 void TLumoSearchTreeview::setSearchBox(QLineEdit *box)

@@ -2,6 +2,7 @@
 #include "app/helpers.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "app/filesafety.h"
 #include <QFile>
 #include <QStringEncoder>
 
@@ -54,6 +55,9 @@ QString fileOpenErrorText(const QString &path, const QString &cause)
 
 QStringList readOutlineFile(const QString &path)
 {
+    const QString guarded = guardedfiles::match(path);
+    if (!guarded.isEmpty())
+        throw TamselError(fileOpenErrorText(path, QStringLiteral("It is the database file \"%1\", which is in use.").arg(guarded)));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw TamselError(fileOpenErrorText(path, f.errorString()));
@@ -219,22 +223,21 @@ OutlineCount writeEquipmentOutline(Database &db, const QString &path, bool *crea
 {
     if (created)
         *created = false;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw TamselError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
-    if (created)
-        *created = true;
+    // Written beside the old outline and put in its place at the end: a failed write leaves
+    // the old outline whole.
+    OutputFile f(path);
+    if (!f.open())
+        throw TamselError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.cause()));
     QStringEncoder encode(QStringEncoder::Utf16LE);
     QString buffer;
     buffer.reserve(1 << 16);
     auto flush = [&] {
-        const QByteArray bytes = encode(buffer);
-        if (f.write(bytes) != bytes.size())
-            throw TamselError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
+        if (!f.write(encode(buffer)))
+            throw TamselError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.cause()));
         buffer.clear();
     };
-    if (f.write(Bom) != Bom.size())
-        throw TamselError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
+    if (!f.write(Bom))
+        throw TamselError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.cause()));
     const OutlineCount count = walkOutline(db, [&](const QString &line) {
         buffer += line;
         buffer += QStringLiteral("\r\n");
@@ -242,9 +245,10 @@ OutlineCount writeEquipmentOutline(Database &db, const QString &path, bool *crea
             flush();
     });
     flush();
-    if (!f.flush())
-        throw TamselError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
-    f.close();
+    if (!f.commit())
+        throw TamselError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.cause()));
+    if (created)
+        *created = true;
     return count;
 }
 

@@ -65,9 +65,10 @@ struct OutlineCount {
     qint64 components = 0;
 };
 // Writes the outline to path as UTF-16 LE with a byte-order mark and CR LF line ends,
-// replacing any old content.  Raises TamselError (the file cannot be created or written) or
-// DbError (the tables cannot be read).  *created is set once the file has been created, so
-// a caller can tell a file that could not be made from a walk that stopped part way.
+// replacing any old content: written beside it and put in its place once whole, so a failure
+// leaves the old outline as it was.  The database file in use is refused.  Raises TamselError
+// (the file cannot be created or written) or DbError (the tables cannot be read).  *created is
+// set once the new outline is in place.
 OutlineCount writeEquipmentOutline(Database &db, const QString &path, bool *created = nullptr);
 // The same outline as bytes (for tests and checks).
 QByteArray equipmentOutlineBytes(Database &db);

@@ -23,19 +23,18 @@ int runOutlineCommand(const QString &databaseLocation, const QString &defaultFil
             return 2;
         }
     }
-    bool created = false;
     try {
         auto db = Database::open(databaseLocation, Database::OpenMode::ReadOnly);
-        const OutlineCount n = writeEquipmentOutline(*db, file, &created);
+        const OutlineCount n = writeEquipmentOutline(*db, file);
         out << "Wrote the equipment outline (" << n.machines << (n.machines == 1 ? " machine, " : " machines, ")
             << n.components << (n.components == 1 ? " component" : " components") << ") to "
             << QFileInfo(file).absoluteFilePath() << "\n";
         out.flush();
         return 0;
     } catch (const DbError &e) {
-        err << "tamsel-cli: " << e.text() << (created ? " (the outline file is incomplete)" : "") << "\n";
+        err << "tamsel-cli: " << e.text() << "\n";
     } catch (const TamselError &e) {
-        err << "tamsel-cli: " << e.text() << (created ? " (the outline file is incomplete)" : "") << "\n";
+        err << "tamsel-cli: " << e.text() << "\n";
     }
     err.flush();
     return 1;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include "app/qtdialogs_ui.h"
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -159,8 +160,8 @@ void OutputOptionsDialog::updateEnabled()
 void OutputOptionsDialog::browse()
 {
     const bool pdf = fileFormatCombo->currentIndex() == 0;
-    const QString name = QFileDialog::getSaveFileName(
-        this, tr("Save report"), fileNameEdit->text(),
+    const QString name = chooseFileName(
+        this, QFileDialog::AcceptSave, tr("Save report"), fileNameEdit->text(),
         pdf ? tr("PDF documents (*.pdf)") : tr("Text files (*.txt)"));
     if (!name.isEmpty())
         fileNameEdit->setText(name);

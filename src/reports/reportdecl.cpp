@@ -201,6 +201,7 @@ public:
             return QString();
         switch (m_types[c]) {
         case FieldType::Date: return DateTextFromIso(row->text(c));
+        case FieldType::DateTime: return DateTimeTextFromIso(row->text(c));
         case FieldType::Boolean: return row->integer(c) != 0 ? QStringLiteral("True") : QStringLiteral("False");
         case FieldType::Float:
         case FieldType::Currency: return QString::number(row->number(c), 'g', 15);

@@ -8,7 +8,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include "app/filesafety.h"
 #include <QTextStream>
 #include <cmath>
 
@@ -179,22 +179,31 @@ bool renderToPaintDevice(const ReportDocument &doc, QPagedPaintDevice &device, P
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error, PageRange range,
               const PageProgress &progress)
 {
-    {
-        // QPdfWriter reports no open failure of its own: find it out first.
-        QFile probe(fileName);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = QStringLiteral("Cannot write %1: %2").arg(fileName, probe.errorString());
-            return false;
-        }
-    }
-    QPdfWriter writer(fileName);
-    writer.setTitle(doc.title);
-    writer.setCreator(QStringLiteral("Tamsel"));
-    writer.setResolution(1200);
-    if (!renderToPaintDevice(doc, writer, range, progress)) {
+    // The document goes to a file beside the target and takes its place once whole: a failed
+    // write (a full disk) is reported and leaves any old file as it was.
+    OutputFile file(fileName);
+    if (!file.open()) {
         if (error)
-            *error = QStringLiteral("Cannot write %1").arg(fileName);
+            *error = file.error();
+        return false;
+    }
+    bool rendered = false;
+    {
+        QPdfWriter writer(file.device());
+        writer.setTitle(doc.title);
+        writer.setCreator(QStringLiteral("Tamsel"));
+        writer.setResolution(1200);
+        rendered = renderToPaintDevice(doc, writer, range, progress);
+    }
+    if (!rendered) {
+        file.cancel();
+        if (error)
+            *error = QStringLiteral("Cannot write \"%1\": the pages could not be drawn.").arg(fileName);
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.error();
         return false;
     }
     return true;
@@ -287,16 +296,10 @@ QString toPlainText(const ReportDocument &doc, PageRange range)
 
 bool writeText(const ReportDocument &doc, const QString &fileName, QString *error, PageRange range)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    OutputFile file(fileName);
+    if (!file.open() || !file.write(toPlainText(doc, range).toUtf8()) || !file.commit()) {
         if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    file.write(toPlainText(doc, range).toUtf8());
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString());
+            *error = file.error();
         return false;
     }
     return true;

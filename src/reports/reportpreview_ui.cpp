@@ -5,6 +5,7 @@
 #include "reports/outputoptions_ui.h"
 #include "reports/reportstatus_ui.h"
 
+#include "app/qtdialogs_ui.h"
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -299,8 +300,8 @@ void ReportPreviewWindow::save()
     const QString pdfFilter = tr("PDF documents (*.pdf)");
     const QString textFilter = tr("Text files (*.txt)");
     QString chosenFilter;
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save report"), QString(),
-                                                      pdfFilter + QStringLiteral(";;") + textFilter, &chosenFilter);
+    const QString name = chooseFileName(this, QFileDialog::AcceptSave, tr("Save report"), QString(),
+                                        pdfFilter + QStringLiteral(";;") + textFilter, &chosenFilter);
     if (name.isEmpty())
         return;
     const bool text = chosenFilter == textFilter || name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive);

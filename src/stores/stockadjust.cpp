@@ -34,6 +34,16 @@ StockAdjustment adjustStock(TableCursor &inventory, TableCursor &exception, Stoc
     const StockFigureTexts &t = stockFigureTexts(figure);
     if (inventory.isEmpty())
         throw CursorError(QStringLiteral("There is no stores item to adjust."));
+    // A stock figure is a whole number the server keeps in 32 bits, and the file the same: an
+    // amount or a result outside that range is refused and changes nothing.
+    const auto outOfRange = [&t](const QString &what) {
+        return CursorError(QStringLiteral("%1 is outside the range of the %2 figure (%3 to %4): nothing was changed.")
+                               .arg(what, t.option)
+                               .arg(StockFigureMin)
+                               .arg(StockFigureMax));
+    };
+    if (amount < StockFigureMin || amount > StockFigureMax)
+        throw outOfRange(QStringLiteral("The amount %1").arg(amount));
     const qint64 item = inventory.rowId();
     StockAdjustment result;
     UnitOfWork unit(inventory.database(), {&inventory, &exception});
@@ -49,7 +59,10 @@ StockAdjustment adjustStock(TableCursor &inventory, TableCursor &exception, Stoc
             throw CursorError(QStringLiteral("Another user deleted this stores item, so it was not adjusted."));
         inventory.edit();
         result.before = WholeFromText(inventory.field(t.field).asString().trimmed());
-        result.after = result.before + amount;
+        // A figure written by another tool may be anything: the sum is checked, never wrapped.
+        if (__builtin_add_overflow(result.before, amount, &result.after) || result.after < StockFigureMin ||
+            result.after > StockFigureMax)
+            throw outOfRange(QStringLiteral("The new figure %1 + %2").arg(result.before).arg(amount));
         inventory.field(t.field).setAsInteger(result.after);
         inventory.post();
     });

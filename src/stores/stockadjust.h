@@ -7,6 +7,8 @@
 // count.  No widgets: the stock-adjustment screen and `tamsel-cli adjust` both call this.
 
 #include <QString>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace tamsel {
@@ -27,6 +29,10 @@ struct StockFigureTexts {
 const StockFigureTexts &stockFigureTexts(StockFigure figure);
 std::optional<StockFigure> stockFigureFromOption(const QString &option);   // "on-hand" ...
 
+// The range of a stock figure (and of an amount): what both stores keep in a whole-number field.
+constexpr qint64 StockFigureMin = std::numeric_limits<std::int32_t>::min();
+constexpr qint64 StockFigureMax = std::numeric_limits<std::int32_t>::max();
+
 struct StockAdjustment {
     qint64 before = 0;      // the figure as stored when the adjustment was written
     qint64 after = 0;
@@ -36,7 +42,8 @@ struct StockAdjustment {
 // Adjusts the figure of the inventory cursor's current row by amount.  `inventory` and
 // `exception` are cursors of the caller's (the screen's own, so they show the result); on
 // any failure the store keeps nothing and both cursors stand as before.  The figure as
-// stored counts empty or not a whole number as 0.  Raises DbError (CursorError) on failure.
+// stored counts empty or not a whole number as 0.  An amount or a new figure outside
+// StockFigureMin..StockFigureMax is refused.  Raises DbError (CursorError) on failure.
 // The audit row is dated with the clock's date and time (now()).
 StockAdjustment adjustStock(TableCursor &inventory, TableCursor &exception, StockFigure figure, qint64 amount,
                             const QString &userName);

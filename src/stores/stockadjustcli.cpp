@@ -62,8 +62,10 @@ int runAdjustCommand(Database &db, const QStringList &args, QTextStream &in, QTe
         return bad(QStringLiteral("--figure must be on-hand, on-order, minimum or maximum"));
     bool ok = false;
     const qint64 amount = amountText.toLongLong(&ok);
-    if (!hasAmount || !ok)
-        return bad(QStringLiteral("--amount must be a whole number, such as 5 or -3"));
+    if (!hasAmount || !ok || amount < StockFigureMin || amount > StockFigureMax)
+        return bad(QStringLiteral("--amount must be a whole number from %1 to %2, such as 5 or -3")
+                       .arg(StockFigureMin)
+                       .arg(StockFigureMax));
     if (user.trimmed().isEmpty())
         return bad(QStringLiteral("--user must name the user who adjusts"));
 

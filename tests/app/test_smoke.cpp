@@ -5,29 +5,18 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "testsupport.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QString out, err;
-};
+using Outcome = tamsel::test::ProgramRun;
 
 Outcome run(const QString &program, const QStringList &args)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));   // as from cron or a plain console
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TAMSEL_BIN_DIR "/") + program, args);
-    Outcome r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return tamsel::test::runProgram(QStringLiteral(TAMSEL_BIN_DIR "/") + program, args, QByteArray(), env);
 }
 
 } // namespace

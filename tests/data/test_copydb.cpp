@@ -5,6 +5,7 @@
 #include "app/demoplant.h"
 #include "data/copydb.h"
 #include "data/tablecursor.h"
+#include "stores/stockadjust.h"
 #include "testsupport.h"
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,10 @@ void fillPlant(Database &db)
     inv.field("inv_notes").setAsString("LINE 1\r\nLINE 2 \u00e9");
     inv.field("inv_lead").clear();
     inv.post();
+    // A used plant: its stock was adjusted, and the audit row keeps the time of day.
+    TableCursor exception(db, "exception", "primaryindex");
+    exception.open();
+    adjustStock(inv, exception, StockFigure::OnHand, 7, "BEN STOREKEEPER");
 }
 
 QStringList checksums(Database &db)
@@ -120,13 +125,20 @@ TEST(CopyDb, FileToServerAndBackGivesTheSameReports)
 
 TEST(CopyDb, ServerAddressesAndRefusedConnections)
 {
-    // A password in the address is refused before anything is tried; the message hides it.
-    try {
-        Database::open("postgresql://tamsel:SECRET@localhost:5432/plant");
-        FAIL();
-    } catch (const DbError &e) {
-        EXPECT_FALSE(e.text().contains("SECRET")) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains("password file")) << e.text().toStdString();
+    // A password anywhere in the address is refused before anything is tried (it would show in
+    // the process list and be kept in the settings file); the message hides it.
+    for (const QString address : {"postgresql://tamsel:SECRET@localhost:5432/plant",
+                                  "postgresql://tamsel@localhost:5432/plant?password=SECRET",
+                                  "postgresql://tamsel@localhost/plant?sslmode=require&PASSWORD=SECRET",
+                                  "postgres://tamsel@localhost/plant?%70assword=SECRET"}) {
+        SCOPED_TRACE(address.toStdString());
+        try {
+            Database::open(address);
+            FAIL();
+        } catch (const DbError &e) {
+            EXPECT_FALSE(e.text().contains("SECRET")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("password file")) << e.text().toStdString();
+        }
     }
     EXPECT_EQ(Database::serverDisplay("postgresql://tamsel@dbhost/plant"), "postgresql://tamsel@dbhost:5432/plant");
     // Nothing listens on this port: the message names the server and the cause.

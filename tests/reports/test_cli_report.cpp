@@ -24,28 +24,16 @@ using namespace tamsel::reports;
 
 namespace {
 
-struct CliResult {
-    int status = -1;
-    QString out, err;
-};
+using CliResult = tamsel::test::ProgramRun;
 
 QString cliPath() { return QStringLiteral(TAMSEL_BIN_DIR "/tamsel-cli"); }
 
 CliResult runCli(const QStringList &args)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));   // the tool picks the offscreen platform itself
-    p.setProcessEnvironment(env);
-    p.start(cliPath(), args);
-    CliResult r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return tamsel::test::runProgram(cliPath(), args, QByteArray(), env);
 }
 
 class CliReport : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
+#include <limits>
 
 using namespace tamsel;
 using tamsel::test::TempDb;
@@ -28,7 +29,7 @@ struct Stores {
     TempDb t;
     TableCursor inventory{*t.db, "inventory", "invnumber"};
     TableCursor exception{*t.db, "exception", "primaryindex"};
-    Stores(const QString &onHand = "5")
+    explicit Stores(Backend backend = Backend::SQLite, const QString &onHand = "5") : t(backend)
     {
         setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)); });
         tamsel::test::addRow(*t.db, "inventory", {{"inv_number", "100100"}, {"inv_onhand", onHand}});
@@ -43,9 +44,13 @@ struct Stores {
     int auditRows() { return scalar(*t.db, "SELECT COUNT(*) FROM exception").toInt(); }
 };
 
+// The rule on each store: the file, and a server (whose audit date column keeps the time too).
+class StockAdjustStores : public tamsel::test::StoreTest {};
+TAMSEL_BOTH_STORES(StockAdjustStores);
+
 } // namespace
 
-TEST(StockAdjust, ArithmeticOnTheFigureAsStored)
+TEST_P(StockAdjustStores, ArithmeticOnTheFigureAsStored)
 {
     const struct {
         const char *stored;
@@ -61,7 +66,7 @@ TEST(StockAdjust, ArithmeticOnTheFigureAsStored)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
-        Stores s(c.stored);
+        Stores s(GetParam(), c.stored);
         const QString field = stockFigureTexts(c.figure).field;
         StockAdjustment last;
         for (qint64 amount : c.amounts)
@@ -73,7 +78,7 @@ TEST(StockAdjust, ArithmeticOnTheFigureAsStored)
     }
 }
 
-TEST(StockAdjust, AuditRowsAndConfirmationsWordForWord)
+TEST_P(StockAdjustStores, AuditRowsAndConfirmationsWordForWord)
 {
     const struct {
         StockFigure figure;
@@ -90,7 +95,7 @@ TEST(StockAdjust, AuditRowsAndConfirmationsWordForWord)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
-        Stores s;
+        Stores s(GetParam());
         const StockAdjustment done = adjustStock(s.inventory, s.exception, c.figure, 3, "  JOE BLOGGS ");
         EXPECT_EQ(done.confirmation, c.confirmation);
         QSqlQuery q = s.t.db->exec("SELECT excep_date, excep_thing, excep_where FROM exception");
@@ -100,6 +105,50 @@ TEST(StockAdjust, AuditRowsAndConfirmationsWordForWord)
         EXPECT_LE(q.value(1).toString().size(), 45);
         EXPECT_EQ(q.value(2).toString(), c.where);
         q.finish();
+    }
+}
+
+// A figure is a whole number of 32 bits on both stores: an amount or a result beyond it is
+// refused in words and changes nothing; the edges themselves are taken.
+TEST_P(StockAdjustStores, AmountsAndResultsOutsideTheFiguresRangeChangeNothing)
+{
+    const qint64 max = StockFigureMax, min = StockFigureMin;
+    const struct {
+        const char *stored;
+        qint64 amount;
+        bool accepted;
+        qint64 expect;
+    } cases[] = {
+        {"24", std::numeric_limits<qint64>::max(), false, 24},
+        {"24", std::numeric_limits<qint64>::min(), false, 24},
+        {"24", max + 1, false, 24},
+        {"24", max - 24, true, max},
+        {"24", max - 23, false, 24},
+        {"-24", min + 24, true, min},
+        {"-24", min + 23, false, -24},
+        {"9223372036854775807", 1, false, 0},   // written by another tool: never wrapped around
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 + %2").arg(c.stored).arg(c.amount).toStdString());
+        if (onServer() && QByteArray(c.stored).size() > 11)
+            continue;   // the server's column cannot hold it in the first place
+        Stores s(GetParam(), c.stored);
+        const qint64 stored = s.figure("inv_onhand");
+        if (c.accepted) {
+            EXPECT_EQ(adjustStock(s.inventory, s.exception, StockFigure::OnHand, c.amount, "JOE").after, c.expect);
+            EXPECT_EQ(s.figure("inv_onhand"), c.expect);
+            EXPECT_EQ(s.auditRows(), 1);
+            continue;
+        }
+        try {
+            adjustStock(s.inventory, s.exception, StockFigure::OnHand, c.amount, "JOE");
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.text().contains("outside the range")) << e.text().toStdString();
+        }
+        EXPECT_EQ(s.figure("inv_onhand"), stored);
+        EXPECT_EQ(s.auditRows(), 0);
+        EXPECT_EQ(s.inventory.state(), TableCursor::State::Browse);
     }
 }
 
@@ -207,7 +256,7 @@ TEST(StockAdjustCli, SameRuleRightsRefusalsAndConcurrentCopies)
                      "STORES2026")
                   .status,
               2);
-    for (const QString amount : {"2.5", "x", ""})
+    for (const QString amount : {"2.5", "x", "", "9223372036854775807", "2147483648", "99999999999999999999"})
         EXPECT_EQ(adjust(path, ini, {"--item", "1001", "--figure", "on-hand", "--amount", amount, "--user", "STORES"},
                          "STORES2026")
                       .status,

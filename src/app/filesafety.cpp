@@ -1,0 +1,200 @@
+#include "app/filesafety.h"
+#include "app/helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+#include <map>
+#include <sys/stat.h>
+
+namespace tamsel {
+
+namespace {
+
+const char *const Companions[] = {"", "-wal", "-shm", "-journal"};
+
+QMutex g_lock;
+std::map<QString, int> &registry()
+{
+    static std::map<QString, int> files;   // resolved name of each open database file, and how often
+    return files;
+}
+
+// The name a path comes to once links and folders are resolved, whether or not the file
+// exists yet (a link that points nowhere is followed to the name it points at).  Reads link
+// targets and folder names only.
+QString resolvedName(const QString &path)
+{
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo fi(p);
+        if (fi.exists())
+            return fi.canonicalFilePath();
+        if (fi.isSymLink()) {
+            p = fi.symLinkTarget();
+            continue;
+        }
+        const QString dir = QFileInfo(fi.absolutePath()).canonicalFilePath();
+        return dir.isEmpty() ? QDir::cleanPath(p) : dir + QLatin1Char('/') + fi.fileName();
+    }
+    return QDir::cleanPath(p);
+}
+
+bool sameFile(const struct stat &a, const QString &other)
+{
+    struct stat b {};
+    return ::stat(QFile::encodeName(other).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+namespace guardedfiles {
+
+void add(const QString &databasePath)
+{
+    const QString name = resolvedName(databasePath);
+    QMutexLocker lock(&g_lock);
+    ++registry()[name];
+}
+
+void remove(const QString &databasePath)
+{
+    const QString name = resolvedName(databasePath);
+    QMutexLocker lock(&g_lock);
+    auto it = registry().find(name);
+    if (it != registry().end() && --it->second <= 0)
+        registry().erase(it);
+}
+
+QString match(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    QMutexLocker lock(&g_lock);
+    if (registry().empty())
+        return QString();
+    const QString name = resolvedName(path);
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    for (const auto &entry : registry()) {
+        for (const char *suffix : Companions) {
+            const QString guarded = entry.first + QLatin1String(suffix);
+            if (name == guarded || (exists && sameFile(st, guarded)))
+                return guarded;
+        }
+    }
+    return QString();
+}
+
+} // namespace guardedfiles
+
+void refuseGuardedFile(const QString &path, const QString &what)
+{
+    const QString guarded = guardedfiles::match(path);
+    if (!guarded.isEmpty())
+        throw TamselError(QStringLiteral("Will not use \"%1\" as %2: it is the database file \"%3\", which is in use.")
+                              .arg(QDir::toNativeSeparators(path), what, QDir::toNativeSeparators(guarded)));
+}
+
+// ------------------------------------------------------------------ OutputFile
+
+OutputFile::OutputFile(const QString &path) : m_path(path) {}
+
+OutputFile::~OutputFile() { cancel(); }
+
+bool OutputFile::fail(const QString &cause)
+{
+    if (m_cause.isEmpty())
+        m_cause = cause;
+    return false;
+}
+
+QString OutputFile::error() const
+{
+    return QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(m_path), m_cause);
+}
+
+bool OutputFile::open()
+{
+    m_cause.clear();
+    if (m_path.trimmed().isEmpty())
+        return fail(QStringLiteral("no file name was given."));
+    const QString guarded = guardedfiles::match(m_path);
+    if (!guarded.isEmpty())
+        return fail(QStringLiteral("it is the database file \"%1\", which is in use.").arg(QDir::toNativeSeparators(guarded)));
+    const QFileInfo fi(m_path);
+    if (fi.isDir())
+        return fail(QStringLiteral("it is a folder."));
+    if (fi.exists() && !fi.isFile()) {
+        // A device or a pipe: nothing to rename over, written as it stands.
+        auto file = std::make_unique<QFile>(m_path);
+        if (!file->open(QIODevice::WriteOnly))
+            return fail(file->errorString());
+        m_device = std::move(file);
+        m_direct = true;
+        return true;
+    }
+    // A link is kept: the file it names gets the new content.
+    auto file = std::make_unique<QSaveFile>(fi.isSymLink() ? resolvedName(m_path) : m_path);
+    if (!file->open(QIODevice::WriteOnly))
+        return fail(file->errorString());
+    m_device = std::move(file);
+    m_direct = false;
+    return true;
+}
+
+QIODevice *OutputFile::device() const { return m_device.get(); }
+
+bool OutputFile::write(const QByteArray &bytes)
+{
+    if (!m_device)
+        return fail(QStringLiteral("the file is not open."));
+    if (m_device->write(bytes) != bytes.size())
+        return fail(m_device->errorString());
+    return true;
+}
+
+bool OutputFile::commit()
+{
+    if (!m_device)
+        return fail(QStringLiteral("the file is not open."));
+    bool ok = true;
+    if (m_direct) {
+        auto *file = static_cast<QFile *>(m_device.get());
+        if (!file->flush() || file->error() != QFileDevice::NoError)
+            ok = fail(file->errorString());
+        file->close();
+        if (ok && file->error() != QFileDevice::NoError)
+            ok = fail(file->errorString());
+    } else {
+        auto *file = static_cast<QSaveFile *>(m_device.get());
+        if (file->error() != QFileDevice::NoError) {
+            ok = fail(file->errorString());
+            file->cancelWriting();
+        }
+        if (!file->commit() && ok)
+            ok = fail(file->errorString());
+    }
+    m_device.reset();
+    return ok;
+}
+
+void OutputFile::cancel()
+{
+    if (!m_device)
+        return;
+    if (!m_direct)
+        static_cast<QSaveFile *>(m_device.get())->cancelWriting();
+    m_device.reset();   // an unsaved QSaveFile removes its temporary file
+}
+
+void writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    OutputFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit())
+        throw TamselError(file.error());
+}
+
+} // namespace tamsel
