@@ -13,6 +13,7 @@
 #include "widgets/infobar.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,6 +32,7 @@ DbTimeEdit::DbTimeEdit(QWidget *parent) : QTimeEdit(parent)
     setWrapping(true);
     connect(&m_link, &FieldLink::dataChanged, this, &DbTimeEdit::showField);
     connect(this, &QTimeEdit::timeChanged, this, &DbTimeEdit::onTimeChanged);
+    m_link.setCommitter([this] { return commit(); });
 }
 
 DbTimeEdit::DbTimeEdit(TableCursor *cursor, const QString &fieldName, QWidget *parent) : DbTimeEdit(parent)
@@ -57,10 +59,39 @@ bool DbTimeEdit::chooseTime(const QTime &time)
     return true;
 }
 
-void DbTimeEdit::onTimeChanged(const QTime &time)
+void DbTimeEdit::onTimeChanged(const QTime &)
 {
-    if (!m_updating)
-        chooseTime(time);
+    // Written when the picker is left: a write at each keystroke would show the field again
+    // under the user's typing.
+    if (m_updating)
+        return;
+    if (!m_link.beginEdit()) {
+        showField();
+        return;
+    }
+    m_link.setPending(true);
+}
+
+bool DbTimeEdit::commit()
+{
+    if (!m_link.isPending())
+        return true;
+    return chooseTime(time());
+}
+
+void DbTimeEdit::focusOutEvent(QFocusEvent *e)
+{
+    QTimeEdit::focusOutEvent(e);
+    const auto reason = e->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        commit();
+}
+
+void DbTimeEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        commit();
+    QTimeEdit::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------- the screen

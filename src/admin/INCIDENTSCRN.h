@@ -33,8 +33,10 @@ class DbNavigator;
 class InfoBar;
 class TRecNoLabel;
 
-// A time-of-day field: a scrolling time picker whose every change is written to the field
-// as the time of day ("HH:MM:SS"); a field with no value shows midnight.
+// A time-of-day field: a scrolling time picker, typed into or scrolled, whose time is written
+// to the field as the time of day ("HH:MM:SS") when the picker is left (or Enter is pressed,
+// or the row is posted), so what is saved is what it shows; a field with no value shows
+// midnight.
 class DbTimeEdit : public QTimeEdit {
     Q_OBJECT
 public:
@@ -44,6 +46,12 @@ public:
     FieldLink &link() { return m_link; }
     // Writes a time as the picker does.
     bool chooseTime(const QTime &time);
+    // Writes the time shown if it was changed and not yet written; false after an error box.
+    bool commit();
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void showField();

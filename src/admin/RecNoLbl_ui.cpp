@@ -39,6 +39,9 @@ int TRecNoLabel::position() const
 {
     if (!m_cursor || !m_cursor->isOpen())
         return -1;
+    // A row being inserted has no place in the table yet.
+    if (m_cursor->state() == TableCursor::State::Insert)
+        return -1;
     try {
         return int(m_cursor->recNo());
     } catch (const DbError &) {
@@ -94,7 +97,7 @@ void TRecNoLabel::refreshText()
     qint64 recNo = 0, count = 0;
     if (m_cursor && m_cursor->isOpen()) {
         try {
-            const qint64 r = m_cursor->recNo();
+            const qint64 r = position();
             if (r != -1) {
                 recNo = r;
                 count = m_cursor->recordCount();

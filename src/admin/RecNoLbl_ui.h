@@ -25,7 +25,8 @@ public:
     void setDataSource(TableCursor *cursor);
     TableCursor *dataSource() const { return m_cursor; }
 
-    // The cursor's record number, -1 when the table is closed or there is none.
+    // The cursor's record number, -1 when the table is closed or there is none, and while a
+    // new row is being inserted (the label then shows "Record 0 of 0 ...", on every screen).
     int position() const;
     // Moves the table to that record number; ignored while the table is closed.
     void setPosition(int recNo);

@@ -29,15 +29,18 @@ namespace tamsel {
 
 // ---------------------------------------------------------------- PasswordEdit
 
+const QString PasswordEdit::PasswordSetText = QStringLiteral("(Password set.  Type to replace it.)");
+
 PasswordEdit::PasswordEdit(QWidget *parent) : QLineEdit(parent)
 {
     setEchoMode(QLineEdit::Password);
     setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));   // "*"
     connect(&m_link, &FieldLink::dataChanged, this, [this] {
-        // Whatever the row holds, the box shows nothing of it.
+        // Whatever the row holds, the box shows nothing of it: only whether one is set.
         m_updating = true;
         clear();
         m_updating = false;
+        setPlaceholderText(m_link.displayText().trimmed().isEmpty() ? QString() : PasswordSetText);
     });
     connect(this, &QLineEdit::textEdited, this, &PasswordEdit::onTextEdited);
     m_link.setCommitter([this] { return commit(); });
@@ -245,6 +248,7 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
     sDBImage1 = new DbImage(c, QStringLiteral("emp_pic"), this);
     sDBImage1->setObjectName(QStringLiteral("sDBImage1"));
     sDBImage1->setReadOnly(true);   // loaded through its button only
+    sDBImage1->setStretched(true);  // the picture fills its frame
     sDBImage1->setFocusPolicy(Qt::NoFocus);
     sDBImage1->setFixedSize(170, 150);
     sBitBtn5 = new QPushButton(QStringLiteral("Select Employee Picture : "), this);

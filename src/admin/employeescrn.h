@@ -52,11 +52,14 @@ class InfoBar;
 class TRecNoLabel;
 
 // The password box: every character shows as "*", letters become capitals, and the
-// stored value (a hash) is never shown.  What is typed is written as its hash when the box
+// stored value (a hash) is never shown: a row holding one shows PasswordSetText instead.  What is typed is written as its hash when the box
 // is left, Enter is pressed, or the row's controls are written before a post or a move.
 class PasswordEdit : public QLineEdit {
     Q_OBJECT
 public:
+    // Shown in the empty box while the row holds a password (never the password or its hash).
+    static const QString PasswordSetText;
+
     explicit PasswordEdit(QWidget *parent = nullptr);
     void bind(TableCursor *cursor, const QString &fieldName) { m_link.bind(cursor, fieldName); }
     FieldLink &link() { return m_link; }

@@ -41,7 +41,8 @@ QString wrapText(const QString &text, int width)
 {
     if (width <= 0)
         return text;
-    const QString lineBreak = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    // A memo's lines are separated by CR LF: breaks added and breaks found alike.
+    const QString lineBreak = QStringLiteral("\r\n");
     QString out;
     out.reserve(text.size() + text.size() / qMax(width, 1) * lineBreak.size() + 8);
     qsizetype start = 0;
@@ -52,11 +53,11 @@ QString wrapText(const QString &text, int width)
             end = text.size();
         qsizetype lineEnd = end;
         if (!last && lineEnd > start && text[lineEnd - 1] == u'\r')
-            --lineEnd;   // the line's own break is kept as it is
+            --lineEnd;
         wrapLine(QStringView(text).mid(start, lineEnd - start), width, lineBreak, out);
         if (last)
             break;
-        out.append(QStringView(text).mid(lineEnd, end + 1 - lineEnd));
+        out.append(lineBreak);
         start = end + 1;
     }
     return out;

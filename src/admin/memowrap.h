@@ -14,7 +14,8 @@ constexpr int IncidentWrapColumns = 135;
 // Word-wraps text at `width` columns.  A line longer than that is broken after the last
 // blank, hyphen or tab that keeps it within the width; a word with no such character
 // within the width runs on to the first one after it.  Existing line breaks stay, and
-// wrapped text comes back unchanged.
+// wrapped text comes back unchanged.  Every line break comes back as CR LF, the way memos
+// keep their lines.
 QString wrapText(const QString &text, int width);
 
 // Re-wraps a memo field of the row in hand and posts the row: what leaving the memo does,

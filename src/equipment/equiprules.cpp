@@ -2,6 +2,7 @@
 #include "app/filesafety.h"
 #include "app/helpers.h"
 #include "data/tablecursor.h"
+#include <QRegularExpression>
 #include <QStringList>
 #include <functional>
 
@@ -123,6 +124,58 @@ void setWorkArea(TableCursor &workorder, const QString &text)
     editOrInsert(workorder);
     workorder.field("equipname").setAsString(text);
     workorder.post();
+}
+
+} // namespace tamsel
+
+namespace tamsel {
+
+const QString NoMachineText =
+    QStringLiteral("There is no Equipment in hand.  Add or select the Equipment first.");
+
+void requireMachineInHand(TableCursor &equipment)
+{
+    if (!equipment.isOpen() || equipment.isEmpty() || equipment.state() == TableCursor::State::Insert)
+        throw TamselError(NoMachineText);
+}
+
+void checkMachineDeletable(Database &db, qint64 equipid)
+{
+    struct Kind {
+        const char *table, *one, *many;
+    };
+    static const Kind kinds[] = {
+        {"alarm", "Alarm", "Alarms"},
+        {"assetlog", "Log entry", "Log entries"},
+        {"partslist", "Parts List row", "Parts List rows"},
+        {"masterpm", "Master PM", "Master PMs"},
+        {"pmissue", "Issued PM", "Issued PMs"},
+        {"workorder", "Work Order", "Work Orders"},
+    };
+    QStringList held;
+    for (const Kind &k : kinds) {
+        TableCursor rows(db, QString::fromLatin1(k.table), QStringLiteral("equipid"));
+        rows.setFilter(QStringLiteral("equipid"), equipid);
+        rows.open();
+        const qint64 n = rows.recordCount();
+        if (n > 0)
+            held << QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? k.one : k.many));
+    }
+    if (held.isEmpty())
+        return;
+    const QString last = held.takeLast();
+    const QString list = held.isEmpty() ? last : held.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    throw TamselError(QStringLiteral("This Equipment still has %1.  Delete them before deleting the Equipment.")
+                          .arg(list));
+}
+
+QString hoursMinutesAsNumber(const QString &typed)
+{
+    static const QRegularExpression hm(QStringLiteral("^\\s*(\\d+)\\s*:\\s*(\\d{1,2})\\s*$"));
+    const QRegularExpressionMatch m = hm.match(typed);
+    if (!m.hasMatch() || m.captured(2).toInt() > 59)
+        return typed;
+    return m.captured(1) + QLatin1Char('.') + m.captured(2).rightJustified(2, QLatin1Char('0'));
 }
 
 } // namespace tamsel

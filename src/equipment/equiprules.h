@@ -9,6 +9,7 @@
 
 namespace tamsel {
 
+class Database;
 class TableCursor;
 
 // The eight tabs of the equipment screen, in tab order.
@@ -47,6 +48,19 @@ void appendAttachment(TableCursor &cursor, const QString &field, const QString &
 void copyMachineIntoPart(TableCursor &parts, TableCursor &equipment);
 // The parts-list row in hand takes a stores item's number and is posted.
 void setPartStockNumber(TableCursor &parts, const QString &stockNumber);
+
+// Alarms, log entries, parts-list rows, PMs and work orders belong to a machine: with no
+// machine in hand none can be added (TamselError with NoMachineText).
+extern const QString NoMachineText;
+void requireMachineInHand(TableCursor &equipment);
+
+// A machine is deleted only when nothing belongs to it any more: otherwise TamselError with
+// a text that names how many of each kind of row it still has.
+void checkMachineDeletable(Database &db, qint64 equipid);
+
+// The down time typed as hours and minutes, "4:15", read as the HR.MIN number 4.15 the field
+// keeps ("4:5" is 4.05); any other text (a number such as "4.15") is left as typed.
+QString hoursMinutesAsNumber(const QString &typed);
 
 // "[ CODE ] or [ DESCRIPTION ]" followed by the picked component, each trimmed.
 QString workAreaText(const QString &equipCode, const QString &description, const QString &leafText);

@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -52,14 +54,14 @@ QWidget *makeDrillDownTree(QWidget *parent)
     tree->setHeaderHidden(true);
     tree->setItemDelegate(new DrillDownItemDelegate(tree));
     tree->hide();
-    reportErrors([tree] { tree->LoadFromFile(appPaths().equipListFile); });
+    tree->LoadFromFileAtStart(appPaths().equipListFile);
     return tree;
 }
 
 namespace {
 
 // The Equipment tab's plain entries: field, label, help, kind.
-enum class Kind { Text, Number, Date };
+enum class Kind { Text, Number, Money, Date };
 struct FieldDefRow {
     const char *field, *label, *help;
     Kind kind;
@@ -110,7 +112,7 @@ const FieldDefRow RightEdits[] = {
     {"purchprice", "Purchase Price : ",
      "Enter the purchase price of the Equipment.  Only add the decimal if required.  IE: 12345.09 will show as "
      "$12,345.09.",
-     Kind::Number},
+     Kind::Money},
     {"comdate", "Commision Date : ", "Select from the Pop-Up-Calendar, The date the Equipment was commissioned.",
      Kind::Date},
     {"warexpire", "Warranty Expiration Date : ",
@@ -155,6 +157,9 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
         table(QString::fromLatin1(detail))->setMaster(m_equipment, "equipid", "equipid");
     for (const char *detail : {"woparts", "wolabour"})
         table(QString::fromLatin1(detail))->setMaster(m_workorder, "woid", "woid");
+    // A detail row belongs to the machine in hand: with none, no row can be added.
+    for (const char *detail : {"alarm", "assetlog", "partslist", "masterpm", "workorder", "pmissue"})
+        setInsertGuard(table(QString::fromLatin1(detail)), [this] { requireMachineInHand(*m_equipment); });
     setClosePosts({m_tables[0].get(), m_tables[1].get(), m_tables[2].get(), m_tables[3].get(), m_tables[4].get(),
                    m_tables[5].get(), m_tables[6].get(), m_tables[7].get(), m_tables[8].get(), m_tables[9].get(),
                    m_tables[10].get(), m_tables[11].get(), m_tables[12].get(), m_tables[13].get(),
@@ -206,6 +211,7 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
     sDBNavigator1 = new DbNavigator(m_equipment, this);
     sDBNavigator1->setObjectName("sDBNavigator1");
     sDBNavigator1->setHook([this](DbNavigator::Button b) { equipmentNavigated(b); });
+    sDBNavigator1->setDeleteGuard([this] { checkMachineDeletable(m_db, m_equipment->rowId()); });
     navRow->addWidget(sDBNavigator1);
     navRow->addStretch();
     m_close = makeCloseButton();
@@ -304,6 +310,7 @@ void Tequipmentscreen::buildEquipmentTab(QWidget *page)
         } else {
             auto *e = new DbEdit(m_equipment, field, page);
             e->setCapitals(d.kind == Kind::Text);
+            e->setMoney(d.kind == Kind::Money);
             e->setHelpText(QString::fromUtf8(d.help));
             e->setFixedWidth(d.kind == Kind::Text ? 300 : 150);
             w = e;
@@ -434,6 +441,17 @@ void Tequipmentscreen::rebuildTitles()
 
 void Tequipmentscreen::screenShown() { selectTabBySelector(); }
 
+void Tequipmentscreen::showEvent(QShowEvent *e)
+{
+    EntryScreen::showEvent(e);
+    // The screen sits at the top of the screen, 44 pixels from the left, when first shown.
+    if (!e->spontaneous() && !m_placed) {
+        if (QScreen *s = screen())
+            move(s->availableGeometry().topLeft() + QPoint(44, 0));
+        m_placed = true;
+    }
+}
+
 void Tequipmentscreen::selectTabBySelector()
 {
     const std::optional<TabChoice> choice = tabForSelector(session().ScreenSelector);
@@ -484,6 +502,9 @@ void Tequipmentscreen::quickButtonClick(const QuickButton &quick)
     if (quick.selector != SelectorUnchanged)
         session().ScreenSelector = quick.selector;
     showScreen(quick.opens, dialogs());
+    // Items added on the inventory screen show in the stock-number picker at once.
+    if (quick.opens == ScreenId::Inventory && m_pickerBound)
+        reportErrors([this] { m_inventory->refresh(); });
 }
 
 void Tequipmentscreen::attachClick()
@@ -498,6 +519,10 @@ void Tequipmentscreen::attachClick()
 
 void Tequipmentscreen::onLeafNodeChecked(const QString &leafText)
 {
+    if (!reportErrors([this] { requireMachineInHand(*m_equipment); })) {
+        TV->hide();
+        return;
+    }
     const QString text = workAreaText(m_equipment->isEmpty() ? QString() : m_equipment->field("equipcode").asString(),
                                       m_equipment->isEmpty() ? QString() : m_equipment->field("description").asString(),
                                       leafText);

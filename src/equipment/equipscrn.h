@@ -108,6 +108,7 @@ public:
 
 protected:
     void screenShown() override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -145,6 +146,7 @@ private:
     InfoBar *m_infoBar = nullptr;
     QPushButton *m_close = nullptr;
     bool m_pickerBound = false;
+    bool m_placed = false;
 };
 
 // The drill-down tree of "Open a Work Order" until the search tree view is in: a plain tree

@@ -136,8 +136,10 @@ void Tequipmentscreen::buildLogTab(QWidget *page)
         registerControl("assetlog", QString::fromLatin1(d.field), c);
     }
 
-    // The down time is kept as typed ("4:15"); nothing adds down times up.
+    // The down time is typed as "4:15" (or "4.15") and kept as the HR.MIN number 4.15;
+    // nothing adds down times up.
     auto *hours = new DbEdit(m_assetlog, "hours", page);
+    hours->setTextReader(hoursMinutesAsNumber);
     hours->setObjectName("sDBEdit21");
     hours->setCapitals(true);
     hours->setHelpText(

@@ -175,8 +175,9 @@ void Tequipmentscreen::partsNavigated(int button)
 
 void Tequipmentscreen::partInfoExit()
 {
-    // Without a machine in hand there is nothing to copy and no row to add.
-    if (!m_partslist->isOpen() || m_equipment->isEmpty())
+    // Without a machine in hand there is nothing to copy; without a row (none typed, none
+    // added) there is nothing to write.
+    if (!m_partslist->isOpen() || m_equipment->isEmpty() || m_partslist->isEmpty())
         return;
     if (!FieldLink::updateRecord(m_partslist))
         return;

@@ -74,7 +74,7 @@ Tequiptree::Tequiptree(Database &db, QWidget *parent)
     connect(sBitBtn3, &QPushButton::clicked, TV, &QTreeView::expandAll);
     connect(sBitBtn4, &QPushButton::clicked, TV, &QTreeView::collapseAll);
 
-    loadTree();
+    TV->LoadFromFileAtStart(m_listFile);
 }
 
 Tequiptree::~Tequiptree() = default;

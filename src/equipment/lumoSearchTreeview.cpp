@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStringEncoder>
 #include <QStyledItemDelegate>
 
@@ -85,6 +86,21 @@ void TLumoSearchTreeview::LoadFromFile(const QString &fileName)
     QStringList lines = readOutlineFile(fileName);   // raises before anything changes
     TreeviewStorage = std::move(lines);
     LoadTreeFromStorage(QString());
+}
+
+bool TLumoSearchTreeview::LoadFromFileAtStart(const QString &fileName)
+{
+    static QSet<QString> reported;
+    try {
+        LoadFromFile(fileName);
+        return true;
+    } catch (const TamselError &e) {
+        if (!reported.contains(fileName + QLatin1Char('\n') + e.text())) {
+            reported.insert(fileName + QLatin1Char('\n') + e.text());
+            dialogs().error(e.text());
+        }
+    }
+    return false;
 }
 
 void TLumoSearchTreeview::LoadTreeFromStorage(const QString &searchText)

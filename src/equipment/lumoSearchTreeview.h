@@ -35,6 +35,10 @@ public:
     // error text and leaves storage and tree as they were; a line two levels too deep raises
     // the level error with the lines before it in the tree.
     void LoadFromFile(const QString &fileName);
+    // LoadFromFile as a screen does when it is created: an error is shown in the error box,
+    // once in the run for one file and text (the screens created at start read the same
+    // file), and the tree stays empty.  False when nothing was loaded.
+    bool LoadFromFileAtStart(const QString &fileName);
     // Rebuilds the tree from TreeviewStorage, filtered by searchText when it is not empty
     // (search mode: every node expanded).  Raises the level error as LoadFromFile does.
     void LoadTreeFromStorage(const QString &searchText);

@@ -136,7 +136,7 @@ Tworrequestscreen::Tworrequestscreen(Database &db, QWidget *parent)
     connect(sBitBtn2, &QPushButton::clicked, this, [this] { sBitBtn2Click(); });
 
     // The tree is loaded only now; a tree rebuilt later shows after the next start.
-    reportErrors([this] { TV->LoadFromFile(appPaths().equipListFile); });
+    TV->LoadFromFileAtStart(appPaths().equipListFile);
 }
 
 Tworrequestscreen::~Tworrequestscreen() = default;
@@ -174,6 +174,17 @@ void Tworrequestscreen::TVLeafNodeChecked(QTreeWidgetItem *node)
     if (sDBEdit2->link().write(text) && FieldLink::updateRecord(wr))
         reportErrors([wr] { wr->post(); });
     sDBMemo1->setFocus(Qt::OtherFocusReason);
+}
+
+void Tworrequestscreen::reject()
+{
+    if (TV->isVisible()) {
+        TV->hide();
+        sDBMemo1->show();
+        sDBMemo1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    EntryScreen::reject();
 }
 
 void Tworrequestscreen::sBitBtn2Click()

@@ -48,6 +48,8 @@ public:
     void sDBEdit2Enter();                          // shows the tree over the description
     void TVLeafNodeChecked(QTreeWidgetItem *node); // writes the place of work
     void sBitBtn2Click();                          // Find a Work Request
+    // Esc: closes the tree over the description without picking; else closes the screen.
+    void reject() override;
 
 protected:
     void screenShown() override;

@@ -90,10 +90,13 @@ void printEntries(PageEngine &engine, const EntryDecl &decl, ReportTables &table
         engine.CrLf();
         ++session().RecordsProcessed;
     };
-    if (decl.currentOnly)
+    if (decl.currentOnly) {
         withCurrentRecord(tables.cursor(decl.table, decl.index), fields, offer);
-    else
+    } else {
         walkFast(tables.database(), decl.table, decl.index, fields, QString(), {}, offer);
+        // Like every report over a table, the run leaves it on its first record.
+        tables.cursor(decl.table, decl.index).first();
+    }
 }
 
 BodyFunction entries(EntryDecl decl)

@@ -1,6 +1,10 @@
 #include "widgets/dbedit.h"
+#include "app/dialogs.h"
 #include "app/helpers.h"
 #include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <cmath>
 
 namespace tamsel {
 
@@ -30,6 +34,15 @@ void DbEdit::setReadOnly(bool readOnly)
     m_link.setReadOnly(readOnly);
 }
 
+const QString DbEdit::MaskIncompleteText =
+    QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+
+void DbEdit::setMoney(bool on)
+{
+    m_money = on;
+    showField();
+}
+
 void DbEdit::setEntryMask(const QString &mask)
 {
     setInputMask(mask);
@@ -47,6 +60,13 @@ bool DbEdit::writesAtOnce() const
 
 QString DbEdit::storedText() const
 {
+    if (m_money) {
+        QString typed = text().trimmed();
+        typed.remove(u'$').remove(u',');
+        return typed;
+    }
+    if (m_reader)
+        return m_reader(text());
     if (inputMask().isEmpty())
         return text();
     const QString shown = displayText();
@@ -64,7 +84,12 @@ QString DbEdit::storedText() const
 void DbEdit::showField()
 {
     m_updating = true;
-    const QString t = m_link.displayText();
+    QString t = m_link.displayText();
+    if (m_money && !t.isEmpty()) {
+        const double x = m_link.cursor()->field(m_link.column()).asMoney();
+        const QString digits = QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(x), 'f', 2);
+        t = (x < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+    }
     if (t.isEmpty() && !inputMask().isEmpty())
         clear();
     else
@@ -99,7 +124,35 @@ bool DbEdit::commit()
 {
     if (!m_link.isPending())
         return true;
-    return m_link.write(storedText());
+    if (m_committing)
+        return false;   // the refused entry's box is showing
+    m_committing = true;
+    bool ok = false;
+    const QString stored = storedText();
+    if (!inputMask().isEmpty() && !stored.isEmpty() && !hasAcceptableInput())
+        dialogs().error(MaskIncompleteText);
+    else
+        ok = m_link.write(stored);
+    m_committing = false;
+    return ok;
+}
+
+void DbEdit::startEmptyMaskAtFirstPosition()
+{
+    if (!inputMask().isEmpty() && displayText() == m_blankDisplay)
+        setCursorPosition(0);
+}
+
+void DbEdit::mousePressEvent(QMouseEvent *e)
+{
+    QLineEdit::mousePressEvent(e);
+    startEmptyMaskAtFirstPosition();
+}
+
+void DbEdit::mouseReleaseEvent(QMouseEvent *e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    startEmptyMaskAtFirstPosition();
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *e)
@@ -126,7 +179,8 @@ void DbEdit::keyPressEvent(QKeyEvent *e)
 
 // ---------------------------------------------------------------- DbMaskEdit
 
-const QString DbMaskEdit::TelephoneMask = QStringLiteral("(000)-000-0000;_");
+// This toolkit's 0 is a digit that may be left out, its 9 a digit required.
+const QString DbMaskEdit::TelephoneMask = QStringLiteral("(000)-999-9999;_");
 
 DbMaskEdit::DbMaskEdit(QWidget *parent) : DbEdit(parent)
 {

@@ -4,6 +4,7 @@
 
 #include "widgets/fieldlink.h"
 #include <QLineEdit>
+#include <functional>
 
 namespace tamsel {
 
@@ -28,8 +29,17 @@ public:
 
     // An input mask in this toolkit's form; the mask's literals are stored with the text
     // and blank positions are stored as spaces.  An entry with no character typed is
-    // stored as an empty field.
+    // stored as an empty field; one that leaves a required position blank is refused with
+    // MaskIncompleteText.  Typing into an empty mask starts at its first position, wherever
+    // it was clicked.
     void setEntryMask(const QString &mask);
+    static const QString MaskIncompleteText;
+
+    // A money field: shown as "$12,345.09"; what is typed is read without the dollar sign
+    // and the thousands separators.
+    void setMoney(bool on);
+    // How the typed text is read before the field takes it (the down time's "4:15").
+    void setTextReader(std::function<QString(const QString &)> reader) { m_reader = std::move(reader); }
 
     // Writes what was typed and not yet written; false after an error box.
     bool commit();
@@ -39,6 +49,8 @@ public:
 protected:
     void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
     // True when each keystroke is written at once (plain text fields).
     virtual bool writesAtOnce() const;
 
@@ -50,10 +62,15 @@ private:
     bool m_capitals = false;
     bool m_smallLetters = false;
     bool m_updating = false;
+    bool m_committing = false;   // an error box shown while writing takes the focus: no second write
+    bool m_money = false;
+    std::function<QString(const QString &)> m_reader;
     QString m_blankDisplay;   // what the mask shows with nothing typed
+    void startEmptyMaskAtFirstPosition();
 };
 
-// A telephone number: "(999)-999-9999", brackets and hyphens stored with the digits.
+// A telephone number: "(999)-999-9999", brackets and hyphens stored with the digits; the
+// area code may be left out, the seven digits after it are required.
 class DbMaskEdit : public DbEdit {
     Q_OBJECT
 public:

@@ -39,6 +39,12 @@ void DbImage::showField()
     showScaled();
 }
 
+void DbImage::setStretched(bool on)
+{
+    m_stretched = on;
+    showScaled();
+}
+
 void DbImage::showScaled()
 {
     if (m_image.isNull()) {
@@ -46,7 +52,9 @@ void DbImage::showScaled()
         setText(m_link.bytes().isEmpty() ? QString() : QStringLiteral("(Picture)"));
         return;
     }
-    setPixmap(QPixmap::fromImage(m_image.scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    setPixmap(QPixmap::fromImage(m_image.scaled(contentsRect().size(),
+                                                       m_stretched ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+                                                       Qt::SmoothTransformation)));
 }
 
 void DbImage::mouseDoubleClickEvent(QMouseEvent *e)

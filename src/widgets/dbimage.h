@@ -1,5 +1,6 @@
 #pragma once
-// A picture field: shows the stored picture scaled to fit; a double click (or a screen's
+// A picture field: shows the stored picture scaled to fit (or stretched to the frame when
+// the screen asks for it); a double click (or a screen's
 // button calling loadPicture) chooses a picture file and stores its bytes in the field.
 
 #include "widgets/fieldlink.h"
@@ -17,6 +18,9 @@ public:
     FieldLink &link() { return m_link; }
     void setReadOnly(bool readOnly) { m_link.setReadOnly(readOnly); }
     void setHelpText(const QString &text) { tamsel::setHelpText(this, text); }
+    // The picture fills the whole frame, its proportions given up.
+    void setStretched(bool on);
+    bool stretched() const { return m_stretched; }
 
     // Asks for a picture file (dialogs().openFile) and stores it; false when cancelled or refused.
     bool loadPicture(const QString &folder = QString());
@@ -33,6 +37,7 @@ private:
 
     FieldLink m_link;
     QImage m_image;
+    bool m_stretched = false;
 };
 
 } // namespace tamsel

@@ -24,9 +24,23 @@ void DbMemo::setReadOnly(bool readOnly)
     m_link.setReadOnly(readOnly);
 }
 
+namespace {
+// A memo keeps its lines separated by CR LF; the editor works with LF alone.
+QString shownLines(QString stored)
+{
+    stored.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return stored.replace(u'\r', u'\n');
+}
+QString storedLines(QString shown)
+{
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return shown.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+}
+} // namespace
+
 void DbMemo::showField()
 {
-    const QString t = m_link.displayText();
+    const QString t = shownLines(m_link.displayText());
     if (t == toPlainText())
         return;
     m_updating = true;
@@ -43,7 +57,7 @@ void DbMemo::onTextChanged()
         return;
     }
     m_link.setPending(true);
-    m_link.write(toPlainText());
+    m_link.write(storedLines(toPlainText()));
 }
 
 void DbMemo::keyPressEvent(QKeyEvent *e)

@@ -1,6 +1,6 @@
 #pragma once
 // Multi-line entry bound to a memo field, with a vertical scroll bar.  Every change is
-// written to the field at once.
+// written to the field at once, its lines separated by CR LF as memos keep them.
 
 #include "widgets/fieldlink.h"
 #include <QPlainTextEdit>

@@ -101,8 +101,13 @@ bool DbNavigator::act(Button b, bool &declined)
         case Prior: c.prior(); break;
         case Next: c.next(); break;
         case Last: c.last(); break;
-        case Insert: c.insert(); break;
+        case Insert:
+            checkInsert(&c);
+            c.insert();
+            break;
         case Delete:
+            if (m_deleteGuard)
+                m_deleteGuard();
             if (m_confirmDelete && !dialogs().confirm("Delete record?")) {
                 declined = true;
                 return;

@@ -38,6 +38,9 @@ public:
     // Shows only the buttons given (the rest are hidden).
     void setVisibleButtons(std::initializer_list<Button> buttons);
     void setConfirmDelete(bool on) { m_confirmDelete = on; }
+    // A rule asked before Delete (before "Delete record?"): it raises TamselError to refuse.
+    // Insert asks the cursor's insert rule (setInsertGuard).
+    void setDeleteGuard(std::function<void()> guard) { m_deleteGuard = std::move(guard); }
 
     QToolButton *button(Button b) const { return m_buttons[size_t(b)]; }
     bool isButtonEnabled(Button b) const;
@@ -57,6 +60,7 @@ private:
     std::array<QToolButton *, ButtonCount> m_buttons{};
     Hook m_hook;
     bool m_confirmDelete = true;
+    std::function<void()> m_deleteGuard;
 };
 
 } // namespace tamsel

@@ -15,7 +15,32 @@ QHash<TableCursor *, QList<FieldLink *>> &registry()
 }
 
 const char *const HelpProperty = "tamselHelpText";
+
+QHash<TableCursor *, std::function<void()>> &insertGuards()
+{
+    static QHash<TableCursor *, std::function<void()>> g;
+    return g;
+}
 } // namespace
+
+void setInsertGuard(TableCursor *cursor, std::function<void()> guard)
+{
+    if (!guard) {
+        insertGuards().remove(cursor);
+        return;
+    }
+    const bool known = insertGuards().contains(cursor);
+    insertGuards().insert(cursor, std::move(guard));
+    if (!known)
+        QObject::connect(cursor, &QObject::destroyed, [cursor] { insertGuards().remove(cursor); });
+}
+
+void checkInsert(TableCursor *cursor)
+{
+    const auto it = insertGuards().constFind(cursor);
+    if (it != insertGuards().constEnd())
+        (*it)();
+}
 
 bool reportErrors(const std::function<void()> &action)
 {
@@ -102,8 +127,10 @@ bool FieldLink::beginEdit()
         if (!m_cursor->isOpen())
             throw CursorError(QString("The table %1 is not open.").arg(m_cursor->tableName()));
         // Editing a table that holds no row starts a new one.
-        if (m_cursor->isEmpty())
+        if (m_cursor->isEmpty()) {
+            checkInsert(m_cursor);
             m_cursor->insert();
+        }
         else
             m_cursor->edit();
     });

@@ -87,6 +87,12 @@ QString helpTextOf(QWidget *widget);
 // A stored value as a field of that type shows it (the same text as Field::asString).
 QString displayTextOf(const FieldDef &def, const QVariant &value);
 
+// A rule a screen puts on the new rows of a cursor: it raises TamselError to refuse one (a
+// detail tab with no machine in hand).  The navigator's Insert and typing into an empty
+// table both ask it; checkInsert raises the rule's error, and does nothing without a rule.
+void setInsertGuard(TableCursor *cursor, std::function<void()> guard);
+void checkInsert(TableCursor *cursor);
+
 // Runs an action and reports a refused cursor operation through the error box.
 bool reportErrors(const std::function<void()> &action);
 

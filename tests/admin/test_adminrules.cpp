@@ -75,7 +75,8 @@ TEST(MemoWrap, LinesAreHeldToTheWidthWithoutLosingACharacter)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const QString wrapped = wrapText(c.text, c.width);
-        const QStringList lines = wrapped.split(u'\n');
+        const QStringList lines = wrapped.split(QStringLiteral("\r\n"));
+        EXPECT_EQ(wrapped.count(u'\n'), wrapped.count(QStringLiteral("\r\n"))) << "every line break is CR LF";
         if (!c.lines.isEmpty()) {
             EXPECT_EQ(lines, c.lines);
         } else {
@@ -83,11 +84,14 @@ TEST(MemoWrap, LinesAreHeldToTheWidthWithoutLosingACharacter)
             for (const QString &l : lines)
                 EXPECT_LE(l.size(), c.width) << l.toStdString();
         }
-        EXPECT_EQ(QString(wrapped).remove(u'\n'), QString(c.text).remove(u'\n')) << "only breaks are added";
+        EXPECT_EQ(QString(wrapped).remove(u'\r').remove(u'\n'), QString(c.text).remove(u'\n'))
+            << "only breaks are added";
         EXPECT_EQ(wrapText(wrapped, c.width), wrapped) << "wrapped text wraps to itself";
     }
-    // A text with CR LF breaks keeps them and breaks the same way.
+    // A text with CR LF breaks keeps them and breaks the same way; LF alone becomes CR LF.
     EXPECT_EQ(wrapText("AAAA BBBB CCCC\r\nDD", 10), "AAAA BBBB \r\nCCCC\r\nDD");
+    EXPECT_EQ(wrapText("AAAA BBBB CCCC\nDD", 10), "AAAA BBBB \r\nCCCC\r\nDD");
+    EXPECT_EQ(wrapText("SHORT\nLINES\n", 90), "SHORT\r\nLINES\r\n");
 }
 
 TEST(MemoWrap, LeavingTheMemoPostsTheRowWrapped)
@@ -109,7 +113,7 @@ TEST(MemoWrap, LeavingTheMemoPostsTheRowWrapped)
     EXPECT_EQ(log.state(), TableCursor::State::Browse);
     TableCursor check(*t.db, "dailylog", "indexname");
     check.open();
-    const QStringList lines = check.field("Log_info").asString().split(u'\n');
+    const QStringList lines = check.field("Log_info").asString().split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.size(), 2);
     for (const QString &l : lines)
         EXPECT_LE(l.size(), 90);
@@ -127,7 +131,7 @@ TEST(MemoWrap, LeavingTheMemoPostsTheRowWrapped)
     inc.insert();
     inc.field("inc_incident").setAsString(words(40).left(200));
     rewrapMemo(inc, "inc_incident", IncidentWrapColumns);
-    const QStringList incLines = inc.field("inc_incident").asString().split(u'\n');
+    const QStringList incLines = inc.field("inc_incident").asString().split(QStringLiteral("\r\n"));
     EXPECT_EQ(incLines.size(), 2);
     EXPECT_LE(incLines[0].size(), 135);
     EXPECT_GT(incLines[0].size(), 125);

@@ -104,7 +104,7 @@ TEST(DailyLogScreen, LeavingTheTextWrapsItAt90AndPostsTheEntry)
     EXPECT_EQ(s.dailylog()->state(), TableCursor::State::Insert);
     f.leaveTo(s.dateEdit()->lineEdit());
     EXPECT_EQ(s.dailylog()->state(), TableCursor::State::Browse) << "leaving the memo posts";
-    const QStringList lines = f.storedText("12/01/2026").split('\n');
+    const QStringList lines = f.storedText("12/01/2026").split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].size(), 90);
     EXPECT_EQ(lines.join(QString()), line.toUpper());
@@ -119,7 +119,7 @@ TEST(DailyLogScreen, LeavingTheTextWrapsItAt90AndPostsTheEntry)
     EXPECT_EQ(s.dailylog()->state(), TableCursor::State::Edit);
     f.leaveTo(s.closeButton());
     EXPECT_EQ(s.dailylog()->state(), TableCursor::State::Browse);
-    EXPECT_EQ(f.storedText("12/02/2026"), lines.join('\n'));
+    EXPECT_EQ(f.storedText("12/02/2026"), lines.join(QStringLiteral("\r\n")));
     EXPECT_TRUE(f.dlg.texts("error").isEmpty()) << f.dlg.last().toStdString();
 }
 
@@ -278,4 +278,24 @@ TEST(DailyLogScreen, PrintButtonsStartTheirReportsByName)
         EXPECT_EQ(run[0].title, title);
         EXPECT_EQ(run[0].noFooter, !footer);
     }
+}
+
+TEST(DailyLogScreen, TheCompleteLogLeavesTheLogOnItsFirstEntry)
+{
+    DailyLogFixture f;
+    for (const char *d : {"01/03/2026", "01/04/2026", "01/05/2026"})
+        tamsel::test::addRow(*f.t.db, "dailylog", {{"log_date", d}, {"Log_info", "ENTRY"}});
+    ASSERT_TRUE(f.show());
+    Tdailylogscreen &s = *f.screen;
+    s.dailylog()->refresh();
+    s.dailylog()->next();
+    ASSERT_EQ(s.dailylog()->recNo(), 2);
+    if (!reports::ScreenReports::available("complete-log"))
+        GTEST_SKIP() << "the complete log is not in this version";
+    int pages = 0;
+    s.setReportRunner([&](const reports::Report &r) { pages = reports::buildDocument(r).pageCount(); });
+    s.sSpeedButton2Click();
+    EXPECT_GE(pages, 1);
+    EXPECT_EQ(s.dailylog()->recNo(), 1);
+    EXPECT_EQ(s.findChild<TRecNoLabel *>()->text(), "Record 1 of 3 Total Records");
 }

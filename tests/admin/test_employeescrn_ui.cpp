@@ -497,3 +497,30 @@ TEST(EmployeeScreen, PrintButtonsStartTheirReportsByName)
         }
     }
 }
+
+TEST(EmployeeScreen, TheBoxTellsAPasswordIsSetAndThePhotoFillsItsFrame)
+{
+    EmployeeFixture f;
+    f.addEmployee("ARVID TENNELBY", "ARVID", hashPassword("OLDPW"));
+    f.addEmployee("BETH ROOK", "BETH", "");
+    ASSERT_TRUE(f.show());
+    Temployeescreen &s = *f.screen;
+    TableCursor *c = s.employee();
+    c->first();
+    EXPECT_EQ(s.passwordEdit()->text(), "");
+    EXPECT_EQ(s.passwordEdit()->placeholderText(), PasswordEdit::PasswordSetText);
+    c->next();
+    EXPECT_EQ(s.passwordEdit()->placeholderText(), "") << "no password set";
+
+    // Once a password is saved the box says so, and shows nothing of it.
+    f.leaveTo(s.passwordEdit());
+    QTest::keyClicks(s.passwordEdit(), "beth2");
+    s.navigator()->click(DbNavigator::Post);
+    EXPECT_EQ(s.passwordEdit()->text(), "");
+    EXPECT_EQ(s.passwordEdit()->placeholderText(), PasswordEdit::PasswordSetText);
+    EXPECT_FALSE(s.passwordEdit()->placeholderText().contains("BETH2"));
+
+    auto *photo = s.findChild<DbImage *>("sDBImage1");
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(photo->stretched());
+}

@@ -129,7 +129,7 @@ TEST(IncidentScreen, LeavingTheDescriptionWrapsItAt135)
     QTest::keyClicks(s.memo(), line);
     f.leaveTo(s.employeeList());
     EXPECT_EQ(s.incident()->state(), TableCursor::State::Browse);
-    const QStringList lines = f.stored("inc_incident").toString().split('\n');
+    const QStringList lines = f.stored("inc_incident").toString().split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].size(), 135);
     EXPECT_EQ(lines.join(QString()), line) << "letters as typed, only a break added";
@@ -192,4 +192,32 @@ TEST(IncidentScreen, NavigatorAndInformationBar)
     f.leaveTo(s.closeButton());
     EXPECT_EQ(s.infoBar()->text(), "Select from the Drop-Down_box, the type of incident or Infraction.(Refer to "
                                    "manual, to modify this list.)");
+}
+
+TEST(IncidentScreen, ATimeTypedIsSavedAsShown)
+{
+    IncidentFixture f;
+    tamsel::test::addRow(*f.t.db, "incident", {{"inc_emp", "ZOE PARK"}, {"inc_time", "09:10:00"}});
+    ASSERT_TRUE(f.show());
+    Tincidentscreen &s = *f.screen;
+    s.incident()->refresh();
+    DbTimeEdit *time = s.timeEdit();
+    // typed over the whole field (hours first) -> shown, stored
+    const struct {
+        const char *typed, *shown, *stored;
+    } cases[] = {{"024500PM", "02:45:00 PM", "14:45:00"},
+                 {"113005am", "11:30:05 AM", "11:30:05"},
+                 {"120000AM", "12:00:00 AM", "00:00:00"}};
+    for (const auto &c : cases) {
+        f.leaveTo(time);
+        time->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(time, c.typed);
+        EXPECT_EQ(time->text(), c.shown) << c.typed;
+        f.leaveTo(s.memo());
+        EXPECT_EQ(time->text(), c.shown) << c.typed;
+        s.navigator()->click(DbNavigator::Post);
+        EXPECT_EQ(time->text(), c.shown) << c.typed;
+        EXPECT_EQ(f.stored("inc_time").toString(), c.stored) << c.typed;
+    }
+    EXPECT_TRUE(f.dlg.texts("error").isEmpty()) << f.dlg.last().toStdString();
 }

@@ -2,6 +2,7 @@
 // tab title lines, attachment lists, the parts-list copies and the work area text.
 #include <gtest/gtest.h>
 #include "testsupport.h"
+#include "app/helpers.h"
 #include "data/tablecursor.h"
 #include "equipment/equiprules.h"
 #include <QSqlQuery>
@@ -162,4 +163,73 @@ TEST(EquipRules, WorkAreaTextAndTheWorkOrderThatTakesIt)
     setWorkArea(wo, "[ P-7 ] or [  ]PUMP");
     EXPECT_EQ(scalar(*t.db, "SELECT COUNT(*) FROM workorder").toInt(), 1);
     EXPECT_EQ(scalar(*t.db, "SELECT equipname FROM workorder").toString(), "[ P-7 ] or [  ]PUMP");
+}
+
+// The down time and the rows that belong to a machine, on each store.
+class MachineRows : public tamsel::test::StoreTest {};
+TAMSEL_BOTH_STORES(MachineRows);
+
+TEST_P(MachineRows, DownTimeTypedAsHoursAndMinutesIsKeptAsHrMin)
+{
+    // typed -> what the field is given
+    const struct {
+        const char *typed, *read;
+    } cases[] = {{"4:15", "4.15"}, {" 4:15 ", "4.15"}, {"4.15", "4.15"}, {"4:5", "4.05"}, {"12:00", "12.00"},
+                 {"0:45", "0.45"}, {"4", "4"},       {"4:75", "4:75"}, {"4:15:00", "4:15:00"}, {"", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(hoursMinutesAsNumber(c.typed), c.read) << c.typed;
+
+    // "4:15" and "4.15" are stored alike, as the number 4.15.
+    tamsel::test::addRow(*t().db, "equipment", {{"equipcode", "PUMP-1"}});
+    TableCursor log(*t().db, "assetlog", "equipid");
+    log.open();
+    for (const char *typed : {"4:15", "4.15"}) {
+        log.insert();
+        log.field("equipid").setAsInteger(1);
+        log.field("hours").setAsString(hoursMinutesAsNumber(typed));
+        log.post();
+    }
+    TableCursor check(*t().db, "assetlog", "equipid");
+    check.open();
+    for (int row = 0; row < 2; ++row, check.next()) {
+        EXPECT_DOUBLE_EQ(check.field("hours").asFloat(), 4.15) << row;
+        EXPECT_EQ(check.field("hours").asString(), "4.15") << row;
+    }
+}
+
+TEST_P(MachineRows, AMachineIsDeletedOnlyWithNothingBelongingToIt)
+{
+    Database &db = *t().db;
+    tamsel::test::addRow(db, "equipment", {{"equipcode", "BARE"}});
+    tamsel::test::addRow(db, "equipment", {{"equipcode", "BUSY"}});
+    EXPECT_NO_THROW(checkMachineDeletable(db, 1));
+
+    tamsel::test::addRow(db, "alarm", {{"equipid", "2"}, {"reason", "GREASE"}});
+    tamsel::test::addRow(db, "alarm", {{"equipid", "2"}, {"reason", "BELTS"}});
+    tamsel::test::addRow(db, "assetlog", {{"equipid", "2"}, {"reason", "SEAL"}});
+    tamsel::test::addRow(db, "partslist", {{"equipid", "2"}, {"equippart", "MOTOR"}});
+    tamsel::test::addRow(db, "workorder", {{"equipid", "2"}, {"task", "FIX"}});
+    tamsel::test::addRow(db, "alarm", {{"equipid", "1"}, {"reason", "OTHER MACHINE"}});
+    try {
+        checkMachineDeletable(db, 2);
+        ADD_FAILURE() << "a machine with rows was deletable";
+    } catch (const TamselError &e) {
+        EXPECT_EQ(e.text(), "This Equipment still has 2 Alarms, 1 Log entry, 1 Parts List row and 1 Work Order.  "
+                            "Delete them before deleting the Equipment.");
+    }
+    try {
+        checkMachineDeletable(db, 1);
+        ADD_FAILURE() << "a machine with an alarm was deletable";
+    } catch (const TamselError &e) {
+        EXPECT_EQ(e.text(), "This Equipment still has 1 Alarm.  Delete them before deleting the Equipment.");
+    }
+
+    // No machine in hand: no detail row can be added.
+    TableCursor none(db, "equipment", "IndexName");
+    none.setFilter("equipid", 99);
+    none.open();
+    EXPECT_THROW(requireMachineInHand(none), TamselError);
+    TableCursor eq(db, "equipment", "IndexName");
+    eq.open();
+    EXPECT_NO_THROW(requireMachineInHand(eq));
 }

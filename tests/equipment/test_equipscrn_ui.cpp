@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
@@ -441,4 +442,123 @@ TEST(EquipmentScreen, LargePlantIsReadAPageAtATime)
     EXPECT_LE(grid->rowsFetched(), 6 * DbGridModel::PageRows);
     // The stores picker is not read until it is used.
     EXPECT_EQ(screen.pickerGrid()->gridModel()->fetchCount(), 0);
+}
+
+TEST(EquipmentScreen, DetailRowsAreAddedAndKeptOnlyWithTheirMachine)
+{
+    WidgetFixture f;
+    SessionGuard guard;
+    {
+        // No machine at all: neither Insert nor typing adds a row to a detail tab.
+        Tequipmentscreen empty(*f.t.db, &f.window);
+        f.dlg.clear();
+        EXPECT_FALSE(empty.alarmNavigator()->click(DbNavigator::Insert));
+        QTest::keyClicks(empty.edit("alarm", "reason"), "o");
+        EXPECT_FALSE(empty.partsNavigator()->click(DbNavigator::Insert));
+        EXPECT_EQ(f.dlg.texts("error"), QStringList(3, NoMachineText));
+        for (const char *table : {"alarm", "partslist"}) {
+            EXPECT_EQ(empty.table(table)->state(), TableCursor::State::Browse) << table;
+            EXPECT_EQ(scalar(*f.t.db, QString("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table;
+        }
+    }
+    addPlant(f);
+    tamsel::test::addRow(*f.t.db, "equipment", {{"equipcode", "SPARE"}, {"description", "SPARE"}});
+    Tequipmentscreen screen(*f.t.db, &f.window);
+    f.dlg.clear();
+
+    // A machine that still has alarms is not deleted; the message says how many of what.
+    f.dlg.confirmAnswers = {true, true};
+    EXPECT_FALSE(screen.navigator()->click(DbNavigator::Delete));
+    EXPECT_EQ(f.dlg.texts("error"), QStringList{"This Equipment still has 2 Alarms.  "
+                                                "Delete them before deleting the Equipment."});
+    EXPECT_EQ(scalar(*f.t.db, "SELECT COUNT(*) FROM equipment").toInt(), 3);
+    // One with nothing under it is.
+    screen.navigator()->click(DbNavigator::Last);
+    EXPECT_TRUE(screen.navigator()->click(DbNavigator::Delete));
+    EXPECT_EQ(scalar(*f.t.db, "SELECT COUNT(*) FROM equipment").toInt(), 2);
+}
+
+TEST(EquipmentScreen, PartsListTabWritesNoRowUntilSomethingIsTyped)
+{
+    WidgetFixture f;
+    SessionGuard guard;
+    addPlant(f);
+    Tequipmentscreen screen(*f.t.db, &f.window);
+    f.dlg.clear();   // the outline file is not in this folder
+    session().ScreenSelector = 3;
+    ASSERT_TRUE(showActive(screen));
+    QWidget *info = screen.control("partslist", "equippart");
+    info->setFocus();
+    screen.partsNavigator()->setFocus();   // leaves "Information on this Component : " untouched
+    screen.pages()->setCurrentIndex(int(EquipTab::Equipment));
+    EXPECT_EQ(scalar(*f.t.db, "SELECT COUNT(*) FROM partslist").toInt(), 0);
+    EXPECT_TRUE(f.dlg.shown.empty());
+
+    // What is typed makes the row, with its machine's copies.
+    screen.pages()->setCurrentIndex(int(EquipTab::PartsList));
+    info->setFocus();
+    QTest::keyClicks(info, "gearbox");
+    screen.partsNavigator()->setFocus();
+    EXPECT_EQ(scalar(*f.t.db, "SELECT equipid || '|' || equippart || '|' || equipcode FROM partslist").toString(),
+              "1|GEARBOX|DEB-IF-001");
+    screen.closeScreen();
+}
+
+TEST(EquipmentScreen, DownTimeIsTypedAsHoursAndMinutesAndPriceShowsAsMoney)
+{
+    WidgetFixture f;
+    SessionGuard guard;
+    addPlant(f);
+    Tequipmentscreen screen(*f.t.db, &f.window);
+    f.dlg.clear();   // the outline file is not in this folder
+    session().ScreenSelector = 2;
+    ASSERT_TRUE(showActive(screen));
+    screen.navigator()->click(DbNavigator::Last);   // the machine with one log entry
+    DbEdit *hours = screen.edit("assetlog", "hours");
+    for (const char *typed : {"4:15", "4.15"}) {
+        hours->setFocus();
+        hours->selectAll();
+        QTest::keyClicks(hours, typed);
+        screen.logNavigator()->click(DbNavigator::Post);
+        EXPECT_TRUE(f.dlg.texts("error").isEmpty()) << typed << " " << f.dlg.last().toStdString();
+        EXPECT_DOUBLE_EQ(scalar(*f.t.db, "SELECT hours FROM assetlog").toDouble(), 4.15) << typed;
+        EXPECT_EQ(hours->text(), "4.15") << typed;
+    }
+
+    // "IE: 12345.09 will show as $12,345.09."
+    screen.pages()->setCurrentIndex(int(EquipTab::Equipment));
+    DbEdit *price = screen.edit("equipment", "purchprice");
+    price->setFocus();
+    QTest::keyClicks(price, "12345.09");
+    screen.navigator()->click(DbNavigator::Post);
+    EXPECT_DOUBLE_EQ(scalar(*f.t.db, "SELECT purchprice FROM equipment WHERE equipid = 2").toDouble(), 12345.09);
+    EXPECT_EQ(price->text(), "$12,345.09");
+    // The shown text typed over again reads the same number.
+    QTest::keyClick(price, Qt::Key_Backspace);
+    QTest::keyClicks(price, "5");
+    screen.navigator()->click(DbNavigator::Post);
+    EXPECT_DOUBLE_EQ(scalar(*f.t.db, "SELECT purchprice FROM equipment WHERE equipid = 2").toDouble(), 12345.05);
+    EXPECT_TRUE(f.dlg.texts("error").isEmpty()) << f.dlg.last().toStdString();
+
+    // The screen sits at the top of the screen, 44 pixels from the left.
+    EXPECT_EQ(screen.pos(), screen.screen()->availableGeometry().topLeft() + QPoint(44, 0));
+    screen.closeScreen();
+}
+
+TEST(EquipmentScreen, StockPickerShowsItemsAddedThroughTheQuickButton)
+{
+    WidgetFixture f;
+    SessionGuard guard;
+    addPlant(f);
+    tamsel::test::addRow(*f.t.db, "inventory", {{"inv_number", "100"}, {"inv_short_desc", "BEARING"}});
+    session().Rights.set(Right::ininventory, true);
+    registerScreen(ScreenId::Inventory, [&f] {
+        tamsel::test::addRow(*f.t.db, "inventory", {{"inv_number", "200"}, {"inv_short_desc", "MOTOR"}});
+    });
+    Tequipmentscreen screen(*f.t.db, &f.window);
+    screen.stockNumberEnter();
+    EXPECT_EQ(screen.pickerGrid()->model()->rowCount(), 1);
+    screen.quickButtons().back().button->click();
+    EXPECT_EQ(screen.pickerGrid()->model()->rowCount(), 2);
+    EXPECT_EQ(screen.pickerGrid()->model()->index(1, 0).data().toString(), "200");
 }

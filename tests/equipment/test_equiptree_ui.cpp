@@ -6,6 +6,7 @@
 #include "admin/RecNoLbl_ui.h"
 #include "app/helpers.h"
 #include "app/settings.h"
+#include "equipment/equipscrn.h"
 #include "equipment/equiptreescrn.h"
 #include "equipment/lumoSearchTreeview.h"
 #include "equipment/outline.h"
@@ -421,4 +422,39 @@ TEST(WorkRequestScreen, FindTakesTheTrimmedCapitalsAndCloseposts)
     TableCursor check(*f.t.db, "workrequest", "IndexName");
     check.open();
     EXPECT_TRUE(check.field("wr_approve").asBool());
+}
+
+TEST(WorkRequestScreen, EscClosesTheTreeWithoutPicking)
+{
+    WorkRequestFixture f;
+    auto *screen = new Tworrequestscreen(*f.t.db, &f.window);
+    screen->show();
+    QApplication::setActiveWindow(screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    QTest::keyClicks(screen->titleEdit(), "leaking seal");
+    screen->equipmentEdit()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(screen->tree()->isVisible());
+    QTest::keyClick(screen->tree(), Qt::Key_Escape);
+    EXPECT_TRUE(screen->isVisible()) << "the screen stays";
+    EXPECT_FALSE(screen->tree()->isVisible());
+    EXPECT_TRUE(screen->descriptionMemo()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), screen->descriptionMemo());
+    EXPECT_EQ(screen->equipmentEdit()->text(), "") << "nothing picked";
+    // A second Esc closes the screen as "&Close" does.
+    QTest::keyClick(screen->descriptionMemo(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
+}
+
+TEST(EquipTreeScreen, AMissingOutlineFileIsReportedOnceAtStart)
+{
+    WidgetFixture f;
+    const QString path = f.t.file("equiplist.txt");
+    OutlinePaths paths(path);
+    // The three screens that read the outline when they are created, as the program starts.
+    Tequipmentscreen equipment(*f.t.db, &f.window);
+    Tworrequestscreen requests(*f.t.db, &f.window);
+    Tequiptree tree(*f.t.db, &f.window);
+    ASSERT_EQ(f.dlg.texts("error").size(), 1);
+    EXPECT_TRUE(f.dlg.last().startsWith("Cannot open file \"" + path + "\".")) << f.dlg.last().toStdString();
 }

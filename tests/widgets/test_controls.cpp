@@ -370,3 +370,131 @@ TEST(InfoBarTest, ShowsTheHelpOfTheFocusedControl)
     QApplication::processEvents();
     EXPECT_EQ(bar->text(), "Select from the Pop-Up-Calendar, The date the Equipment was commissioned.");
 }
+
+TEST(DbMemoTest, LinesAreStoredWithCrLfAndShownAsLines)
+{
+    WidgetFixture f;
+    f.addRows("equipment", "equipcode", {"A"});
+    TableCursor c(*f.t.db, "equipment", "IndexName");
+    c.open();
+    DbMemo notes(&c, "notes", &f.window);
+    QTest::keyClicks(&notes, "LINE 1");
+    QTest::keyClick(&notes, Qt::Key_Return);
+    QTest::keyClicks(&notes, "LINE 2");
+    EXPECT_EQ(c.field("notes").value().toString(), "LINE 1\r\nLINE 2");
+    c.post();
+    // Written by another tool with LF alone, or with CR LF: the memo shows two lines.
+    for (const char *stored : {"A\nB", "A\r\nB"}) {
+        f.t.db->exec("UPDATE equipment SET notes = ?", {QString::fromLatin1(stored)});
+        c.refresh();
+        EXPECT_EQ(notes.toPlainText(), "A\nB") << stored;
+    }
+}
+
+namespace {
+// An error box, as the real one does, takes the focus from the control that was left.
+struct FocusTakingDialogs : ScriptedDialogs {
+    void error(const QString &text) override
+    {
+        ScriptedDialogs::error(text);
+        if (QWidget *w = QApplication::focusWidget())
+            w->clearFocus();
+    }
+};
+} // namespace
+
+TEST(DbEditTest, ARefusedEntryIsReportedOnce)
+{
+    WidgetFixture f;
+    FocusTakingDialogs dlg;
+    setDialogs(&dlg);
+    f.addRows("equipment", "equipcode", {"DEB-IF-001"});
+    TableCursor c(*f.t.db, "equipment", "IndexName");
+    c.open();
+    auto *layout = new QVBoxLayout(&f.window);
+    auto *price = new DbEdit(&c, "purchprice");
+    auto *nav = new DbNavigator(&c);
+    layout->addWidget(price);
+    layout->addWidget(nav);
+    ASSERT_TRUE(f.activate());
+    price->setFocus();
+    QTest::keyClicks(price, "12x");
+    EXPECT_FALSE(nav->click(DbNavigator::Post));
+    EXPECT_EQ(dlg.texts("error").size(), 1) << dlg.last().toStdString();
+    EXPECT_EQ(price->text(), "12x");
+    setDialogs(&f.dlg);
+}
+
+TEST(DbMaskEditTest, AnIncompleteNumberIsRefusedAndTypingStartsAtTheFirstPosition)
+{
+    WidgetFixture f;
+    f.addRows("supplier", "sup_name", {"L&M"});
+    TableCursor c(*f.t.db, "supplier", "indexname");
+    c.open();
+    auto *layout = new QVBoxLayout(&f.window);
+    auto *fax = new DbMaskEdit(&c, "sup_fax");
+    layout->addWidget(fax);
+    ASSERT_TRUE(f.activate());
+
+    // Nine digits leave the last required position blank.
+    QTest::keyClicks(fax, "555987654");
+    EXPECT_FALSE(fax->commit());
+    EXPECT_EQ(f.dlg.texts("error"), QStringList{DbEdit::MaskIncompleteText});
+    EXPECT_TRUE(c.field("sup_fax").isNull());
+    // Escape gives the entry up.
+    QTest::keyClick(fax, Qt::Key_Escape);
+    EXPECT_TRUE(fax->commit());
+
+    // A click in the middle of the empty mask: the digits still start at the first position.
+    fax->clear();
+    QTest::mouseClick(fax, Qt::LeftButton, {}, QPoint(fax->width() / 2, fax->height() / 2));
+    QTest::keyClicks(fax, "5559876543");
+    EXPECT_TRUE(fax->commit());
+    EXPECT_EQ(c.field("sup_fax").asString(), "(555)-987-6543");
+    EXPECT_EQ(f.dlg.texts("error").size(), 1);
+}
+
+TEST(DbImageTest, AStretchedPictureFillsItsFrame)
+{
+    WidgetFixture f;
+    f.addRows("equipment", "equipcode", {"A"});
+    TableCursor c(*f.t.db, "equipment", "IndexName");
+    c.open();
+    DbImage pic(&c, "eqippic", &f.window);
+    pic.setFixedSize(120, 60);
+    QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString path = f.t.file("square.png");
+    ASSERT_TRUE(img.save(path));
+    f.dlg.fileAnswers.push_back(path);
+    ASSERT_TRUE(pic.loadPicture());
+    const QSize frame = pic.contentsRect().size();
+    EXPECT_EQ(pic.pixmap().size(), QSize(frame.height(), frame.height()));   // scaled to fit, proportions kept
+    pic.setStretched(true);
+    EXPECT_EQ(pic.pixmap().size(), frame);
+}
+
+TEST(InfoBarTest, ALongHelpTextIsShownWhole)
+{
+    WidgetFixture f;
+    f.window.setFixedWidth(530);
+    auto *layout = new QVBoxLayout(&f.window);
+    auto *edit = new DbEdit;
+    const QString help = "Enter the Supplier or contractor email address.  It will automatically convert to "
+                         "lowercase.  IE: someone@example.com";
+    edit->setHelpText(help);
+    auto *bar = new InfoBar;
+    layout->addWidget(edit);
+    layout->addWidget(bar);
+    ASSERT_TRUE(f.activate());
+    edit->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->text(), help);
+    // The text wraps within the bar: what it needs at its width fits its height.
+    ASSERT_TRUE(bar->wordWrap());
+    bar->repaint();
+    const QRect room = bar->contentsRect().adjusted(bar->margin(), bar->margin(), -bar->margin(), -bar->margin());
+    const QRect need = bar->fontMetrics().boundingRect(room, Qt::TextWordWrap, help);
+    EXPECT_GT(bar->fontMetrics().horizontalAdvance(help), bar->contentsRect().width());
+    EXPECT_LE(need.height(), room.height());
+}

@@ -82,3 +82,32 @@ TEST(TRecNoLabelTest, FormatStr)
     label.setProperty("FormatStr", "");
     EXPECT_EQ(label.formatStr(), TRecNoLabel::DefaultFormat);
 }
+
+TEST(TRecNoLabelTest, ARowBeingInsertedHasNoPositionYet)
+{
+    WidgetFixture f;
+    TableCursor empty(*f.t.db, "alarm", "IndexName");
+    empty.open();
+    f.addRows("department", "department", {"A", "B", "C", "D", "E"});
+    TableCursor five(*f.t.db, "department", "indexname");
+    five.open();
+    five.last();
+
+    // table, label before the insert, after it, after cancel
+    const struct {
+        TableCursor *cursor;
+        const char *before, *cancelled;
+    } cases[] = {{&empty, "Record 0 of 0 Total Records", "Record 0 of 0 Total Records"},
+                 {&five, "Record 5 of 5 Total Records", "Record 5 of 5 Total Records"}};
+    for (const auto &k : cases) {
+        TRecNoLabel label;
+        label.setDataSource(k.cursor);
+        DbNavigator nav(k.cursor);
+        EXPECT_EQ(label.text(), k.before);
+        nav.click(DbNavigator::Insert);
+        EXPECT_EQ(label.text(), "Record 0 of 0 Total Records") << k.cursor->tableName().toStdString();
+        EXPECT_EQ(label.position(), -1);
+        nav.click(DbNavigator::Cancel);
+        EXPECT_EQ(label.text(), k.cancelled);
+    }
+}
