@@ -19,5 +19,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# TAMSEL_WERROR=ON (the test command sets it) makes every compiler warning an error.
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMSEL_WERROR="${TAMSEL_WERROR:-OFF}" >/dev/null
 cmake --build "$BUILD" -j2

@@ -304,9 +304,7 @@ int main(int argc, char **argv)
         }
     } catch (const UsageError &e) {
         return fail(err, e.text, 2);
-    } catch (const DbError &e) {
-        return fail(err, e.text());
-    } catch (const TamselError &e) {
+    } catch (const Error &e) {
         return fail(err, e.text());
     }
     err << Usage;

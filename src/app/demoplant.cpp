@@ -45,7 +45,9 @@ void addCodes(Database &db, const QString &table, const QString &field, const QS
 
 } // namespace
 
-void fillDemoPlant(Database &db, const QDate &today)
+namespace {
+
+void addDemoRows(Database &db, const QDate &today)
 {
     auto d = [&](int days) { return QVariant(today.addDays(days)); };
 
@@ -225,6 +227,14 @@ void fillDemoPlant(Database &db, const QDate &today)
     add(req, {{"wr_sdesc", QString("LIGHT OUT IN HALL B")}, {"wr_requestor", QString("BEN STOREKEEPER")},
               {"wr_date", d(-1)}, {"wr_equipcode", QString("FIN-WND - FINISHING WINDER")},
               {"wr_note", QString("THE LIGHT OVER THE WINDER IS OUT.")}, {"wr_approve", false}});
+}
+
+} // namespace
+
+void fillDemoPlant(Database &db, const QDate &today)
+{
+    // One write: a fill that fails part way keeps nothing, on the file and on a server alike.
+    db.write([&] { addDemoRows(db, today); });
 }
 
 } // namespace tamsel

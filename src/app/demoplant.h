@@ -17,7 +17,8 @@ struct DemoLogin {
 // The demo employees' log-ins (also listed in the README).
 const std::vector<DemoLogin> &demoLogins();
 
-// Fills an empty database; dates are placed around `today` so that some alarms are due.
+// Fills an empty database in one write (a failure part way keeps nothing); dates are placed
+// around `today` so that some alarms are due.
 void fillDemoPlant(Database &db, const QDate &today);
 
 } // namespace tamsel

@@ -25,9 +25,10 @@ std::optional<QString> ScriptedDialogs::input(const QString &caption, const QStr
     shown.push_back({"input", caption + ": " + prompt});
     if (inputAnswers.empty())
         return std::nullopt;
-    auto a = inputAnswers.front();
+    const bool answered = inputAnswers.front().has_value();
+    const QString text = inputAnswers.front().value_or(QString());
     inputAnswers.pop_front();
-    return a;
+    return answered ? std::optional<QString>(text) : std::nullopt;
 }
 
 QString ScriptedDialogs::openFile(const QString &caption, const QString &, const QString &)

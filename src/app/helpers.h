@@ -10,15 +10,22 @@
 
 namespace tamsel {
 
-// An error raised with a text that the caller (or the application's error report) shows.
-class TamselError : public std::runtime_error {
+// Every error the program raises for a user to read: text() is the message in words; a catch
+// that only reports names this one type.
+class Error : public std::runtime_error {
 public:
-    explicit TamselError(const QString &text, int number = 0)
-        : std::runtime_error(text.toStdString()), m_text(text), m_number(number) {}
+    explicit Error(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
     QString text() const { return m_text; }
-    int number() const { return m_number; }
 private:
     QString m_text;
+};
+
+// An error of the rules and helpers, with the number the helpers give some of them.
+class TamselError : public Error {
+public:
+    explicit TamselError(const QString &text, int number = 0) : Error(text), m_number(number) {}
+    int number() const { return m_number; }
+private:
     int m_number;
 };
 

@@ -37,9 +37,7 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const TamselError &e) {
-            dialogs().error(e.text());
-        } catch (const DbError &e) {
+        } catch (const Error &e) {
             dialogs().error(e.text());
         } catch (const std::exception &e) {
             dialogs().error(QString::fromLocal8Bit(e.what()));
@@ -149,10 +147,7 @@ int main(int argc, char **argv)
         createRegisteredScreens(*db, mainScreen.get());
         loginScreen = std::make_unique<Tloginscreen>(*db, mainScreen.get());
         mainScreen->setLoginScreen(loginScreen.get());
-    } catch (const TamselError &e) {
-        dialogs().error(e.text());
-        return 1;
-    } catch (const DbError &e) {
+    } catch (const Error &e) {
         dialogs().error(e.text());
         return 1;
     }

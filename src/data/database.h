@@ -3,6 +3,7 @@
 // copies of the program) or PostgreSQL.  Every change goes through write(): one short
 // write transaction that maps the store's errors to messages a user can act on.
 
+#include "app/helpers.h"
 #include "data/schema.h"
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,14 +17,11 @@ namespace tamsel {
 
 // An error the user can act on.  text() is what a message box or the CLI shows: the file and
 // the cause in words, never a statement.  detail() keeps the statement for the log.
-class DbError : public std::runtime_error {
+class DbError : public Error {
 public:
-    explicit DbError(const QString &text, const QString &detail = QString())
-        : std::runtime_error(text.toStdString()), m_text(text), m_detail(detail) {}
-    QString text() const { return m_text; }
+    explicit DbError(const QString &text, const QString &detail = QString()) : Error(text), m_detail(detail) {}
     QString detail() const { return m_detail; }
 private:
-    QString m_text;
     QString m_detail;
 };
 

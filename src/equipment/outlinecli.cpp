@@ -31,9 +31,7 @@ int runOutlineCommand(const QString &databaseLocation, const QString &defaultFil
             << QFileInfo(file).absoluteFilePath() << "\n";
         out.flush();
         return 0;
-    } catch (const DbError &e) {
-        err << "tamsel-cli: " << e.text() << "\n";
-    } catch (const TamselError &e) {
+    } catch (const Error &e) {
         err << "tamsel-cli: " << e.text() << "\n";
     }
     err.flush();

@@ -27,13 +27,9 @@ std::optional<StockFigure> stockFigureFromOption(const QString &option)
     return std::nullopt;
 }
 
-StockAdjustment adjustStock(TableCursor &inventory, TableCursor &exception, StockFigure figure, qint64 amount,
-                            const QString &userName)
+StockChange addToStock(TableCursor &inventory, qint64 item, StockFigure figure, qint64 amount)
 {
-    const QDateTime when = now();
     const StockFigureTexts &t = stockFigureTexts(figure);
-    if (inventory.isEmpty())
-        throw CursorError(QStringLiteral("There is no stores item to adjust."));
     // A stock figure is a whole number the server keeps in 32 bits, and the file the same: an
     // amount or a result outside that range is refused and changes nothing.
     const auto outOfRange = [&t](const QString &what) {
@@ -44,6 +40,30 @@ StockAdjustment adjustStock(TableCursor &inventory, TableCursor &exception, Stoc
     };
     if (amount < StockFigureMin || amount > StockFigureMax)
         throw outOfRange(QStringLiteral("The amount %1").arg(amount));
+    StockChange change;
+    inventory.database().write([&] {
+        // Read inside the write: no other copy can change the figure until this commits.
+        if (!inventory.gotoRowIdForUpdate(item))
+            throw CursorError(QStringLiteral("Another user deleted this stores item, so it was not adjusted."));
+        inventory.edit();
+        change.before = WholeFromText(inventory.field(t.field).asString().trimmed());
+        // A figure written by another tool may be anything: the sum is checked, never wrapped.
+        if (__builtin_add_overflow(change.before, amount, &change.after) || change.after < StockFigureMin ||
+            change.after > StockFigureMax)
+            throw outOfRange(QStringLiteral("The new figure %1 + %2").arg(change.before).arg(amount));
+        inventory.field(t.field).setAsInteger(change.after);
+        inventory.post();
+    });
+    return change;
+}
+
+StockAdjustment adjustStock(TableCursor &inventory, TableCursor &exception, StockFigure figure, qint64 amount,
+                            const QString &userName)
+{
+    const QDateTime when = now();
+    const StockFigureTexts &t = stockFigureTexts(figure);
+    if (inventory.isEmpty())
+        throw CursorError(QStringLiteral("There is no stores item to adjust."));
     const qint64 item = inventory.rowId();
     StockAdjustment result;
     UnitOfWork unit(inventory.database(), {&inventory, &exception});
@@ -53,18 +73,9 @@ StockAdjustment adjustStock(TableCursor &inventory, TableCursor &exception, Stoc
         exception.field("excep_thing").setAsString((t.thing + TimeText()).left(t.thingMax));
         exception.field("excep_where").setAsString(t.whereKind + userName.trimmed());
         exception.post();
-
-        // Read inside the write: no other copy can change the figure until this commits.
-        if (!inventory.gotoRowIdForUpdate(item))
-            throw CursorError(QStringLiteral("Another user deleted this stores item, so it was not adjusted."));
-        inventory.edit();
-        result.before = WholeFromText(inventory.field(t.field).asString().trimmed());
-        // A figure written by another tool may be anything: the sum is checked, never wrapped.
-        if (__builtin_add_overflow(result.before, amount, &result.after) || result.after < StockFigureMin ||
-            result.after > StockFigureMax)
-            throw outOfRange(QStringLiteral("The new figure %1 + %2").arg(result.before).arg(amount));
-        inventory.field(t.field).setAsInteger(result.after);
-        inventory.post();
+        const StockChange change = addToStock(inventory, item, figure, amount);
+        result.before = change.before;
+        result.after = change.after;
     });
     result.confirmation = t.confirmation + IntText(result.after) + QStringLiteral(" !");
     return result;

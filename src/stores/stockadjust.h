@@ -39,6 +39,20 @@ struct StockAdjustment {
     QString confirmation;   // "The new on-hand amount has been changed to 12 !"
 };
 
+// One change of a stock figure, the one rule every writer of stock goes through (an adjustment,
+// a part charged to a work order): amount is added to the figure of stores item `item` (its row
+// id) as stored now, the row read under the write lock so that two copies adding at once both
+// count.  It runs inside the caller's unit of work (Database::write or UnitOfWork), which it
+// joins, so the change and the caller's other rows are kept together or not at all.  The figure
+// as stored counts empty or not a whole number as 0; an amount or a new figure outside
+// StockFigureMin..StockFigureMax is refused.  The inventory cursor is left on the item's row.
+// Raises CursorError (the item deleted, out of range) or DbError.
+struct StockChange {
+    qint64 before = 0;
+    qint64 after = 0;
+};
+StockChange addToStock(TableCursor &inventory, qint64 item, StockFigure figure, qint64 amount);
+
 // Adjusts the figure of the inventory cursor's current row by amount.  `inventory` and
 // `exception` are cursors of the caller's (the screen's own, so they show the result); on
 // any failure the store keeps nothing and both cursors stand as before.  The figure as

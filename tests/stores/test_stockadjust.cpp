@@ -152,6 +152,37 @@ TEST_P(StockAdjustStores, AmountsAndResultsOutsideTheFiguresRangeChangeNothing)
     }
 }
 
+// The one stock rule inside a caller's own unit of work (a part charged to a work order): the
+// caller's row and the stock change are kept together, or neither when any step fails.
+TEST_P(StockAdjustStores, AStockChangeJoinsTheCallersUnitOfWork)
+{
+    Stores s(GetParam(), "10");
+    const qint64 item = s.inventory.rowId();
+    auto charge = [&](qint64 units, bool failAfter) {
+        UnitOfWork unit(*s.t.db, {&s.inventory, &s.exception});
+        unit.run([&] {
+            s.exception.insert();
+            s.exception.field("excep_thing").setAsString("CHARGED");
+            s.exception.post();
+            const StockChange change = addToStock(s.inventory, item, StockFigure::OnHand, -units);
+            EXPECT_EQ(change.after, change.before - units);
+            if (failAfter)
+                throw CursorError("the work order was deleted by another user");
+        });
+    };
+    EXPECT_THROW(charge(3, true), DbError);
+    EXPECT_EQ(s.figure("inv_onhand"), 10);
+    EXPECT_EQ(s.auditRows(), 0);
+    EXPECT_EQ(s.inventory.field("inv_onhand").asInteger(), 10);
+    charge(3, false);
+    EXPECT_EQ(s.figure("inv_onhand"), 7);
+    EXPECT_EQ(s.auditRows(), 1);
+    // A change beyond the figure's range fails the caller's whole unit.
+    EXPECT_THROW(charge(-StockFigureMax, false), DbError);
+    EXPECT_EQ(s.figure("inv_onhand"), 7);
+    EXPECT_EQ(s.auditRows(), 1);
+}
+
 // The figure and its audit row are one unit: when either write fails, neither is kept and
 // the screen's cursors show what is stored.
 TEST(StockAdjust, AFailedStepKeepsNeitherTheFigureNorItsAuditRow)
