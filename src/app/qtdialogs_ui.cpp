@@ -44,6 +44,7 @@ public:
     {
         switch (type) {
         case Computer:
+        case Desktop:
             return m_computer;
         case Drive:
         case Network:
