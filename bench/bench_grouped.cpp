@@ -235,7 +235,7 @@ int main(int argc, char **argv)
     std::printf("database: %d equipment, %d closed PMs (%.1f s to write)\n", Groups, rows, setup.nsecsElapsed() / 1e9);
 
     QVector<bench::VariantResult> results;
-    for (const QString variant : {QStringLiteral("bare"), QStringLiteral("engine")}) {
+    for (const QString &variant : {QStringLiteral("bare"), QStringLiteral("engine")}) {
         const auto result = bench::runVariant(app.applicationFilePath(), {variant, dbPath});
         if (!result)
             return 1;

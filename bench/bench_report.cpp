@@ -189,7 +189,7 @@ int main(int argc, char **argv)
         return child(args);
 
     QVector<bench::VariantResult> results;
-    for (const QString variant : {QStringLiteral("bare-text"), QStringLiteral("bare"), QStringLiteral("engine")}) {
+    for (const QString &variant : {QStringLiteral("bare-text"), QStringLiteral("bare"), QStringLiteral("engine")}) {
         const auto result = bench::runVariant(app.applicationFilePath(), {variant, QString::number(DefaultRows)});
         if (!result)
             return 1;

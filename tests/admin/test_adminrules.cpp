@@ -172,8 +172,9 @@ TEST(BetweenDates, ABoxWithoutADigitGivesNoKey)
         SCOPED_TRACE(text.toStdString());
         const auto got = betweenDatesKey(text);
         EXPECT_EQ(got.has_value(), !key.isEmpty());
-        if (got)
+        if (got) {
             EXPECT_EQ(*got, key);
+        }
     }
     // Not checked as a date: the key is whatever DateKey makes of the text.
     EXPECT_EQ(betweenDatesKey("13/45/2026"), DateKey("13/45/2026"));

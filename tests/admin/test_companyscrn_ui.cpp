@@ -162,8 +162,9 @@ TEST(CompanyScreen, LogoIsPostedWithTheEditsInHand)
     EXPECT_EQ(c.field("company_website").asString(), "pulp.example");
     EXPECT_EQ(f.rows(), 1);
     const QString shot = qEnvironmentVariable("TAMSEL_COMPANY_SHOT");
-    if (!shot.isEmpty())
+    if (!shot.isEmpty()) {
         EXPECT_TRUE(s.grab().save(shot));
+    }
 }
 
 TEST(CompanyScreen, InformationBarOnFocusAndMouseOver)

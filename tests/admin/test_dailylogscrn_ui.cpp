@@ -180,8 +180,9 @@ TEST(DailyLogScreen, BetweenDatesBoxesBeepWhenBlankAndHideAfterTheRun)
     EXPECT_EQ(s.endDate()->text(), "12/31/2026");
     EXPECT_TRUE(s.isVisible());
     const QString shot = qEnvironmentVariable("TAMSEL_DAILYLOG_SHOT");
-    if (!shot.isEmpty())
+    if (!shot.isEmpty()) {
         EXPECT_TRUE(s.grab().save(shot));
+    }
 }
 
 TEST(DailyLogScreen, ABlankBoxTakesTheFocusBackBeforeAnotherControlIsEntered)

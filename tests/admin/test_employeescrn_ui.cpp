@@ -274,7 +274,7 @@ TEST(EmployeeScreen, APasswordIsWrittenAsItsHashAndNeverShown)
 TEST(EmployeeScreen, FindTypesSmallLettersAndKeepsNameOrder)
 {
     EmployeeFixture f;
-    for (const QString &name : {"ZOE PARK", "ARVID TENNELBY", "MARTA OKE", "MARK LUND"})
+    for (const QString name : {"ZOE PARK", "ARVID TENNELBY", "MARTA OKE", "MARK LUND"})
         f.addEmployee(name, name.left(4), hashPassword("X"));
     ASSERT_TRUE(f.show());
     Temployeescreen &s = *f.screen;
@@ -418,14 +418,15 @@ TEST(EmployeeScreen, PictureFromAFile)
     EXPECT_EQ(f.stored("ARVID TENNELBY")->field("emp_pic").asBytes(), png);
 
     const QString shot = qEnvironmentVariable("TAMSEL_EMPLOYEE_SHOT");
-    if (!shot.isEmpty())
+    if (!shot.isEmpty()) {
         EXPECT_TRUE(s.grab().save(shot));
+    }
 }
 
 TEST(EmployeeScreen, NavigatorBeepsAndTheInformationBar)
 {
     EmployeeFixture f;
-    for (const QString &name : {"ANNA", "BORIS", "CARL"})
+    for (const QString name : {"ANNA", "BORIS", "CARL"})
         f.addEmployee(name, name, hashPassword("X"));
     ASSERT_TRUE(f.show());
     Temployeescreen &s = *f.screen;

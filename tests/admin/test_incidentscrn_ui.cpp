@@ -156,8 +156,9 @@ TEST(IncidentScreen, QuickFindGridMovesEveryControl)
     EXPECT_EQ(s.typeList()->currentText(), "DAMAGE");
     EXPECT_EQ(s.recNoLabel()->text(), "Record 2 of 3 Total Records");
     const QString shot = qEnvironmentVariable("TAMSEL_INCIDENT_SHOT");
-    if (!shot.isEmpty())
+    if (!shot.isEmpty()) {
         EXPECT_TRUE(s.grab().save(shot));
+    }
 }
 
 TEST(IncidentScreen, NavigatorAndInformationBar)

@@ -414,6 +414,7 @@ TEST(PickListScreen, Picture)
             colours.insert(picture.pixel(x, y));
     EXPECT_GT(colours.size(), 8) << "the screen drew next to nothing";
     const QString shot = qEnvironmentVariable("TAMSEL_PICKLIST_SHOT");
-    if (!shot.isEmpty())
+    if (!shot.isEmpty()) {
         EXPECT_TRUE(picture.save(shot));
+    }
 }

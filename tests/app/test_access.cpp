@@ -319,8 +319,9 @@ TEST_F(ShellTest, EveryMenuAndButtonCommandIsInTheTableOnce)
         EXPECT_FALSE(handlers.contains(c.handler)) << c.handler.toStdString();
         handlers << c.handler;
         controls << c.control;
-        if (!c.rights.empty())
+        if (!c.rights.empty()) {
             EXPECT_TRUE(c.phrase.startsWith(" tried ")) << c.handler.toStdString();
+        }
     }
     EXPECT_TRUE(controls.contains("sBitBtn3"));
     EXPECT_TRUE(controls.contains("sBitBtn9"));

@@ -320,8 +320,9 @@ TEST(FileDialogs, ListingTheDatabaseFolderKeepsThisCopysLocks)
         EXPECT_TRUE(listing.names.contains("old.pdf")) << listing.names.join(", ").toStdString();
         EXPECT_EQ(listing.types.value(listing.names.indexOf("old.pdf")), "PDF File");
         // The report dialogs show PDF files only; the others list the database too.
-        if (listing.names.contains("CMMS.ABS"))
+        if (listing.names.contains("CMMS.ABS")) {
             EXPECT_EQ(listing.types.value(listing.names.indexOf("CMMS.ABS")), "ABS File");
+        }
         EXPECT_EQ(locksOnDatabase(t), locks);
     }
     EXPECT_EQ(integrity(*t.db), "ok");

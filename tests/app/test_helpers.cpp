@@ -614,8 +614,9 @@ TEST_F(Helpers, OpeningWaitsForTheOpenersAnswer)
             text = e.text();
         }
         EXPECT_EQ(number, c.number);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(text, QString::fromUtf8(c.text));
+        }
     }
     qunsetenv("FAKE_OPEN_EXIT");
     qputenv("PATH", oldPath);

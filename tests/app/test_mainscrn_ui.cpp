@@ -109,8 +109,9 @@ TEST_F(MainScreenTest, ShowsCaptionLabelsPanelsAndTheNoticeBoard)
         auto *b = m->findChild<QToolButton *>(name);
         ASSERT_NE(b, nullptr) << name;
         EXPECT_EQ(b->text(), caption) << name;
-        if (QString(name) != "sBitBtn12" && QString(name) != "sBitBtn13" && QString(name) != "sBitBtn1")
+        if (QString(name) != "sBitBtn12" && QString(name) != "sBitBtn13" && QString(name) != "sBitBtn1") {
             EXPECT_EQ(b->size(), QSize(81, 93)) << name;
+        }
     }
     // The menu: the bar's entries in order.
     QStringList bar;
@@ -204,8 +205,9 @@ TEST_F(MainScreenTest, CommandsOpenTheScreensBuiltSoFar)
         });
         m->runCommand(c.handler);
         EXPECT_EQ(shown, c.opens) << c.handler;
-        if (c.tab >= 0)
+        if (c.tab >= 0) {
             EXPECT_EQ(tab, c.tab) << c.handler;
+        }
     }
     EXPECT_TRUE(dlg.texts("error").isEmpty());
 }

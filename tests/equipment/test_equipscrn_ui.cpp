@@ -103,8 +103,9 @@ TEST(EquipmentScreen, FrameAndTheTabScreenSelectorChooses)
         session().ScreenSelector = c.selector;
         screen.show();
         EXPECT_EQ(screen.pages()->currentIndex(), c.tab) << "selector " << c.selector;
-        if (c.selector == 6 || c.selector == 8)
+        if (c.selector == 6 || c.selector == 8) {
             EXPECT_EQ(screen.workOrderPages()->currentIndex(), 0) << "selector " << c.selector;
+        }
         screen.closeScreen();
     }
     EXPECT_FALSE(screen.isVisible());

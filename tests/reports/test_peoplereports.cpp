@@ -319,8 +319,9 @@ TEST_P(PeopleReports, EmployeeCardsGoOnOnANewPageWhenFewerThanEighteenLinesAreLe
     // Every page starts with a whole card: its first line is an employee's name.
     for (const QString &page : toPlainText(doc).split(QStringLiteral("Records Processed"))) {
         const QStringList body = bodyLines(page);
-        if (!body.isEmpty())
+        if (!body.isEmpty()) {
             EXPECT_TRUE(body.first().startsWith(QLatin1String("Employee Name"))) << qPrintable(body.first());
+        }
     }
     EXPECT_EQ(session().RecordsProcessed, 12);
 }

@@ -452,8 +452,9 @@ TEST(Catalogue, EveryBoxLeadsToTheReportItStarts)
                 for (const BoxStep &step : rule.steps)
                     runs |= step.kind == StepKind::Run;
                 EXPECT_EQ(runs, i + 1 == s.boxes.size());
-                if (runs)
+                if (runs) {
                     EXPECT_EQ(reportStartedBy(rule.id), &e);
+                }
             }
     for (const BoxRule &rule : boxRules()) {
         SCOPED_TRACE(qPrintable(rule.name));
@@ -461,8 +462,9 @@ TEST(Catalogue, EveryBoxLeadsToTheReportItStarts)
         EXPECT_EQ(findBoxRule(rule.screen, rule.name), &rule);
         for (const auto *steps : {&rule.steps, &rule.before, &rule.onChange})
             for (const BoxStep &step : *steps)
-                if (step.box)
+                if (step.box) {
                     EXPECT_EQ(boxRule(*step.box).screen, rule.screen);
+                }
         EXPECT_EQ(rule.kind == BoxKind::List, !rule.listTable.isEmpty());
         EXPECT_EQ(rule.blank == BlankRule::Message, !rule.message.isEmpty());
     }

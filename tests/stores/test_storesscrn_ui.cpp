@@ -201,7 +201,6 @@ TEST(InventoryScreen, MenuPrintsTheCatalogueListingsInTheOrderTheItemsStandIn)
     addItems(f);
     tamsel::test::addRow(*f.t.db, "company", {{"company_name", "NORTHERN PULP"}});
     Tinventoryscreen screen(*f.t.db, &f.window);
-    TableCursor *inv = screen.inventory();
 
     // Each menu item names a report the catalogue starts from this screen with that caption.
     QStringList names;
