@@ -10,6 +10,7 @@
 #include "app/dialogs.h"
 #include "data/tablecursor.h"
 #include "equipment/equipscrn.h"
+#include "equipment/partslistpage_ui.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
 #include <QApplication>
@@ -106,7 +107,7 @@ int main(int argc, char **argv)
         Tequipmentscreen screen(db);
         screen.show();
         screen.pages()->setCurrentIndex(int(EquipTab::PartsList));
-        screen.stockNumberEnter();
+        screen.page<PartsListPage>()->stockNumberEnter();
         QApplication::processEvents();
         const double ms = nextMoves(screen, 50);
         screen.hide();

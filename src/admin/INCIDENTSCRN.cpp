@@ -8,6 +8,7 @@
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dblookupcombo.h"
+#include "widgets/controlrules.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/infobar.h"
@@ -109,14 +110,7 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
     m_types->open();
     TableCursor *c = m_incident.get();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 8, 10, 6);
-    body->setSpacing(6);
-    outer->addLayout(body, 1);
-    body->addWidget(makeTitle(QStringLiteral("Incident / Accident."), this));
+    QVBoxLayout *body = makeFrame(QStringLiteral("Incident / Accident."), {10, 8, 10, 6}, 6);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -160,7 +154,11 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
     gettypes->setObjectName(QStringLiteral("gettypes"));
     gettypes->bind(c, QStringLiteral("inc_style"));
     gettypes->setListSource(m_types.get(), QStringLiteral("type"));
-    gettypes->installEventFilter(this);
+    setControlRules(gettypes, {.leave = [this] {
+                                   infoBar()->setText(QStringLiteral(
+                                       "Select from the Drop-Down_box, the type of incident or Infraction.(Refer "
+                                       "to manual, to modify this list.)"));
+                               }});
     row(QStringLiteral("Incident Type : "), gettypes, 4, 300);
     grid->setColumnStretch(1, 1);
     body->addLayout(grid);
@@ -171,7 +169,7 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
     sDBMemo1->setObjectName(QStringLiteral("sDBMemo1"));
     sDBMemo1->setHelpText(QStringLiteral("Enter up to 32 pages of information about this Incident or Accident."));
     sDBMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);   // lines are held at 135 columns on leaving
-    sDBMemo1->installEventFilter(this);
+    setControlRules(sDBMemo1, {.leave = [this] { sDBMemo1Exit(); }});
     memoLabel->setBuddy(sDBMemo1);
     body->addWidget(sDBMemo1, 2);
 
@@ -191,46 +189,21 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
     hookNavigator(sDBNavigator1, sdbedit1);
     navRow->addWidget(sDBNavigator1);
     navRow->addStretch();
-    sBitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
-    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
-    sBitBtn1->setAutoDefault(false);
+    sBitBtn1 = makeCloseButton();
     sBitBtn1->setMinimumWidth(90);
     navRow->addWidget(sBitBtn1);
     body->addLayout(navRow);
 
-    Infobar = new InfoBar(this);
-    outer->addWidget(Infobar);
-
-    connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
 }
 
-Tincidentscreen::~Tincidentscreen()
-{
-    sDBMemo1->removeEventFilter(this);
-    gettypes->removeEventFilter(this);
-}
+Tincidentscreen::~Tincidentscreen() = default;
 
 void Tincidentscreen::screenShown() { sdbedit1->setFocus(Qt::OtherFocusReason); }
 
-bool Tincidentscreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool leaving = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible();
-        if (leaving && watched == sDBMemo1)
-            sDBMemo1Exit();
-        else if (leaving && watched == gettypes)
-            Infobar->setText(QStringLiteral("Select from the Drop-Down_box, the type of incident or Infraction.(Refer "
-                                            "to manual, to modify this list.)"));
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void Tincidentscreen::sDBMemo1Exit()
 {
-    if (!FieldLink::updateRecord(m_incident.get()))
-        return;
-    reportErrors([this] { rewrapMemo(*m_incident, QStringLiteral("inc_incident"), IncidentWrapColumns); });
+    writeThenRun(m_incident.get(),
+                 [this] { rewrapMemo(*m_incident, QStringLiteral("inc_incident"), IncidentWrapColumns); });
 }
 
 

@@ -80,7 +80,6 @@ public:
     TRecNoLabel *recNoLabel() const { return RecNoLabel1; }
     DbNavigator *navigator() const { return sDBNavigator1; }
     QPushButton *closeButton() const { return sBitBtn1; }
-    InfoBar *infoBar() const { return Infobar; }
 
     // ---- the handlers
     void sDBMemo1Exit();            // re-wrap the description at 135 columns and post it
@@ -88,7 +87,6 @@ public:
 
 protected:
     void screenShown() override;   // the focus on the first field
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Database &m_db;
@@ -104,7 +102,6 @@ private:
     TRecNoLabel *RecNoLabel1 = nullptr;
     DbNavigator *sDBNavigator1 = nullptr;
     QPushButton *sBitBtn1 = nullptr;
-    InfoBar *Infobar = nullptr;
 };
 
 } // namespace tamsel

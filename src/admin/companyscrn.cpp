@@ -26,16 +26,7 @@ Tcompanyscreen::Tcompanyscreen(Database &db, QWidget *parent)
     setClosePosts({m_company.get()});
     TableCursor *c = m_company.get();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 8, 10, 8);
-    body->setSpacing(8);
-    outer->addLayout(body, 1);
-
-    sLabel1 = makeTitle(QStringLiteral("Company Data"), this);
-    body->addWidget(sLabel1);
+    QVBoxLayout *body = makeFrame(QStringLiteral("Company Data"), {10, 8, 10, 8}, 8);
 
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -103,24 +94,17 @@ Tcompanyscreen::Tcompanyscreen(Database &db, QWidget *parent)
     navRow->addStretch();
     navRow->addWidget(sDBNavigator1);
     navRow->addSpacing(20);
-    sBitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
-    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
-    sBitBtn1->setAutoDefault(false);
-    sBitBtn1->setMinimumWidth(100);
+    sBitBtn1 = makeCloseButton();
     navRow->addWidget(sBitBtn1);
     navRow->addStretch();
     body->addLayout(navRow);
 
-    m_infobar = new InfoBar(this);
-    outer->addWidget(m_infobar);
-
-    setHoverHelp(companylogo, m_infobar, QStringLiteral("Click on the [Select a Graphic] button, to Select a graphic!"));
-    setHoverHelp(speed1, m_infobar, QStringLiteral("Click this button to select a Company Logo.  BMP or JPG."));
-    setHoverHelp(sBitBtn1, m_infobar,
+    setHoverHelp(companylogo, infoBar(), QStringLiteral("Click on the [Select a Graphic] button, to Select a graphic!"));
+    setHoverHelp(speed1, infoBar(), QStringLiteral("Click this button to select a Company Logo.  BMP or JPG."));
+    setHoverHelp(sBitBtn1, infoBar(),
                  QStringLiteral("Click this button to Exit the company Data Screen and return to the Main Screen."));
 
     connect(speed1, &QPushButton::clicked, this, [this] { speed1Click(); });
-    connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
 }
 
 Tcompanyscreen::~Tcompanyscreen() = default;

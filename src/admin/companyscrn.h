@@ -42,7 +42,6 @@ public:
     QPushButton *logoButton() const { return speed1; }
     DbNavigator *navigator() const { return sDBNavigator1; }
     QPushButton *closeButton() const { return sBitBtn1; }
-    InfoBar *infoBar() const { return m_infobar; }
 
     // "&Select a Graphic": a file chosen in the file-open dialog becomes the logo, posted
     // with whatever else is being typed.  False when cancelled or refused (after a message).
@@ -57,7 +56,6 @@ private:
     Database &m_db;
     std::unique_ptr<TableCursor> m_company;
 
-    QLabel *sLabel1 = nullptr;   // "Company Data"
     DbEdit *sDBEdit1 = nullptr;          // company_name
     DbMemo *sDBRichEdit1 = nullptr;      // company_address
     DbEdit *TzEdit1 = nullptr;           // company_telephone
@@ -66,7 +64,6 @@ private:
     QPushButton *speed1 = nullptr;       // "&Select a Graphic"
     DbNavigator *sDBNavigator1 = nullptr;
     QPushButton *sBitBtn1 = nullptr;     // "&Close"
-    InfoBar *m_infobar = nullptr;
 };
 
 } // namespace tamsel

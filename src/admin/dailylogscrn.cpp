@@ -13,6 +13,7 @@
 #include "widgets/dbedit.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/controlrules.h"
 #include "widgets/fieldlink.h"
 #include "widgets/infobar.h"
 
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -103,16 +103,10 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent)
     m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString(), this);
     m_company->open();
     // The screen's reports read its own rows (this employee, this day) and the company.
-    m_reports = std::make_unique<reports::ScreenReports>(m_db, this, std::initializer_list<TableCursor *>{m_log.get(), m_company.get()});
+    useReports(m_db, {m_log.get(), m_company.get()});
     TableCursor *c = m_log.get();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 8, 10, 6);
-    body->setSpacing(6);
-    outer->addLayout(body, 1);
+    QVBoxLayout *body = makeFrame(QString(), {10, 8, 10, 6}, 6);
 
     // Top: id and date on the left, the two print buttons on the right.
     auto *top = new QHBoxLayout;
@@ -205,71 +199,33 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent)
         QSizePolicy keepLabel = label->sizePolicy();
         keepLabel.setRetainSizeWhenHidden(true);
         label->setSizePolicy(keepLabel);
-        box->lineEdit()->installEventFilter(this);
     }
     bottom->addStretch();
-    sBitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
-    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
-    sBitBtn1->setAutoDefault(false);
-    sBitBtn1->setMinimumWidth(100);
+    sBitBtn1 = makeCloseButton();
     bottom->addWidget(sBitBtn1);
     body->addLayout(bottom);
 
-    infobar = new InfoBar(this);
-    outer->addWidget(infobar);
-
-    sDBMemo1->installEventFilter(this);
+    // Leaving the memo re-wraps it; leaving a date box checks it once the focus has moved on
+    // (it may put the focus back).  Moves the screen makes itself are no leaving.
+    setControlRules(sDBMemo1, {.leave = [this] { sDBMemo1Exit(); }});
+    setControlRules(startdate->lineEdit(), {.leave = [this] { startdateExit(); }, .leaveAfterFocusMoved = true});
+    setControlRules(enddate->lineEdit(), {.leave = [this] { enddateExit(); }, .leaveAfterFocusMoved = true});
     connect(sSpeedButton1, &QPushButton::clicked, this, [this] { sSpeedButton1Click(); });
     connect(sSpeedButton2, &QPushButton::clicked, this, [this] { sSpeedButton2Click(); });
     connect(sSpeedButton3, &QPushButton::clicked, this, [this] { sSpeedButton3Click(); });
     connect(startdate, &DateBox::changed, this, [this] { startdateChange(); });
-    connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
 
 }
 
-Tdailylogscreen::~Tdailylogscreen()
-{
-    sDBMemo1->removeEventFilter(this);
-    startdate->lineEdit()->removeEventFilter(this);
-    enddate->lineEdit()->removeEventFilter(this);
-}
+Tdailylogscreen::~Tdailylogscreen() = default;
 
 void Tdailylogscreen::screenShown() { sDBDateEdit1->setFocus(Qt::OtherFocusReason); }
-
-// Leaving the memo or a date box: moving to another control of the screen.  A drop-down and
-// another window taking the focus are not leaving it.
-bool Tdailylogscreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible()) {
-            if (watched == sDBMemo1) {
-                if (!m_leaving)
-                    sDBMemo1Exit();
-            } else if (!m_leaving && (watched == startdate->lineEdit() || watched == enddate->lineEdit())) {
-                // After the focus has moved on: the exit may put it back.
-                DateBox *box = watched == startdate->lineEdit() ? startdate : enddate;
-                QTimer::singleShot(0, this, [this, box] {
-                    if (!box->isVisible())
-                        return;
-                    if (box == startdate)
-                        startdateExit();
-                    else
-                        enddateExit();
-                });
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 // ---------------------------------------------------------------- the entry
 
 void Tdailylogscreen::sDBMemo1Exit()
 {
-    if (!FieldLink::updateRecord(m_log.get()))
-        return;
-    reportErrors([this] { rewrapMemo(*m_log, QStringLiteral("Log_info"), DailyLogWrapColumns); });
+    writeThenRun(m_log.get(), [this] { rewrapMemo(*m_log, QStringLiteral("Log_info"), DailyLogWrapColumns); });
 }
 
 
@@ -279,7 +235,7 @@ void Tdailylogscreen::printReport(const QString &name, const QString &caption)
 {
     if (!postIfEditing(m_log.get()))
         return;
-    m_reports->run(name, caption);
+    screenReports()->run(name, caption);
 }
 
 void Tdailylogscreen::sSpeedButton1Click() { printReport(ThisDaysLogReport, sSpeedButton1->text()); }
@@ -298,7 +254,7 @@ void Tdailylogscreen::showBox(DateBox *box, QLabel *label, bool focus)
 // before that control was really entered: that control's own exit does not run.
 void Tdailylogscreen::focusQuietly(DateBox *box)
 {
-    QScopedValueRollback<bool> guard(m_leaving, true);
+    QuietFocusMoves quiet;
     box->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -331,7 +287,7 @@ bool Tdailylogscreen::enddateExit()
     session().ReportToKey = *key;
     {
         // Hiding the box that has the focus moves the focus on: that is no exit.
-        QScopedValueRollback<bool> guard(m_leaving, true);
+        QuietFocusMoves quiet;
         startLabel->hide();
         startdate->hide();
         endLabel->hide();
@@ -352,5 +308,4 @@ bool Tdailylogscreen::sBitBtn1Click()
 } // namespace tamsel
 
 namespace tamsel {
-void Tdailylogscreen::setReportRunner(ReportRunner runner) { m_reports->setRunner(std::move(runner)); }
 } // namespace tamsel

@@ -81,7 +81,6 @@ public:
     TRecNoLabel *recNoLabel() const { return RecNoLabel1; }
     DbNavigator *navigator() const { return sDBNavigator1; }
     QPushButton *closeButton() const { return sBitBtn1; }
-    InfoBar *infoBar() const { return infobar; }
 
     // The catalogue names of the screen's three reports.
     static const QString ThisDaysLogReport, CompleteLogReport, BetweenDatesReport;
@@ -98,14 +97,11 @@ public:
 
     // Prints one of the screen's reports by its catalogue name (the entry being typed is
     // posted first).  Where a report goes: by default the output options, the status window
-    // and the chosen destination.
+    // and the chosen destination (setReportRunner).
     void printReport(const QString &name, const QString &caption);
-    using ReportRunner = std::function<void(const reports::Report &)>;
-    void setReportRunner(ReportRunner runner);
 
 protected:
     void screenShown() override;   // the focus on the first field
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showBox(DateBox *box, QLabel *label, bool focus);
@@ -114,8 +110,6 @@ private:
     Database &m_db;
     std::unique_ptr<TableCursor> m_log;
     std::unique_ptr<TableCursor> m_company;
-    std::unique_ptr<reports::ScreenReports> m_reports;   // its reports read the screen's own rows
-    bool m_leaving = false;   // the focus is moved by the screen itself: no exit runs
 
     DbEdit *sDBEdit1 = nullptr;          // log_id, shown only
     DbDateEdit *sDBDateEdit1 = nullptr;  // log_date
@@ -126,7 +120,6 @@ private:
     TRecNoLabel *RecNoLabel1 = nullptr;
     DbNavigator *sDBNavigator1 = nullptr;
     QPushButton *sBitBtn1 = nullptr;     // "&Close"
-    InfoBar *infobar = nullptr;
 };
 
 } // namespace tamsel

@@ -141,17 +141,10 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
     m_trades = std::make_unique<TableCursor>(m_db, QStringLiteral("trades"), QStringLiteral("indexname"), this);
     m_trades->open();
     // The screen's reports read its own rows (this employee, this day) and the company.
-    m_reports = std::make_unique<reports::ScreenReports>(m_db, this, std::initializer_list<TableCursor *>{m_employee.get(), m_company.get()});
+    useReports(m_db, {m_employee.get(), m_company.get()});
     TableCursor *c = m_employee.get();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 8, 10, 6);
-    body->setSpacing(6);
-    outer->addLayout(body, 1);
-    body->addWidget(makeTitle(QStringLiteral("Employee Data Entry Screen."), this));
+    QVBoxLayout *body = makeFrame(QStringLiteral("Employee Data Entry Screen."), {10, 8, 10, 6}, 6);
 
     auto *columns = new QHBoxLayout;
     columns->setSpacing(14);
@@ -327,20 +320,16 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
     hookNavigator(sDBNavigator1, sDBEdit1);
     navRow->addWidget(sDBNavigator1);
     navRow->addStretch();
-    sBitBtn1 = button(QStringLiteral("&Close"), QStringLiteral("sBitBtn1"));
+    sBitBtn1 = makeCloseButton();
     sBitBtn1->setMinimumWidth(90);
     navRow->addWidget(sBitBtn1);
     body->addLayout(navRow);
-
-    Infobar = new InfoBar(this);
-    outer->addWidget(Infobar);
 
     connect(sBitBtn2, &QPushButton::clicked, this, [this] { printReport(SeniorityReport, sBitBtn2->text()); });
     connect(sBitBtn3, &QPushButton::clicked, this, [this] { printReport(FullListReport, sBitBtn3->text()); });
     connect(sBitBtn4, &QPushButton::clicked, this, [this] { printReport(ThisEmployeeReport, sBitBtn4->text()); });
     connect(sSpeedButton1, &QPushButton::clicked, this, [this] { sSpeedButton1Click(); });
     connect(sBitBtn5, &QPushButton::clicked, this, [this] { sBitBtn5Click(); });
-    connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
 
 }
 
@@ -365,7 +354,7 @@ void Temployeescreen::printReport(const QString &name, const QString &caption)
 {
     if (!postIfEditing(m_employee.get()))
         return;
-    m_reports->run(name, caption);
+    screenReports()->run(name, caption);
 }
 
 bool Temployeescreen::sBitBtn1Click()
@@ -374,8 +363,4 @@ bool Temployeescreen::sBitBtn1Click()
     return closeScreen();
 }
 
-} // namespace tamsel
-
-namespace tamsel {
-void Temployeescreen::setReportRunner(ReportRunner runner) { m_reports->setRunner(std::move(runner)); }
 } // namespace tamsel

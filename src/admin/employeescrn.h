@@ -120,7 +120,6 @@ public:
     TRecNoLabel *recNoLabel() const { return RecNoLabel1; }
     DbNavigator *navigator() const { return sDBNavigator1; }
     QPushButton *closeButton() const { return sBitBtn1; }
-    InfoBar *infoBar() const { return Infobar; }
 
     // ---- the handlers
     // "&Find an Employee": the input box, then the nearest name in name order.
@@ -132,10 +131,8 @@ public:
     bool sBitBtn1Click();
 
     // Prints one of the screen's reports by its catalogue name (the row being typed is
-    // posted first).  Where it goes: by default the output options and the rest.
+    // posted first).  Where it goes: setReportRunner.
     void printReport(const QString &name, const QString &caption);
-    using ReportRunner = std::function<void(const reports::Report &)>;
-    void setReportRunner(ReportRunner runner);
 
 protected:
     void screenShown() override;   // the focus on the first field
@@ -143,7 +140,6 @@ protected:
 private:
     Database &m_db;
     std::unique_ptr<TableCursor> m_employee, m_company, m_department, m_trades;
-    std::unique_ptr<reports::ScreenReports> m_reports;   // its reports read the screen's own rows
 
     DbEdit *sDBEdit1 = nullptr;                  // emp_name
     DbMemo *sDBMemo1 = nullptr;                  // emp_address
@@ -163,7 +159,6 @@ private:
     TRecNoLabel *RecNoLabel1 = nullptr;
     DbNavigator *sDBNavigator1 = nullptr;
     QPushButton *sBitBtn1 = nullptr;             // "&Close"
-    InfoBar *Infobar = nullptr;
 };
 
 } // namespace tamsel

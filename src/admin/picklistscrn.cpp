@@ -8,6 +8,7 @@
 #include "reports/reportrun.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/controlrules.h"
 #include "widgets/fieldlink.h"
 #include "widgets/infobar.h"
 
@@ -132,34 +133,9 @@ QString listingCaption(int tab)
 // ---------------------------------------------------------------- FormCreate
 
 Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_db(db)
+    : EntryScreen("picklistscreen", "Tamsel. A CMMS for the rest of us.", QSize(760, 598), parent), m_db(db)
 {
-    setObjectName("picklistscreen");
-    setWindowTitle("Tamsel. A CMMS for the rest of us.");
-    setFixedSize(760, 598);
-    setModal(true);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 6, 8, 6);
-    body->setSpacing(6);
-    outer->addLayout(body, 1);
-
-    sLabel1 = new QLabel("Pick List Tabbed Entry Screen", this);
-    sLabel1->setObjectName("sLabel1");
-    sLabel1->setAlignment(Qt::AlignCenter);
-    QFont titleFont = sLabel1->font();
-    titleFont.setPointSize(14);
-    titleFont.setBold(true);
-    sLabel1->setFont(titleFont);
-    sLabel1->setFrameShape(QFrame::StyledPanel);
-    sLabel1->setMinimumHeight(34);
-    body->addWidget(sLabel1);
+    QVBoxLayout *body = makeFrame("Pick List Tabbed Entry Screen", {8, 6, 8, 6}, 6);
 
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName("sPageControl1");
@@ -177,15 +153,10 @@ Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    sBitBtn1 = new QPushButton("&Close", this);
-    sBitBtn1->setObjectName("sBitBtn1");
-    sBitBtn1->setAutoDefault(false);
-    sBitBtn1->setMinimumWidth(100);
+    sBitBtn1 = makeCloseButton();
     buttons->addWidget(sBitBtn1);
     body->addLayout(buttons);
 
-    infobar = new InfoBar(this);
-    outer->addWidget(infobar);
 
     // The nine tables stay open until the program ends.
     for (int i = 0; i < PickListTabCount; ++i) {
@@ -212,7 +183,6 @@ Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
             focusFirstEdit(tab);
     });
     connect(qApp, &QApplication::focusChanged, this, &Tpicklistscreen::onFocusChanged);
-    connect(sBitBtn1, &QPushButton::clicked, this, [this] { sBitBtn1Click(); });
 
     m_reportRunner = [this](const reports::Report &report) { reports::executeReport(report, this); };
 }
@@ -275,7 +245,7 @@ void Tpicklistscreen::buildTab(int tab)
     navRow->addWidget(t.recNo);
     t.navigator = new DbNavigator(t.cursor.get(), t.sheet);
     t.navigator->setObjectName(QString("sDBNavigator%1").arg(tab + 1));
-    t.navigator->setHook([this, tab](DbNavigator::Button b) { navigatorClicked(tab, int(b)); });
+    hookNavigator(t.navigator, t.edits.front(), {}, [this, tab] { focusFirstEdit(tab); });
     navRow->addWidget(t.navigator);
     t.find = new QPushButton(d.findCaption, t.sheet);
     t.find->setObjectName(d.findName);
@@ -312,18 +282,10 @@ void Tpicklistscreen::FormShow()
         sPageControl1->setCurrentIndex(selector - 1);
 }
 
-void Tpicklistscreen::showEvent(QShowEvent *e)
+void Tpicklistscreen::screenShown()
 {
-    if (!e->spontaneous()) {
-        FormShow();
-        if (!m_centred) {
-            if (QScreen *s = screen())
-                move(s->availableGeometry().center() - rect().center());
-            m_centred = true;
-        }
-        focusFirstEdit(sPageControl1->currentIndex());
-    }
-    QDialog::showEvent(e);
+    FormShow();
+    focusFirstEdit(sPageControl1->currentIndex());
 }
 
 void Tpicklistscreen::focusFirstEdit(int tab)
@@ -350,27 +312,6 @@ void Tpicklistscreen::onFocusChanged(QWidget *old, QWidget *now)
     const auto &edits = m_tabs[size_t(tab)].edits;
     if (std::find(edits.begin(), edits.end(), now) == edits.end())
         focusFirstEdit(tab);
-}
-
-// ---------------------------------------------------------------- navigators
-
-void Tpicklistscreen::navigatorClicked(int tab, int button)
-{
-    switch (DbNavigator::Button(button)) {
-    case DbNavigator::First:
-    case DbNavigator::Prior:
-    case DbNavigator::Next:
-    case DbNavigator::Last:
-    case DbNavigator::Delete:
-        dialogs().beep();
-        focusFirstEdit(tab);
-        break;
-    case DbNavigator::Insert:
-        focusFirstEdit(tab);
-        break;
-    default:
-        break;
-    }
 }
 
 // ---------------------------------------------------------------- find
@@ -412,28 +353,24 @@ void Tpicklistscreen::printListing(int tab)
 
 // ---------------------------------------------------------------- close
 
-bool Tpicklistscreen::sBitBtn1Click()
+// "&Close": every list being edited or inserted is posted; a refused post shows its tab
+// with the focus on its first edit.
+bool Tpicklistscreen::postPending()
 {
-    bool ok = true;
-    for (int i = 0; i < PickListTabCount && ok; ++i) {
+    for (int i = 0; i < PickListTabCount; ++i) {
         TableCursor *c = cursor(i);
         if (c->state() != TableCursor::State::Edit && c->state() != TableCursor::State::Insert)
             continue;
-        ok = FieldLink::updateRecord(c) && reportErrors([c] { c->post(); });
-        if (!ok) {
+        if (!writeThenRun(c, [c] { c->post(); })) {
             sPageControl1->setCurrentIndex(i);
             focusFirstEdit(i);
+            return false;
         }
     }
-    if (ok)
-        done(QDialog::Accepted);   // hides the screen; its tables stay open
-    return ok;
+    return true;
 }
 
-void Tpicklistscreen::reject()
-{
-    sBitBtn1Click();
-}
+bool Tpicklistscreen::sBitBtn1Click() { return closeScreen(); }
 
 // ---------------------------------------------------------------- registry
 

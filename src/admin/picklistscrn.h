@@ -12,7 +12,7 @@
 #include "data/tablecursor.h"
 #include "reports/reportcatalogue.h"
 
-#include <QDialog>
+#include "widgets/entryscreen.h"
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -63,7 +63,7 @@ const std::vector<PickListTab> &pickListTabs();
 QString listingCaption(int tab);
 constexpr int PickListTabCount = 9;
 
-class Tpicklistscreen : public QDialog {
+class Tpicklistscreen : public EntryScreen {
     Q_OBJECT
 public:
     static const QString FindCaption;   // "Find by typing in first 3 characters."
@@ -83,7 +83,6 @@ public:
     QPlainTextEdit *memo(int tab) const { return m_tabs[size_t(tab)].memo; }
     TableCursor *cursor(int tab) const { return m_tabs[size_t(tab)].cursor.get(); }
     QPushButton *closeButton() const { return sBitBtn1; }
-    InfoBar *infoBar() const { return infobar; }
 
     // ---- the handlers
     // Selects the tab ScreenSelector names (0 and 1: the first; other values: no change).
@@ -92,8 +91,6 @@ public:
     void findEntry(int tab);
     // Prints a tab's list, over the tab's own table in the order it stands in.
     void printListing(int tab);
-    // What the navigator of a tab does after each of its buttons.
-    void navigatorClicked(int tab, int button);
     // "&Close": posts every list being edited or inserted, then hides the screen.  A post
     // the store refuses is reported and the screen stays open with the entry in hand.
     bool sBitBtn1Click();
@@ -103,10 +100,9 @@ public:
     using ReportRunner = std::function<void(const reports::Report &)>;
     void setReportRunner(ReportRunner runner) { m_reportRunner = std::move(runner); }
 
-    void reject() override;   // Esc and the window's close box close as "&Close" does
-
 protected:
-    void showEvent(QShowEvent *e) override;
+    void screenShown() override;   // the tab ScreenSelector names, the focus on its first edit
+    bool postPending() override;
 
 private:
     struct Tab {
@@ -130,12 +126,8 @@ private:
     std::unique_ptr<TableCursor> m_company;
     std::unique_ptr<reports::ReportTables> m_reportTables;   // the listings read the screen's own cursors
     ReportRunner m_reportRunner;
-    bool m_centred = false;
-
-    QLabel *sLabel1 = nullptr;           // the screen's title
     QTabWidget *sPageControl1 = nullptr;
     QPushButton *sBitBtn1 = nullptr;     // "&Close"
-    InfoBar *infobar = nullptr;
 };
 
 } // namespace tamsel

@@ -2,7 +2,7 @@
 
 #include "app/pictures.h"
 #include "app/dialogs.h"
-#include "widgets/fieldlink.h"
+#include "widgets/controlrules.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -15,9 +15,7 @@ bool choosePicture(TableCursor *cursor, const QString &field, const QString &fol
     const QString path = dialogs().openFile(QStringLiteral("Open"), folder, QString());
     if (path.isEmpty())
         return false;
-    if (!FieldLink::updateRecord(cursor))
-        return false;
-    return reportErrors([&] { storePicture(*cursor, field, path); });
+    return writeThenRun(cursor, [&] { storePicture(*cursor, field, path); });
 }
 
 namespace {

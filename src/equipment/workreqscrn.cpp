@@ -6,6 +6,7 @@
 #include "equipment/lumoSearchTreeview.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbdateedit.h"
+#include "widgets/controlrules.h"
 #include "widgets/dbedit.h"
 #include "widgets/dblookupcombo.h"
 #include "widgets/dbmemo.h"
@@ -35,14 +36,7 @@ Tworrequestscreen::Tworrequestscreen(Database &db, QWidget *parent)
     setClosePosts({m_workrequest.get()});
     TableCursor *wr = m_workrequest.get();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 6, 8, 6);
-    body->setSpacing(4);
-    outer->addLayout(body, 1);
-    body->addWidget(makeTitle("Work Request Entry Screen."));
+    QVBoxLayout *body = makeFrame("Work Request Entry Screen.", {8, 6, 8, 6}, 4, "infobar");
 
     auto addLabel = [&](const char *text, QWidget *buddy) {
         auto *label = new QLabel(QString::fromUtf8(text), this);
@@ -75,7 +69,7 @@ Tworrequestscreen::Tworrequestscreen(Database &db, QWidget *parent)
     sDBEdit2->setObjectName("sDBEdit2");
     sDBEdit2->setCapitals(true);
     sDBEdit2->setHelpText("Select from the Equipment Tree, the Work Area for this Work Order.");
-    sDBEdit2->installEventFilter(this);
+    setControlRules(sDBEdit2, {.enter = [this] { sDBEdit2Enter(); }});
     addLabel("Equipment : ", sDBEdit2);
 
     // The description and, hidden until needed, the tree lying over it.
@@ -122,12 +116,9 @@ Tworrequestscreen::Tworrequestscreen(Database &db, QWidget *parent)
     body->addLayout(buttonRow);
 
     // The info bar in the desktop's background colour, white Tahoma text 16 pixels high.
-    m_infoBar = new InfoBar(this);
-    m_infoBar->setObjectName("infobar");
-    QPalette p = m_infoBar->palette();
+    QPalette p = infoBar()->palette();
     p.setColor(QPalette::Window, QColor(0x3A, 0x6E, 0xA5));
-    m_infoBar->setPalette(p);
-    outer->addWidget(m_infoBar);
+    infoBar()->setPalette(p);
 
     TLumoSearchTreeview::ItemColours colours;   // yellow and red for the selected leaf
     TV->setItemColours(colours);
@@ -143,17 +134,10 @@ Tworrequestscreen::~Tworrequestscreen() = default;
 
 void Tworrequestscreen::screenShown() { sDBEdit1->setFocus(Qt::OtherFocusReason); }
 
-bool Tworrequestscreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == sDBEdit2 && event->type() == QEvent::FocusIn)
-        sDBEdit2Enter();
-    return EntryScreen::eventFilter(watched, event);
-}
-
 void Tworrequestscreen::sDBEdit2Enter()
 {
     // The help text stays in the bar while the focus goes on to the tree.
-    m_infoBar->setText(helpTextOf(sDBEdit2));
+    infoBar()->setText(helpTextOf(sDBEdit2));
     sDBMemo1->hide();
     TV->show();
     TV->setFocus(Qt::OtherFocusReason);

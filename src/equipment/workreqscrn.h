@@ -39,7 +39,6 @@ public:
     DbNavigator *navigator() const { return sDBNavigator1; }
     TRecNoLabel *recNoLabel() const { return recNo; }
     TLumoSearchTreeview *tree() const { return TV; }
-    InfoBar *infoBar() const { return m_infoBar; }
     QPushButton *findButton() const { return sBitBtn2; }
 
     // The place of work from a clicked leaf: its parent's text, then its own trimmed text.
@@ -53,7 +52,6 @@ public:
 
 protected:
     void screenShown() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::unique_ptr<TableCursor> m_workrequest, m_company, m_employee;
@@ -65,7 +63,6 @@ private:
     DbNavigator *sDBNavigator1 = nullptr;
     TRecNoLabel *recNo = nullptr;
     TLumoSearchTreeview *TV = nullptr;
-    InfoBar *m_infoBar = nullptr;
     QPushButton *sBitBtn2 = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "widgets/dblookupcombo.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/controlrules.h"
 #include "widgets/fieldlink.h"
 #include "widgets/infobar.h"
 #include <QCoreApplication>
@@ -77,16 +78,13 @@ Tinventoryscreen::Tinventoryscreen(Database &db, QWidget *parent)
     m_supplier->open();
     m_company->open();
     setClosePosts({m_inventory.get()});
-    m_reports = std::make_unique<reports::ScreenReports>(db, this, std::initializer_list<TableCursor *>{
-                                                                        m_inventory.get(), m_company.get()});
-    m_startReport = [this](const QString &name) { m_reports->run(name); };
+    useReports(db, {m_inventory.get(), m_company.get()});
+    m_startReport = [this](const QString &name) { screenReports()->run(name); };
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    QVBoxLayout *body = makeFrame("Inventory Data Entry Screen.", {10, 6, 10, 6}, -1, "Infobar");
     menu = new QMenuBar(this);
     menu->setObjectName("MainMenu1");
-    outer->setMenuBar(menu);
+    layout()->setMenuBar(menu);
     const char *const reportItems[][2] = {{"Complete Inventory Listing", "inventory-full-list"},
                                           {"&Quick Inventory Listing", "inventory-quick-list"},
                                           {"&On Hand VS Levels Report", "inventory-levels"}};
@@ -94,17 +92,11 @@ Tinventoryscreen::Tinventoryscreen(Database &db, QWidget *parent)
         QAction *a = menu->addAction(QString::fromUtf8(item[0]));
         const QString name = QString::fromUtf8(item[1]);
         connect(a, &QAction::triggered, this, [this, name] {
-            if (FieldLink::updateRecord(m_inventory.get()) && reportErrors([this] { m_inventory->checkBrowse(); }) &&
-                m_startReport)
+            if (writeThenRun(m_inventory.get(), [this] { m_inventory->checkBrowse(); }) && m_startReport)
                 m_startReport(name);
         });
         m_reportActions.push_back(a);
     }
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 6);
-    outer->addLayout(body, 1);
-    body->addWidget(makeTitle("Inventory Data Entry Screen."));
 
     auto *halves = new QHBoxLayout;
     body->addLayout(halves, 1);
@@ -198,9 +190,6 @@ Tinventoryscreen::Tinventoryscreen(Database &db, QWidget *parent)
     navRow->addStretch();
     navRow->addWidget(makeCloseButton());
     body->addLayout(navRow);
-    auto *bar = new InfoBar(this);
-    bar->setObjectName("Infobar");
-    outer->addWidget(bar);
 
     connect(pictureButton, &QPushButton::clicked, this, [this] { sSpeedButton1Click(); });
     connect(findNumber, &QPushButton::clicked, this, [this] { sSpeedButton2Click(); });
@@ -218,8 +207,6 @@ DbEdit *Tinventoryscreen::edit(const QString &field) const
 }
 
 QAction *Tinventoryscreen::reportAction(int n) const { return m_reportActions.at(size_t(n)); }
-
-void Tinventoryscreen::setReportRunner(ReportRunner runner) { m_reports->setRunner(std::move(runner)); }
 
 void Tinventoryscreen::sSpeedButton1Click()
 {

@@ -55,9 +55,6 @@ public:
     // catalogue's report over the screen's own cursors, in the order the items stand in.
     using ReportStarter = std::function<void(const QString &name)>;
     void setReportStarter(ReportStarter starter) { m_startReport = std::move(starter); }
-    // Where those reports go; by default the output options and the chosen destination.
-    using ReportRunner = std::function<void(const reports::Report &)>;
-    void setReportRunner(ReportRunner runner);
 
 private:
     Database &m_db;
@@ -70,7 +67,6 @@ private:
     QTabWidget *sPageControl1 = nullptr;
     QMenuBar *menu = nullptr;
     std::vector<QAction *> m_reportActions;
-    std::unique_ptr<reports::ScreenReports> m_reports;   // over the screen's own cursors
     ReportStarter m_startReport;
 };
 

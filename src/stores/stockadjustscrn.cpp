@@ -43,13 +43,7 @@ Tstockadjustscreen::Tstockadjustscreen(Database &db, QWidget *parent)
     m_exception->open();
     setClosePosts({m_inventory.get(), m_exception.get()});
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 6, 8, 6);
-    outer->addLayout(body, 1);
-    body->addWidget(makeTitle("Stock Adjustment"));
+    QVBoxLayout *body = makeFrame("Stock Adjustment", {8, 6, 8, 6}, -1, "infobar");
     auto *hint = new QLabel("Double-Click on a record to select it for entry", this);
     hint->setAlignment(Qt::AlignCenter);
     body->addWidget(hint);
@@ -96,7 +90,7 @@ Tstockadjustscreen::Tstockadjustscreen(Database &db, QWidget *parent)
         m_amounts[size_t(i)] = spin;
         m_accepts[size_t(i)] = button;
         const QString changeHelp = QString::fromUtf8(c.changeHelp);
-        connect(spin, &QSpinBox::valueChanged, this, [this, changeHelp] { infobar->setText(changeHelp); });
+        connect(spin, &QSpinBox::valueChanged, this, [this, changeHelp] { infoBar()->setText(changeHelp); });
         connect(button, &QPushButton::clicked, this, [this, f] { accept(f); });
     }
 
@@ -104,9 +98,6 @@ Tstockadjustscreen::Tstockadjustscreen(Database &db, QWidget *parent)
     closeRow->addStretch();
     closeRow->addWidget(makeCloseButton());
     body->addLayout(closeRow);
-    infobar = new InfoBar(this);
-    infobar->setObjectName("infobar");
-    outer->addWidget(infobar);
 
     connect(sDBGrid1, &QAbstractItemView::doubleClicked, this, [this] { sDBGrid1DblClick(); });
 }
@@ -131,7 +122,7 @@ void Tstockadjustscreen::accept(StockFigure figure)
     reportErrors([&] {
         const StockAdjustment done =
             adjustStock(*m_inventory, *m_exception, figure, spin->value(), session().CurrentUserName);
-        infobar->setText(done.confirmation);
+        infoBar()->setText(done.confirmation);
     });
 }
 

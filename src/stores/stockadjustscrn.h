@@ -30,7 +30,6 @@ public:
     QSpinBox *amount(StockFigure f) const { return m_amounts[size_t(f)]; }
     QPushButton *acceptButton(StockFigure f) const { return m_accepts[size_t(f)]; }
     DbEdit *current(StockFigure f) const { return m_current[size_t(f)]; }
-    InfoBar *infoBar() const { return infobar; }
 
     void sDBGrid1DblClick();           // enables the entries, focus on the on-hand amount
     void accept(StockFigure figure);   // sSpeedButton1Click ... sSpeedButton4Click
@@ -41,7 +40,6 @@ private:
     std::array<DbEdit *, 4> m_current{};
     std::array<QSpinBox *, 4> m_amounts{};
     std::array<QPushButton *, 4> m_accepts{};
-    InfoBar *infobar = nullptr;
 };
 
 } // namespace tamsel

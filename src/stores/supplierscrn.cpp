@@ -5,6 +5,7 @@
 #include "widgets/dbgrid.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/controlrules.h"
 #include "widgets/fieldlink.h"
 #include "widgets/infobar.h"
 #include <QGridLayout>
@@ -64,18 +65,10 @@ Tsupplierscreen::Tsupplierscreen(Database &db, QWidget *parent)
     m_supplier->open();
     m_company->open();
     setClosePosts({m_supplier.get()});
-    m_reports = std::make_unique<reports::ScreenReports>(db, this, std::initializer_list<TableCursor *>{
-                                                                        m_supplier.get(), m_company.get()});
-    m_startReport = [this](const QString &name) { m_reports->run(name); };
+    useReports(db, {m_supplier.get(), m_company.get()});
+    m_startReport = [this](const QString &name) { screenReports()->run(name); };
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 6, 8, 6);
-    body->setSpacing(4);
-    outer->addLayout(body, 1);
-    body->addWidget(makeTitle("Supplier/Contractor Data Entry Screen."));
+    QVBoxLayout *body = makeFrame("Supplier/Contractor Data Entry Screen.", {8, 6, 8, 6}, 4, "Infobar");
 
     for (const auto &d : Fields) {
         auto *label = new QLabel(QString::fromUtf8(d.label), this);
@@ -133,9 +126,6 @@ Tsupplierscreen::Tsupplierscreen(Database &db, QWidget *parent)
     navRow->addStretch();
     navRow->addWidget(makeCloseButton());
     body->addLayout(navRow);
-    auto *bar = new InfoBar(this);
-    bar->setObjectName("Infobar");
-    outer->addWidget(bar);
 
     connect(sBitBtn2, &QPushButton::clicked, this, [this] { printList("supplier-quick-list"); });
     connect(sBitBtn3, &QPushButton::clicked, this, [this] { printList("supplier-full-list-portrait"); });
@@ -151,14 +141,11 @@ DbEdit *Tsupplierscreen::edit(const QString &field) const
     return nullptr;
 }
 
-void Tsupplierscreen::setReportRunner(ReportRunner runner) { m_reports->setRunner(std::move(runner)); }
-
 void Tsupplierscreen::screenShown() { m_edits.front()->setFocus(Qt::OtherFocusReason); }
 
 void Tsupplierscreen::printList(const QString &name)
 {
-    if (FieldLink::updateRecord(m_supplier.get()) && reportErrors([this] { m_supplier->checkBrowse(); }) &&
-        m_startReport)
+    if (writeThenRun(m_supplier.get(), [this] { m_supplier->checkBrowse(); }) && m_startReport)
         m_startReport(name);
 }
 

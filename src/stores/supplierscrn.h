@@ -42,9 +42,6 @@ public:
     // catalogue's report over the screen's own cursors.
     using ReportStarter = std::function<void(const QString &name)>;
     void setReportStarter(ReportStarter starter) { m_startReport = std::move(starter); }
-    // Where those reports go; by default the output options and the chosen destination.
-    using ReportRunner = std::function<void(const reports::Report &)>;
-    void setReportRunner(ReportRunner runner);
 
 protected:
     void screenShown() override;
@@ -58,7 +55,6 @@ private:
     DbNavigator *sDBNavigator1 = nullptr;
     TRecNoLabel *recNo = nullptr;
     QPushButton *sBitBtn2 = nullptr, *sBitBtn3 = nullptr;
-    std::unique_ptr<reports::ScreenReports> m_reports;   // over the screen's own cursors
     ReportStarter m_startReport;
 };
 

@@ -96,28 +96,41 @@ bool DbNavigator::act(Button b, bool &declined)
     if (b != Cancel && b != Delete && !FieldLink::updateRecord(&c))
         return false;
     return reportErrors([&] {
-        switch (b) {
-        case First: c.first(); break;
-        case Prior: c.prior(); break;
-        case Next: c.next(); break;
-        case Last: c.last(); break;
-        case Insert:
+        if (b == Insert)
             checkInsert(&c);
-            c.insert();
-            break;
-        case Delete:
+        if (b == Delete) {
             if (m_deleteGuard)
                 m_deleteGuard();
             if (m_confirmDelete && !dialogs().confirm("Delete record?")) {
                 declined = true;
                 return;
             }
-            c.remove();
-            break;
-        case Edit: c.edit(); break;
-        case Post: c.post(); break;
-        case Cancel: c.cancel(); break;
-        case Refresh: c.refresh(); break;
+        }
+        const auto action = [&] {
+            switch (b) {
+            case First: c.first(); break;
+            case Prior: c.prior(); break;
+            case Next: c.next(); break;
+            case Last: c.last(); break;
+            case Insert: c.insert(); break;
+            case Delete: c.remove(); break;
+            case Edit: c.edit(); break;
+            case Post: c.post(); break;
+            case Cancel: c.cancel(); break;
+            case Refresh: c.refresh(); break;
+            }
+        };
+        if (!m_before) {
+            action();
+        } else if (b == Delete || b == Post) {
+            // The rule's writes and the action's are stored together or not at all.
+            UnitOfWork(c.database(), {&c}).run([&] {
+                m_before(b);
+                action();
+            });
+        } else {
+            m_before(b);
+            action();
         }
     });
 }

@@ -9,7 +9,9 @@
 // controls (FieldLink::updateRecord).  Delete asks "Delete record?" first.  A refused
 // operation is shown in the error box and leaves the cursor as it was.  After each button
 // (a declined delete included, a refused one not) the screen's hook runs: screens beep
-// there and put the focus on the first field after an insert.
+// there and put the focus on the first field after an insert.  A rule may also run before
+// the action (setBeforeHook): for Delete and Post inside the action's unit of work, so that
+// the rule's writes and the action are stored together or not at all.
 
 #include "data/tablecursor.h"
 #include <QPointer>
@@ -34,7 +36,13 @@ public:
     void bind(TableCursor *cursor);
     TableCursor *cursor() const { return m_cursor; }
 
+    // Runs after a button's action (see above).
     void setHook(Hook hook) { m_hook = std::move(hook); }
+    // Runs just before a button's action, after the delete guard and "Delete record?".  For
+    // Delete and Post the rule and the action are one unit of work: when either fails the
+    // store keeps neither, the cursor is put back as it stood and the error box shows why
+    // (the hook after does not run).  It raises TamselError or DbError to refuse.
+    void setBeforeHook(Hook hook) { m_before = std::move(hook); }
     // Shows only the buttons given (the rest are hidden).
     void setVisibleButtons(std::initializer_list<Button> buttons);
     void setConfirmDelete(bool on) { m_confirmDelete = on; }
@@ -59,6 +67,7 @@ private:
     QPointer<TableCursor> m_cursor;
     std::array<QToolButton *, ButtonCount> m_buttons{};
     Hook m_hook;
+    Hook m_before;
     bool m_confirmDelete = true;
     std::function<void()> m_deleteGuard;
 };

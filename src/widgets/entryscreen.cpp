@@ -1,12 +1,16 @@
 #include "widgets/entryscreen.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
+#include "widgets/controlrules.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldlink.h"
+#include "widgets/infobar.h"
+#include "reports/screenreports_ui.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace tamsel {
 
@@ -20,10 +24,41 @@ EntryScreen::EntryScreen(const QString &name, const QString &caption, QSize size
     setModal(true);
 }
 
-void EntryScreen::hookNavigator(DbNavigator *navigator, QWidget *firstField)
+EntryScreen::~EntryScreen() = default;
+
+QVBoxLayout *EntryScreen::makeFrame(const QString &title, QMargins margins, int spacing, const QString &infoBarName)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(margins);
+    if (spacing >= 0)
+        body->setSpacing(spacing);
+    outer->addLayout(body, 1);
+    if (!title.isEmpty()) {
+        m_title = makeTitle(title);
+        body->addWidget(m_title);
+    }
+    m_infoBar = new InfoBar(this);
+    if (!infoBarName.isEmpty())
+        m_infoBar->setObjectName(infoBarName);
+    outer->addWidget(m_infoBar);
+    return body;
+}
+
+void EntryScreen::useReports(Database &db, std::initializer_list<TableCursor *> cursors)
+{
+    m_reports = std::make_unique<reports::ScreenReports>(db, this, cursors);
+}
+
+void EntryScreen::setReportRunner(ReportRunner runner) { m_reports->setRunner(std::move(runner)); }
+
+void EntryScreen::hookNavigator(DbNavigator *navigator, QWidget *firstField, std::function<void()> inserted,
+                                std::function<void()> moved)
 {
     QPointer<QWidget> first(firstField);
-    navigator->setHook([first](DbNavigator::Button b) {
+    navigator->setHook([first, inserted = std::move(inserted), moved = std::move(moved)](DbNavigator::Button b) {
         switch (b) {
         case DbNavigator::First:
         case DbNavigator::Prior:
@@ -31,8 +66,12 @@ void EntryScreen::hookNavigator(DbNavigator *navigator, QWidget *firstField)
         case DbNavigator::Last:
         case DbNavigator::Delete:
             dialogs().beep();
+            if (moved)
+                moved();
             break;
         case DbNavigator::Insert:
+            if (inserted)
+                inserted();
             if (first)
                 first->setFocus(Qt::OtherFocusReason);
             break;
@@ -61,19 +100,24 @@ bool EntryScreen::findByKey(TableCursor *cursor, const Find &find)
 
 bool EntryScreen::postIfEditing(TableCursor *cursor)
 {
-    if (!FieldLink::updateRecord(cursor))
-        return false;
-    return reportErrors([cursor] {
+    return writeThenRun(cursor, [cursor] {
         if (cursor->state() == TableCursor::State::Edit || cursor->state() == TableCursor::State::Insert)
             cursor->post();
     });
 }
 
-bool EntryScreen::closeScreen()
+bool EntryScreen::postPending()
 {
     for (const auto &c : m_closePosts)
         if (c && !postIfEditing(c))
             return false;
+    return true;
+}
+
+bool EntryScreen::closeScreen()
+{
+    if (!postPending())
+        return false;
     done(QDialog::Accepted);   // hides the screen; its tables stay open
     return true;
 }

@@ -8,6 +8,8 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "equipment/equipscrn.h"
+#include "equipment/partslistpage_ui.h"
+#include "equipment/workorderspage_ui.h"
 #include "equipment/lumoSearchTreeview.h"
 #include "widgets/dbdateedit.h"
 #include "widgets/dbedit.h"
@@ -78,8 +80,8 @@ TEST(EquipmentScreen, FrameAndTheTabScreenSelectorChooses)
     QStringList tabs, subTabs;
     for (int i = 0; i < screen.pages()->count(); ++i)
         tabs << screen.pages()->tabText(i);
-    for (int i = 0; i < screen.workOrderPages()->count(); ++i)
-        subTabs << screen.workOrderPages()->tabText(i);
+    for (int i = 0; i < screen.page<WorkOrdersPage>()->subTabs()->count(); ++i)
+        subTabs << screen.page<WorkOrdersPage>()->subTabs()->tabText(i);
     EXPECT_EQ(tabs, QStringList({"  Equipment", "  Alarms ", "  Log ", "  Parts List ", "  Master PM List ",
                                  "  Issued PM's", "  Closed PM's", "  Work Orders "}));
     EXPECT_EQ(subTabs, QStringList({"Open a Work Order", "Assign Parts", "Assign Trades", "Close Work Order"}));
@@ -99,12 +101,12 @@ TEST(EquipmentScreen, FrameAndTheTabScreenSelectorChooses)
         int tab;
     } cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {0, 0}, {6, 7}, {7, 7}, {3, 3}, {9, 3}, {8, 7}};
     for (const auto &c : cases) {
-        screen.workOrderPages()->setCurrentIndex(2);
+        screen.page<WorkOrdersPage>()->subTabs()->setCurrentIndex(2);
         session().ScreenSelector = c.selector;
         screen.show();
         EXPECT_EQ(screen.pages()->currentIndex(), c.tab) << "selector " << c.selector;
         if (c.selector == 6 || c.selector == 8) {
-            EXPECT_EQ(screen.workOrderPages()->currentIndex(), 0) << "selector " << c.selector;
+            EXPECT_EQ(screen.page<WorkOrdersPage>()->subTabs()->currentIndex(), 0) << "selector " << c.selector;
         }
         screen.closeScreen();
     }
@@ -139,32 +141,32 @@ TEST(EquipmentScreen, DetailTabsFollowTheMachineAndNewRowsTakeItsId)
     SessionGuard guard;
     addPlant(f);
     Tequipmentscreen screen(*f.t.db, &f.window);
-    EXPECT_EQ(screen.alarmGrid()->model()->rowCount(), 2);
-    EXPECT_EQ(screen.alarmRecNo()->text(), "Record 1 of 2 Total Records");
-    EXPECT_EQ(screen.logGrid()->model()->rowCount(), 0);
+    EXPECT_EQ(screen.page(EquipTab::Alarms)->grid()->model()->rowCount(), 2);
+    EXPECT_EQ(screen.page(EquipTab::Alarms)->recNoLabel()->text(), "Record 1 of 2 Total Records");
+    EXPECT_EQ(screen.page(EquipTab::Log)->grid()->model()->rowCount(), 0);
     EXPECT_EQ(screen.edit("alarm", "reason")->text(), "GREASE");
 
     screen.navigator()->click(DbNavigator::Next);
     EXPECT_EQ(screen.recNoLabel()->text(), "Record 2 of 2 Total Records");
-    EXPECT_EQ(screen.alarmGrid()->model()->rowCount(), 1);
-    EXPECT_EQ(screen.alarmGrid()->model()->index(0, 1).data().toString(), "OIL");
-    EXPECT_EQ(screen.logGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(screen.page(EquipTab::Alarms)->grid()->model()->rowCount(), 1);
+    EXPECT_EQ(screen.page(EquipTab::Alarms)->grid()->model()->index(0, 1).data().toString(), "OIL");
+    EXPECT_EQ(screen.page(EquipTab::Log)->grid()->model()->rowCount(), 1);
     EXPECT_EQ(screen.edit("assetlog", "reason")->text(), "PACKING");
 
     // An alarm and a log entry added here belong to the machine in hand.
-    screen.alarmNavigator()->click(DbNavigator::Insert);
+    screen.page(EquipTab::Alarms)->navigator()->click(DbNavigator::Insert);
     QTest::keyClicks(screen.edit("alarm", "reason"), "check guard");
-    screen.alarmNavigator()->click(DbNavigator::Post);
+    screen.page(EquipTab::Alarms)->navigator()->click(DbNavigator::Post);
     EXPECT_EQ(scalar(*f.t.db, "SELECT equipid FROM alarm WHERE reason = 'CHECK GUARD'").toInt(), 2);
-    screen.logNavigator()->click(DbNavigator::Insert);
+    screen.page(EquipTab::Log)->navigator()->click(DbNavigator::Insert);
     QTest::keyClicks(screen.edit("assetlog", "reason"), "seal");
-    screen.logNavigator()->click(DbNavigator::Post);
+    screen.page(EquipTab::Log)->navigator()->click(DbNavigator::Post);
     EXPECT_EQ(scalar(*f.t.db, "SELECT equipid FROM assetlog WHERE reason = 'SEAL'").toInt(), 2);
-    EXPECT_EQ(screen.logRecNo()->text(), "Record 2 of 2 Total Records");
+    EXPECT_EQ(screen.page(EquipTab::Log)->recNoLabel()->text(), "Record 2 of 2 Total Records");
     // The grids show but take no clicks.
-    for (DbGrid *g : {screen.equipmentGrid(), screen.alarmGrid(), screen.logGrid(), screen.partsGrid()})
+    for (DbGrid *g : {screen.page(EquipTab::Equipment)->grid(), screen.page(EquipTab::Alarms)->grid(), screen.page(EquipTab::Log)->grid(), screen.page(EquipTab::PartsList)->grid()})
         EXPECT_FALSE(g->isEnabled());
-    EXPECT_EQ(screen.equipmentGrid()->gridModel()->currentRow(), 1);
+    EXPECT_EQ(screen.page(EquipTab::Equipment)->grid()->gridModel()->currentRow(), 1);
 }
 
 TEST(EquipmentScreen, FocusPutsTheHelpTextInTheInfoBarAndInsertFocusesTheFirstField)
@@ -182,10 +184,10 @@ TEST(EquipmentScreen, FocusPutsTheHelpTextInTheInfoBarAndInsertFocusesTheFirstFi
     EXPECT_EQ(screen.infoBar()->text(), "Select from the Pop-Up-Calendar, The date the Equipment was commissioned.");
 
     screen.pages()->setCurrentIndex(int(EquipTab::Alarms));
-    screen.alarmNavigator()->click(DbNavigator::Insert);
+    screen.page(EquipTab::Alarms)->navigator()->click(DbNavigator::Insert);
     EXPECT_EQ(QApplication::focusWidget(), screen.edit("alarm", "alarmdate"));
     EXPECT_EQ(screen.infoBar()->text(), "Select from  Pop-Up-Calendar, the Date this alarm should be triggered.");
-    screen.alarmNavigator()->click(DbNavigator::Cancel);
+    screen.page(EquipTab::Alarms)->navigator()->click(DbNavigator::Cancel);
     screen.pages()->setCurrentIndex(int(EquipTab::Log));
     screen.control("assetlog", "hours")->setFocus();
     EXPECT_EQ(screen.infoBar()->text(),
@@ -300,7 +302,7 @@ TEST(EquipmentScreen, PartsListCopiesTheMachineAndPicksTheStockNumber)
     TableCursor *parts = screen.table("partslist");
 
     // A new row is stored at once with the machine's code, description and id.
-    screen.partsNavigator()->click(DbNavigator::Insert);
+    screen.page(EquipTab::PartsList)->navigator()->click(DbNavigator::Insert);
     EXPECT_EQ(parts->state(), TableCursor::State::Browse);
     EXPECT_EQ(scalar(*f.t.db, "SELECT equipid || '|' || equipcode || '|' || equipdesc FROM partslist").toString(),
               "1|DEB-IF-001|DEBARKER INFEED CONVEYOR #1");
@@ -312,7 +314,7 @@ TEST(EquipmentScreen, PartsListCopiesTheMachineAndPicksTheStockNumber)
     QSqlQuery(f.t.db->connection()).exec("UPDATE equipment SET description = 'DEBARKER INFEED' WHERE equipid = 1");
     screen.equipment()->refresh();
     QTest::keyClicks(info, "motor base 264t");
-    EXPECT_FALSE(screen.pickerGrid()->isVisible());
+    EXPECT_FALSE(screen.page<PartsListPage>()->picker()->isVisible());
     screen.control("partslist", "stocknumber")->setFocus();   // leaves the field, enters the stock number
     EXPECT_EQ(scalar(*f.t.db, "SELECT equippart || '|' || equipdesc FROM partslist").toString(),
               "MOTOR BASE 264T|DEBARKER INFEED");
@@ -320,23 +322,23 @@ TEST(EquipmentScreen, PartsListCopiesTheMachineAndPicksTheStockNumber)
 
     // Entering the stock number shows the picker in stock-number order; leaving it alone
     // changes nothing.
-    EXPECT_TRUE(screen.pickerGrid()->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), screen.pickerGrid());
+    EXPECT_TRUE(screen.page<PartsListPage>()->picker()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), screen.page<PartsListPage>()->picker());
     EXPECT_EQ(screen.infoBar()->text(), "Select from the Pick-List, the Stock number for this Major Component.");
-    EXPECT_EQ(screen.pickerGrid()->model()->index(1, 0).data().toString(), "200");
-    screen.partsNavigator()->setFocus();
-    EXPECT_TRUE(screen.pickerGrid()->isVisible());
+    EXPECT_EQ(screen.page<PartsListPage>()->picker()->model()->index(1, 0).data().toString(), "200");
+    screen.page(EquipTab::PartsList)->navigator()->setFocus();
+    EXPECT_TRUE(screen.page<PartsListPage>()->picker()->isVisible());
     EXPECT_TRUE(scalar(*f.t.db, "SELECT stocknumber FROM partslist").isNull());
 
-    screen.pickerDoubleClick(1);
+    screen.page<PartsListPage>()->pickerDoubleClick(1);
     EXPECT_EQ(scalar(*f.t.db, "SELECT stocknumber FROM partslist").toString(), "200");
-    EXPECT_FALSE(screen.pickerGrid()->isVisible());
+    EXPECT_FALSE(screen.page<PartsListPage>()->picker()->isVisible());
     EXPECT_EQ(parts->state(), TableCursor::State::Browse);
     EXPECT_TRUE(f.dlg.texts("message").isEmpty()) << f.dlg.last().toStdString();
 
     // The drop-down list sets the stock number too.
     qobject_cast<DbLookupCombo *>(screen.control("partslist", "stocknumber"))->choose("100");
-    screen.partsNavigator()->click(DbNavigator::Post);
+    screen.page(EquipTab::PartsList)->navigator()->click(DbNavigator::Post);
     EXPECT_EQ(scalar(*f.t.db, "SELECT stocknumber FROM partslist").toString(), "100");
     screen.closeScreen();
 }
@@ -348,7 +350,7 @@ TEST(EquipmentScreen, LeafPickedInTheTreeIsTheWorkOrdersWorkArea)
     addPlant(f);
     Tequipmentscreen screen(*f.t.db, &f.window);
     screen.navigator()->click(DbNavigator::Last);
-    auto *tree = qobject_cast<QTreeWidget *>(screen.drillDownTree());
+    auto *tree = qobject_cast<QTreeWidget *>(screen.page<WorkOrdersPage>()->drillDownTree());
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->objectName(), "TV");
     EXPECT_TRUE(tree->isHidden());
@@ -430,7 +432,7 @@ TEST(EquipmentScreen, LargePlantIsReadAPageAtATime)
     });
     Tequipmentscreen screen(*f.t.db, &f.window);
     screen.resize(1186, 892);
-    DbGridModel *grid = screen.equipmentGrid()->gridModel();
+    DbGridModel *grid = screen.page(EquipTab::Equipment)->grid()->gridModel();
     for (int i = 0; i < 100; ++i)
         screen.navigator()->click(DbNavigator::Next);
     screen.navigator()->click(DbNavigator::Last);
@@ -442,7 +444,7 @@ TEST(EquipmentScreen, LargePlantIsReadAPageAtATime)
     // The register's grid read a few pages, not the table.
     EXPECT_LE(grid->rowsFetched(), 6 * DbGridModel::PageRows);
     // The stores picker is not read until it is used.
-    EXPECT_EQ(screen.pickerGrid()->gridModel()->fetchCount(), 0);
+    EXPECT_EQ(screen.page<PartsListPage>()->picker()->gridModel()->fetchCount(), 0);
 }
 
 TEST(EquipmentScreen, DetailRowsAreAddedAndKeptOnlyWithTheirMachine)
@@ -453,9 +455,9 @@ TEST(EquipmentScreen, DetailRowsAreAddedAndKeptOnlyWithTheirMachine)
         // No machine at all: neither Insert nor typing adds a row to a detail tab.
         Tequipmentscreen empty(*f.t.db, &f.window);
         f.dlg.clear();
-        EXPECT_FALSE(empty.alarmNavigator()->click(DbNavigator::Insert));
+        EXPECT_FALSE(empty.page(EquipTab::Alarms)->navigator()->click(DbNavigator::Insert));
         QTest::keyClicks(empty.edit("alarm", "reason"), "o");
-        EXPECT_FALSE(empty.partsNavigator()->click(DbNavigator::Insert));
+        EXPECT_FALSE(empty.page(EquipTab::PartsList)->navigator()->click(DbNavigator::Insert));
         EXPECT_EQ(f.dlg.texts("error"), QStringList(3, NoMachineText));
         for (const char *table : {"alarm", "partslist"}) {
             EXPECT_EQ(empty.table(table)->state(), TableCursor::State::Browse) << table;
@@ -490,7 +492,7 @@ TEST(EquipmentScreen, PartsListTabWritesNoRowUntilSomethingIsTyped)
     ASSERT_TRUE(showActive(screen));
     QWidget *info = screen.control("partslist", "equippart");
     info->setFocus();
-    screen.partsNavigator()->setFocus();   // leaves "Information on this Component : " untouched
+    screen.page(EquipTab::PartsList)->navigator()->setFocus();   // leaves "Information on this Component : " untouched
     screen.pages()->setCurrentIndex(int(EquipTab::Equipment));
     EXPECT_EQ(scalar(*f.t.db, "SELECT COUNT(*) FROM partslist").toInt(), 0);
     EXPECT_TRUE(f.dlg.shown.empty());
@@ -499,7 +501,7 @@ TEST(EquipmentScreen, PartsListTabWritesNoRowUntilSomethingIsTyped)
     screen.pages()->setCurrentIndex(int(EquipTab::PartsList));
     info->setFocus();
     QTest::keyClicks(info, "gearbox");
-    screen.partsNavigator()->setFocus();
+    screen.page(EquipTab::PartsList)->navigator()->setFocus();
     EXPECT_EQ(scalar(*f.t.db, "SELECT equipid || '|' || equippart || '|' || equipcode FROM partslist").toString(),
               "1|GEARBOX|DEB-IF-001");
     screen.closeScreen();
@@ -520,7 +522,7 @@ TEST(EquipmentScreen, DownTimeIsTypedAsHoursAndMinutesAndPriceShowsAsMoney)
         hours->setFocus();
         hours->selectAll();
         QTest::keyClicks(hours, typed);
-        screen.logNavigator()->click(DbNavigator::Post);
+        screen.page(EquipTab::Log)->navigator()->click(DbNavigator::Post);
         EXPECT_TRUE(f.dlg.texts("error").isEmpty()) << typed << " " << f.dlg.last().toStdString();
         EXPECT_DOUBLE_EQ(scalar(*f.t.db, "SELECT hours FROM assetlog").toDouble(), 4.15) << typed;
         EXPECT_EQ(hours->text(), "4.15") << typed;
@@ -557,9 +559,9 @@ TEST(EquipmentScreen, StockPickerShowsItemsAddedThroughTheQuickButton)
         tamsel::test::addRow(*f.t.db, "inventory", {{"inv_number", "200"}, {"inv_short_desc", "MOTOR"}});
     });
     Tequipmentscreen screen(*f.t.db, &f.window);
-    screen.stockNumberEnter();
-    EXPECT_EQ(screen.pickerGrid()->model()->rowCount(), 1);
+    screen.page<PartsListPage>()->stockNumberEnter();
+    EXPECT_EQ(screen.page<PartsListPage>()->picker()->model()->rowCount(), 1);
     screen.quickButtons().back().button->click();
-    EXPECT_EQ(screen.pickerGrid()->model()->rowCount(), 2);
-    EXPECT_EQ(screen.pickerGrid()->model()->index(1, 0).data().toString(), "200");
+    EXPECT_EQ(screen.page<PartsListPage>()->picker()->model()->rowCount(), 2);
+    EXPECT_EQ(screen.page<PartsListPage>()->picker()->model()->index(1, 0).data().toString(), "200");
 }

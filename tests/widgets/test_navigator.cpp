@@ -2,6 +2,7 @@
 // delete, refused operations shown and the cursor left as it was.
 #include <gtest/gtest.h>
 #include "widgetfixture.h"
+#include "app/helpers.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/dbedit.h"
 #include <QToolButton>
@@ -20,6 +21,13 @@ QString enabledButtons(const DbNavigator &nav)
     for (int i = 0; i < DbNavigator::ButtonCount; ++i)
         out += nav.isButtonEnabled(B(i)) ? QChar(letters[i]) : QChar('.');
     return out;
+}
+
+int storedRows(Database &db, const QString &table)
+{
+    TableCursor t(db, table, QString());
+    t.open();
+    return int(t.recordCount());
 }
 
 } // namespace
@@ -134,4 +142,80 @@ TEST(DbNavigatorTest, RefusedOperationIsShownAndTheEditStays)
     nav.click(B::Refresh);
     EXPECT_EQ(edit.text(), "IDLE");
     EXPECT_EQ(hooks, 2);
+}
+
+// A rule before Delete writes inside the delete's unit of work: the rule's row and the delete
+// are stored together, or neither when either fails (the cursor back on its row).
+TEST(DbNavigatorTest, BeforeHookAndDeleteAreOneUnitOfWork)
+{
+    struct Case {
+        const char *name;
+        bool ruleFails, deleteRefused;
+        int statusRows, tradesRows;   // what the store keeps
+        const char *error;            // the start of the error box's text; empty when none
+    };
+    const Case cases[] = {
+        {"both succeed", false, false, 1, 1, ""},
+        {"the rule fails after its write", true, false, 2, 0, "No units to give back"},
+        {"the delete is refused", false, true, 2, 0, "Another user changed this record"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        WidgetFixture f;
+        f.addRows("status", "status", {"ACTIVE", "INACTIVE"});
+        TableCursor c(*f.t.db, "status", "indexname");
+        c.open();
+        TableCursor trades(*f.t.db, "trades", "indexname");
+        trades.open();
+        DbEdit edit(&c, "status", &f.window);
+        DbNavigator nav(&c, &f.window);
+        std::vector<B> before, after;
+        nav.setBeforeHook([&](B b) {
+            before.push_back(b);
+            if (b != B::Delete)
+                return;
+            trades.insert();
+            trades.field("trades").setAsString("GIVEN BACK");
+            trades.post();
+            if (k.ruleFails)
+                throw TamselError("No units to give back.");
+        });
+        nav.setHook([&](B b) { after.push_back(b); });
+        if (k.deleteRefused) {
+            // Another copy of the program changes the row in hand meanwhile.
+            TableCursor theirs(*f.t.db, "status", "indexname");
+            theirs.open();
+            theirs.edit();
+            theirs.field("status").setAsString("IDLE");
+            theirs.post();
+        }
+
+        f.dlg.confirmAnswers = {true};
+        EXPECT_EQ(nav.click(B::Delete), QString(k.error).isEmpty());
+        EXPECT_EQ(before, std::vector<B>{B::Delete});
+        EXPECT_EQ(after, QString(k.error).isEmpty() ? std::vector<B>{B::Delete} : std::vector<B>{});
+        if (QString(k.error).isEmpty())
+            EXPECT_TRUE(f.dlg.texts("error").isEmpty());
+        else
+            EXPECT_TRUE(f.dlg.last().startsWith(k.error)) << f.dlg.last().toStdString();
+        EXPECT_EQ(c.state(), TableCursor::State::Browse);
+        EXPECT_EQ(storedRows(*f.t.db, "status"), k.statusRows);
+        EXPECT_EQ(storedRows(*f.t.db, "trades"), k.tradesRows);
+        EXPECT_EQ(c.recordCount(), k.statusRows);
+    }
+
+    // A declined delete runs no rule; a move runs it just before (outside any write).
+    WidgetFixture f;
+    f.addRows("status", "status", {"ACTIVE", "INACTIVE"});
+    TableCursor c(*f.t.db, "status", "indexname");
+    c.open();
+    DbNavigator nav(&c, &f.window);
+    std::vector<std::pair<B, QString>> before;
+    nav.setBeforeHook([&](B b) { before.push_back({b, c.field("status").asString()}); });
+    f.dlg.confirmAnswers = {false};
+    EXPECT_FALSE(nav.click(B::Delete));
+    EXPECT_TRUE(before.empty());
+    nav.click(B::Next);
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0], std::make_pair(B::Next, QString("ACTIVE")));   // still on the row it leaves
 }

@@ -1,0 +1,91 @@
+#include "equipment/equippage_ui.h"
+#include "admin/RecNoLbl_ui.h"
+#include "equipment/equipscrn.h"
+#include "widgets/dbgrid.h"
+#include "widgets/dbnavigator.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tamsel {
+
+EquipPage::EquipPage(Tequipmentscreen &screen, EquipTab tab) : QWidget(&screen), m_screen(screen), m_tab(tab)
+{
+    setObjectName(QString("sTabSheet%1").arg(int(tab) + 1));
+}
+
+TableCursor *EquipPage::table(const QString &name) const { return m_screen.table(name); }
+
+void EquipPage::addTitle(QVBoxLayout *layout)
+{
+    m_title = m_screen.makeTitle(equipTabTitle(m_tab, QString()), this);
+    m_title->setObjectName(QString("TitleLabel%1").arg(int(m_tab) + 1));
+    layout->addWidget(m_title);
+}
+
+void EquipPage::retitle(const QString &description)
+{
+    if (m_title)
+        m_title->setText(equipTabTitle(m_tab, description));
+}
+
+void EquipPage::shown()
+{
+    if (m_title)
+        m_screen.rebuildTitles();
+}
+
+bool EquipPage::postPending()
+{
+    for (TableCursor *c : m_posts)
+        if (!EntryScreen::postIfEditing(c))
+            return false;
+    return true;
+}
+
+void EquipPage::makeNavigator(TableCursor *cursor, int number, QWidget *firstField, std::function<void()> inserted,
+                              std::function<void()> moved)
+{
+    m_recNo = TRecNoLabel::framed(cursor, this, QString("RecNoLabel%1").arg(number));
+    m_recNo->setFixedSize(260, 24);
+    m_navigator = new DbNavigator(cursor, this);
+    m_navigator->setObjectName(QString("sDBNavigator%1").arg(number));
+    EntryScreen::hookNavigator(m_navigator, firstField, std::move(inserted), std::move(moved));
+}
+
+QHBoxLayout *EquipPage::navigatorRow()
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_recNo);
+    row->addWidget(m_navigator);
+    row->addStretch();
+    return row;
+}
+
+DbGrid *EquipPage::addGrid(TableCursor *cursor, int number, const QList<GridColumn> &columns)
+{
+    m_grid = new DbGrid(this);
+    m_grid->setObjectName(QString("sDBGrid%1").arg(number));
+    m_grid->bind(cursor);
+    m_grid->setColumns(columns);
+    m_grid->setEnabled(false);
+    return m_grid;
+}
+
+QLabel *EquipPage::fieldLabel(const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text, this);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(buddy);
+    return label;
+}
+
+PlaceholderPage::PlaceholderPage(Tequipmentscreen &screen, EquipTab tab) : EquipPage(screen, tab)
+{
+    auto *lay = new QVBoxLayout(this);
+    if (!equipTabTitle(tab, QString()).isEmpty())
+        addTitle(lay);
+    lay->addStretch();
+}
+
+} // namespace tamsel

@@ -1,0 +1,89 @@
+#pragma once
+// One tab of the equipment screen.  A page builds its own controls and binds them to the
+// screen's cursors, keeps its title line, its record navigator and its rules, and answers for
+// itself when "&Close" asks it to post what is being typed.  The screen (the frame, in
+// equipscrn.h) keeps the tab bar, the machine in hand, the tab ScreenSelector names and
+// "&Close"; it makes its pages from one list, in tab order.
+//
+// Adding a tab: a class derived from EquipPage in a file of its own (see house.md), and its
+// line in the screen's list of pages.
+
+#include "equipment/equiprules.h"
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace tamsel {
+
+class DbGrid;
+class DbNavigator;
+class TRecNoLabel;
+class TableCursor;
+class Tequipmentscreen;
+struct GridColumn;
+
+class EquipPage : public QWidget {
+    Q_OBJECT
+public:
+    EquipPage(Tequipmentscreen &screen, EquipTab tab);
+
+    EquipTab tab() const { return m_tab; }
+    QLabel *titleLine() const { return m_title; }
+    // The page's record navigator, record counter and grid; null on a page without them.
+    DbNavigator *navigator() const { return m_navigator; }
+    TRecNoLabel *recNoLabel() const { return m_recNo; }
+    DbGrid *grid() const { return m_grid; }
+
+    // Each time the tab is shown: by default the title lines follow the description typed
+    // (on a page that has a title line).
+    virtual void shown();
+    // "&Close" asks each page in tab order: the cursors the page edits post what is being
+    // typed.  False (after the error box) when a post is refused.
+    bool postPending();
+    // The title line for the machine with this description.
+    void retitle(const QString &description);
+
+protected:
+    Tequipmentscreen &screen() const { return m_screen; }
+    TableCursor *table(const QString &name) const;
+    // The centred title line at the top of the page, added to its layout.
+    void addTitle(QVBoxLayout *layout);
+    // "&Close" posts these cursors' edits, in order.
+    void postsOnClose(std::initializer_list<TableCursor *> cursors) { m_posts.assign(cursors); }
+    // The page's record counter and navigator over its cursor, both numbered `number`: the
+    // navigator beeps after its moves and deletes (then runs `moved`), and after an insert
+    // runs `inserted` and puts the focus on `firstField`.
+    void makeNavigator(TableCursor *cursor, int number, QWidget *firstField, std::function<void()> inserted = {},
+                       std::function<void()> moved = {});
+    // The counter and the navigator in a row of their own.
+    QHBoxLayout *navigatorRow();
+    // The page's grid over its cursor: it follows the row in hand but takes no clicks.
+    DbGrid *addGrid(TableCursor *cursor, int number, const QList<GridColumn> &columns);
+    // A label right-aligned in front of its control.
+    QLabel *fieldLabel(const QString &text, QWidget *buddy);
+
+    DbNavigator *m_navigator = nullptr;
+    TRecNoLabel *m_recNo = nullptr;
+
+private:
+    Tequipmentscreen &m_screen;
+    EquipTab m_tab;
+    QLabel *m_title = nullptr;
+    DbGrid *m_grid = nullptr;
+    std::vector<TableCursor *> m_posts;
+};
+
+// A tab whose controls come with a later piece: its title line (when the tab has one) alone.
+class PlaceholderPage : public EquipPage {
+    Q_OBJECT
+public:
+    PlaceholderPage(Tequipmentscreen &screen, EquipTab tab);
+};
+
+} // namespace tamsel
