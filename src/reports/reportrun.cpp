@@ -71,7 +71,18 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
 
     if (status)
         status->started();
-    ReportDocument doc = buildDocument(report, say);
+    // The rows are written and the pages laid out only now that the output is known.
+    const ReportDocument doc = [&] {
+        try {
+            if (report.write)
+                report.write();
+            return buildDocument(report, say);
+        } catch (...) {
+            if (status)
+                status->finished();
+            throw;
+        }
+    }();
     result.pages = doc.pageCount();
     if (status && status->cancelRequested()) {   // stopped while the pages were laid out
         status->finished();
