@@ -42,6 +42,16 @@ ListDecl alarmsByDate(const char *dateTitle, QVector<FilterDecl> filters)
                 std::move(filters));
 }
 
+// The log lists by a work-order type or a failure code: the other code is shown in its place.
+ListDecl logsByCode(const char *picked, const char *other, const char *otherTitle)
+{
+    return list("assetlog", "IndexName",
+                cells(0.1, {trimmed("logdate", "Log Date", 0.8), trimmed(other, otherTitle, 1.9),
+                            trimmed("hours", "Downtime", 0.8), trimmed("reason", "Reason", 3.6),
+                            machine("description", "Equipment", 3.5, "equipid")}),
+                {test(T::Equals, picked, Param::Choice)});
+}
+
 // The log lists by one date or between two: fail code, type, down time, reason, machine.
 ListDecl logsByDate(FilterDecl filter)
 {
@@ -123,19 +133,9 @@ const ReportDecls &equipmentReports()
                                  trimmed("reason", "Reason", 3.8)}),
                      {test(T::IdEquals, "equipid", Param::EquipId)}))},
         {"logs-by-work-order-type",
-         report("Log by [ {choice} ] Listing", Landscape,
-                list("assetlog", "IndexName",
-                     cells(0.1, {trimmed("logdate", "Log Date", 0.8), trimmed("failurecode", "Failcode", 1.9),
-                                 trimmed("hours", "Downtime", 0.8), trimmed("reason", "Reason", 3.6),
-                                 machine("description", "Equipment", 3.5, "equipid")}),
-                     {test(T::Equals, "wotype", Param::Choice)}))},
+         report("Log by [ {choice} ] Listing", Landscape, logsByCode("wotype", "failurecode", "Failcode"))},
         {"logs-by-failure-code",
-         report("Log by [ {choice} ] Listing", Landscape,
-                list("assetlog", "IndexName",
-                     cells(0.1, {trimmed("logdate", "Log Date", 0.8), trimmed("wotype", "Wotype", 1.9),
-                                 trimmed("hours", "Downtime", 0.8), trimmed("reason", "Reason", 3.6),
-                                 machine("description", "Equipment", 3.5, "equipid")}),
-                     {test(T::Equals, "failurecode", Param::Choice)}))},
+         report("Log by [ {choice} ] Listing", Landscape, logsByCode("failurecode", "wotype", "Wotype"))},
         {"logs-by-date",
          report("All Log Listing for [{date} ]", Landscape, logsByDate(test(T::DateOn, "logdate", Param::FromKey)))},
         {"logs-between-dates",

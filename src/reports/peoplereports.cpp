@@ -107,15 +107,18 @@ BodyFunction entries(EntryDecl decl)
     };
 }
 
-EntryDecl dailyLog()
+// The entries of a table on its "indexname" index: the date field and the memo field.
+EntryDecl entriesOf(const char *table, const char *dateField, const char *memoField)
 {
     EntryDecl d;
-    d.table = QStringLiteral("dailylog");
+    d.table = QString::fromLatin1(table);
     d.index = QStringLiteral("indexname");
-    d.dateField = QStringLiteral("log_date");
-    d.memoField = QStringLiteral("Log_info");
+    d.dateField = QString::fromLatin1(dateField);
+    d.memoField = QString::fromLatin1(memoField);
     return d;
 }
+
+EntryDecl dailyLog() { return entriesOf("dailylog", "log_date", "Log_info"); }
 
 EntryDecl dailyLogBetween(double memoLeft)
 {
@@ -205,15 +208,7 @@ CardDecl incidentCards(FilterDecl filter)
     return c;
 }
 
-EntryDecl allIncidents()
-{
-    EntryDecl d;
-    d.table = QStringLiteral("incident");
-    d.index = QStringLiteral("indexname");
-    d.dateField = QStringLiteral("inc_date");
-    d.memoField = QStringLiteral("inc_incident");
-    return d;
-}
+EntryDecl allIncidents() { return entriesOf("incident", "inc_date", "inc_incident"); }
 
 // Each type on a line of its own, with the first of its incidents beside it and the others
 // under it; every incident is looked at once for every type.
