@@ -552,6 +552,23 @@ TEST_F(ReportFrame, CancelInTheStatusWindowStopsBeforeTheNextPage)
         EXPECT_EQ(presenter.errors, 0);
         EXPECT_EQ(status.finished_, 1);
     }
+    // A file cut short never takes the place of an earlier file of the same name.
+    const QString earlier = dir.filePath("earlier.pdf");
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier report\n");
+    }
+    OutputOptions o;
+    o.destination = Destination::File;
+    o.fileName = earlier;
+    FixedOutputChooser chooser(o);
+    RecordingStatus status;
+    status.cancelAfter = 4;
+    EXPECT_EQ(runReport(r, chooser, nullptr, &status).outcome, RunOutcome::Cancelled);
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("an earlier report\n"));
 }
 
 TEST_F(ReportFrame, RowsAreWrittenOnlyOnceTheOutputIsChosenThenPrinted)
