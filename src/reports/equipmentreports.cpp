@@ -1,64 +1,21 @@
 #include "reports/equipmentreports.h"
 #include "reports/reporttables.h"
 
-#include <map>
-
 namespace tamsel::reports {
 
 namespace {
 
-using C = ColumnDecl;
+using namespace build;
 using T = FilterTest;
-
-// Cells from a first position, each next one right after the one before.
-QVector<ColumnDecl> cells(double first, QVector<ColumnDecl> columns)
-{
-    for (int i = 0; i < columns.size(); ++i)
-        columns[i].position = i == 0 ? first : TabNext;
-    return columns;
-}
-
-C text(const char *field, const char *title, double width)
-{
-    C c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromLatin1(title);
-    c.width = width;
-    c.display = Display::Trimmed;
-    return c;
-}
-
-C param(Param p, const char *title, double width)
-{
-    C c;
-    c.title = QString::fromLatin1(title);
-    c.width = width;
-    c.param = p;
-    return c;
-}
+constexpr Orientation Landscape = Orientation::Landscape;
 
 // A field of the machine the row's equipid finds (nearest key) on an equipment index.
-C machine(const char *field, const char *title, double width, const char *index)
+ColumnDecl machine(const char *field, const char *title, double width, const char *index)
 {
-    C c = text("equipid", title, width);
+    ColumnDecl c = trimmed("equipid", title, width);
     c.lookup = LookupDecl{QStringLiteral("equipment"), QString::fromLatin1(index), QString::fromLatin1(field),
                           ReportTables::EquipmentForLists};
     return c;
-}
-
-ListDecl list(const char *table, const char *index, QVector<ColumnDecl> columns, QVector<FilterDecl> filters)
-{
-    ListDecl l;
-    l.table = QString::fromLatin1(table);
-    l.index = QString::fromLatin1(index);
-    l.columns = std::move(columns);
-    l.filters = std::move(filters);
-    return l;
-}
-
-FilterDecl test(T t, const char *field, Param p = Param::None, Param p2 = Param::None)
-{
-    return FilterDecl{t, QString::fromLatin1(field), p, p2};
 }
 
 // Equipment by location, department or supplier: the machines in the order of the listing
@@ -67,10 +24,10 @@ ListDecl equipmentBy(const char *field, Param p, const char *third, const char *
                      const char *fourthTitle)
 {
     ListDecl l = list("equipment", "IndexName",
-                      cells(0.1, {text("equipcode", "Equipment Codes", 2.0), text("description", "Description", 2.1),
-                                  text(third, thirdTitle, 1.0), text(fourth, fourthTitle, 2.1),
-                                  text("status", "Status", 1.0), text("warranty", "Warranty", 1.2),
-                                  text("warexpire", "Expires ?", 1.0)}),
+                      cells(0.1, {trimmed("equipcode", "Equipment Codes", 2.0), trimmed("description", "Description", 2.1),
+                                  trimmed(third, thirdTitle, 1.0), trimmed(fourth, fourthTitle, 2.1),
+                                  trimmed("status", "Status", 1.0), trimmed("warranty", "Warranty", 1.2),
+                                  trimmed("warexpire", "Expires ?", 1.0)}),
                       {test(T::UpperEquals, field, p)});
     l.cursorCopy = ReportTables::EquipmentForLists;
     return l;
@@ -80,93 +37,120 @@ ListDecl equipmentBy(const char *field, Param p, const char *third, const char *
 ListDecl alarmsByDate(const char *dateTitle, QVector<FilterDecl> filters)
 {
     return list("alarm", "IndexName",
-                cells(0.6, {text("alarmdate", dateTitle, 0.8), text("reason", "Reason", 4.5),
+                cells(0.6, {trimmed("alarmdate", dateTitle, 0.8), trimmed("reason", "Reason", 4.5),
                             machine("description", "Equipment", 4.5, "IndexName")}),
                 std::move(filters));
 }
 
-const std::map<QString, ListDecl> &bodies()
+// The log lists by a work-order type or a failure code: the other code is shown in its place.
+ListDecl logsByCode(const char *picked, const char *other, const char *otherTitle)
 {
-    static const std::map<QString, ListDecl> b = [] {
-        std::map<QString, ListDecl> m;
-        m["equipment-by-location"] =
-            equipmentBy("location", Param::AltChoice, "department", "Department", "supplier", "Supplier");
-        m["equipment-by-department"] =
-            equipmentBy("department", Param::Choice, "location", "Location", "supplier", "Supplier");
-        m["equipment-by-supplier"] =
-            equipmentBy("supplier", Param::Choice, "department", "Department", "location", "Location");
+    return list("assetlog", "IndexName",
+                cells(0.1, {trimmed("logdate", "Log Date", 0.8), trimmed(other, otherTitle, 1.9),
+                            trimmed("hours", "Downtime", 0.8), trimmed("reason", "Reason", 3.6),
+                            machine("description", "Equipment", 3.5, "equipid")}),
+                {test(T::Equals, picked, Param::Choice)});
+}
 
-        m["alarms-by-date"] = alarmsByDate("Issue Date", {test(T::FlagNotSet, "completed"),
-                                                          test(T::DateOn, "alarmdate", Param::FromKey)});
-        m["alarms-between-dates"] =
-            alarmsByDate("Issue Date", {test(T::FlagNotSet, "completed"),
-                                        test(T::DateBetween, "alarmdate", Param::FromKey, Param::ToKey)});
-        // Due today or tomorrow: completed or not.
-        m["alarms-due-today"] = alarmsByDate("Date", {test(T::DateOn, "alarmdate", Param::TodayKey)});
-        m["alarms-due-tomorrow"] = alarmsByDate("Date", {test(T::DateOn, "alarmdate", Param::TomorrowKey)});
-        m["alarms-by-equipment"] =
-            list("alarm", "IndexName",
-                 cells(0.1, {text("alarmdate", "Date", 0.9), text("reason", "Reason", 4.4),
-                             param(Param::EquipCode, "Equip.Code", 1.5), param(Param::Choice, "Description", 3.8)}),
-                 {test(T::FlagNotSet, "completed"), test(T::IdEquals, "equipid", Param::EquipId)});
-        m["alarms-completed"] =
-            list("alarm", "IndexName",
-                 cells(0.1, {text("alarmdate", "Date", 0.9), text("reason", "Reason", 4.4),
-                             machine("equipcode", "Equip.Code", 1.5, "IndexName"),
-                             machine("description", "Description", 3.8, "IndexName")}),
-                 {test(T::FlagSet, "completed")});
+// The log lists by one date or between two: fail code, type, down time, reason, machine.
+ListDecl logsByDate(FilterDecl filter)
+{
+    return list("assetlog", "IndexName",
+                cells(0.1, {trimmed("failurecode", "Fail Code", 1.5), trimmed("wotype", "Wotype", 1.4),
+                            trimmed("hours", "Downtime", 0.8), trimmed("reason", "Reason", 3.6),
+                            machine("description", "Equipment", 3.5, "equipid")}),
+                {std::move(filter)});
+}
 
-        // The down time prints as it is kept.
-        m["all-logs"] = list("assetlog", "IndexName",
-                             cells(0.1, {text("logdate", "Date", 0.8), text("wotype", "WO Type", 1.3),
-                                         text("failurecode", "Fail Code", 1.9), text("hours", "DTime", 0.5),
-                                         text("reason", "Reason", 3.8),
-                                         machine("description", "Equipment", 2.5, "equipid")}),
-                             {});
-        m["logs-by-equipment"] =
-            list("assetlog", "IndexName",
-                 cells(0.8, {text("logdate", "Log Date", 1.5), text("wotype", "WO Type", 1.3),
-                             text("failurecode", "Fail Code", 1.9), text("hours", "Down Time", 1.0),
-                             text("reason", "Reason", 3.8)}),
-                 {test(T::IdEquals, "equipid", Param::EquipId)});
-        m["logs-by-work-order-type"] =
-            list("assetlog", "IndexName",
-                 cells(0.1, {text("logdate", "Log Date", 0.8), text("failurecode", "Failcode", 1.9),
-                             text("hours", "Downtime", 0.8), text("reason", "Reason", 3.6),
-                             machine("description", "Equipment", 3.5, "equipid")}),
-                 {test(T::Equals, "wotype", Param::Choice)});
-        m["logs-by-failure-code"] =
-            list("assetlog", "IndexName",
-                 cells(0.1, {text("logdate", "Log Date", 0.8), text("wotype", "Wotype", 1.9),
-                             text("hours", "Downtime", 0.8), text("reason", "Reason", 3.6),
-                             machine("description", "Equipment", 3.5, "equipid")}),
-                 {test(T::Equals, "failurecode", Param::Choice)});
-        const QVector<ColumnDecl> byDate =
-            cells(0.1, {text("failurecode", "Fail Code", 1.5), text("wotype", "Wotype", 1.4),
-                        text("hours", "Downtime", 0.8), text("reason", "Reason", 3.6),
-                        machine("description", "Equipment", 3.5, "equipid")});
-        m["logs-by-date"] = list("assetlog", "IndexName", byDate, {test(T::DateOn, "logdate", Param::FromKey)});
-        m["logs-between-dates"] = list("assetlog", "IndexName", byDate,
-                                       {test(T::DateBetween, "logdate", Param::FromKey, Param::ToKey)});
-
-        m["all-parts-lists"] = list("partslist", "IndexName",
-                                    cells(0.1, {machine("description", "Equipment", 2.9, "equipid"),
-                                                text("equippart", "Equipment Part", 6.9),
-                                                text("stocknumber", "Stock #", 1.0)}),
-                                    {});
-        ListDecl one = list("partslist", "IndexName",
-                            cells(0.1, {text("equipdesc", "Equipment", 2.9), text("equippart", "Equipment Part", 6.9),
-                                        text("stocknumber", "Stock #", 1.0)}),
-                            {test(T::IdEquals, "equipid", Param::EquipId)});
-        one.blankLinesAfterTitles = 0;
-        m["parts-list-by-equipment"] = one;
-        return m;
-    }();
-    return b;
+ListDecl partsListByEquipment()
+{
+    ListDecl l = list("partslist", "IndexName",
+                      cells(0.1, {trimmed("equipdesc", "Equipment", 2.9), trimmed("equippart", "Equipment Part", 6.9),
+                                  trimmed("stocknumber", "Stock #", 1.0)}),
+                      {test(T::IdEquals, "equipid", Param::EquipId)});
+    l.blankLinesAfterTitles = 0;
+    return l;
 }
 
 } // namespace
 
-ListDecl equipmentReportBody(const QString &name) { return bodies().at(name); }
+const ReportDecls &equipmentReports()
+{
+    static const ReportDecls d = {
+        {"equipment-by-location",
+         report("All Equipment By Single Location [ {alt} ] Listing", Landscape,
+                equipmentBy("location", Param::AltChoice, "department", "Department", "supplier", "Supplier"))},
+        {"equipment-by-department",
+         report("All Equipment By Single Department [ {choice} ] Listing", Landscape,
+                equipmentBy("department", Param::Choice, "location", "Location", "supplier", "Supplier"))},
+        {"equipment-by-supplier",
+         report("All Equipment By Single Supplier [ {choice} ] Listing", Landscape,
+                equipmentBy("supplier", Param::Choice, "department", "Department", "location", "Location"))},
+
+        {"alarms-by-date",
+         report("Alarm Listing for [ {date} ]", Landscape,
+                alarmsByDate("Issue Date", {test(T::FlagNotSet, "completed"),
+                                            test(T::DateOn, "alarmdate", Param::FromKey)}))},
+        {"alarms-between-dates",
+         report(" Alarm Listing Between [ {from} and {to} ]", Landscape,
+                alarmsByDate("Issue Date", {test(T::FlagNotSet, "completed"),
+                                            test(T::DateBetween, "alarmdate", Param::FromKey, Param::ToKey)}))},
+        // Due today or tomorrow: completed or not.
+        {"alarms-due-today",
+         report("Alarms for Today. [ {today} ]", Landscape,
+                alarmsByDate("Date", {test(T::DateOn, "alarmdate", Param::TodayKey)}))},
+        {"alarms-due-tomorrow",
+         report("Alarms for  [ {tomorrow} ]", Landscape,
+                alarmsByDate("Date", {test(T::DateOn, "alarmdate", Param::TomorrowKey)}))},
+        {"alarms-by-equipment",
+         report("Alarm's by [ {choice} ] Listing", Landscape,
+                list("alarm", "IndexName",
+                     cells(0.1, {trimmed("alarmdate", "Date", 0.9), trimmed("reason", "Reason", 4.4),
+                                 paramColumn(Param::EquipCode, "Equip.Code", 1.5),
+                                 paramColumn(Param::Choice, "Description", 3.8)}),
+                     {test(T::FlagNotSet, "completed"), test(T::IdEquals, "equipid", Param::EquipId)}))},
+        {"alarms-completed",
+         report("Completed Alarm's Listing", Landscape,
+                list("alarm", "IndexName",
+                     cells(0.1, {trimmed("alarmdate", "Date", 0.9), trimmed("reason", "Reason", 4.4),
+                                 machine("equipcode", "Equip.Code", 1.5, "IndexName"),
+                                 machine("description", "Description", 3.8, "IndexName")}),
+                     {test(T::FlagSet, "completed")}))},
+
+        // The down time prints as it is kept.
+        {"all-logs",
+         report("All Daily Log Listing", Landscape,
+                list("assetlog", "IndexName",
+                     cells(0.1, {trimmed("logdate", "Date", 0.8), trimmed("wotype", "WO Type", 1.3),
+                                 trimmed("failurecode", "Fail Code", 1.9), trimmed("hours", "DTime", 0.5),
+                                 trimmed("reason", "Reason", 3.8),
+                                 machine("description", "Equipment", 2.5, "equipid")})))},
+        {"logs-by-equipment",
+         report("Log Listing for Equipment [ {choice} ] ", Landscape,
+                list("assetlog", "IndexName",
+                     cells(0.8, {trimmed("logdate", "Log Date", 1.5), trimmed("wotype", "WO Type", 1.3),
+                                 trimmed("failurecode", "Fail Code", 1.9), trimmed("hours", "Down Time", 1.0),
+                                 trimmed("reason", "Reason", 3.8)}),
+                     {test(T::IdEquals, "equipid", Param::EquipId)}))},
+        {"logs-by-work-order-type",
+         report("Log by [ {choice} ] Listing", Landscape, logsByCode("wotype", "failurecode", "Failcode"))},
+        {"logs-by-failure-code",
+         report("Log by [ {choice} ] Listing", Landscape, logsByCode("failurecode", "wotype", "Wotype"))},
+        {"logs-by-date",
+         report("All Log Listing for [{date} ]", Landscape, logsByDate(test(T::DateOn, "logdate", Param::FromKey)))},
+        {"logs-between-dates",
+         report("All Log Listing between [{from} ] and [ {to} ]", Landscape,
+                logsByDate(test(T::DateBetween, "logdate", Param::FromKey, Param::ToKey)))},
+
+        {"all-parts-lists",
+         report("All Parts List Listing", Landscape,
+                list("partslist", "IndexName",
+                     cells(0.1, {machine("description", "Equipment", 2.9, "equipid"),
+                                 trimmed("equippart", "Equipment Part", 6.9), trimmed("stocknumber", "Stock #", 1.0)})))},
+        {"parts-list-by-equipment",
+         report("Parts List for Equipment [ {choice} ]", Landscape, partsListByEquipment())},
+    };
+    return d;
+}
 
 } // namespace tamsel::reports

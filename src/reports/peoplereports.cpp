@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace tamsel {
 
@@ -27,6 +26,8 @@ QString yearsOfServiceText(const QString &hireDateText) { return yearsOfServiceT
 namespace tamsel::reports {
 
 namespace {
+
+using namespace build;
 
 // ------------------------------------------------------------------ dated entries
 
@@ -106,15 +107,18 @@ BodyFunction entries(EntryDecl decl)
     };
 }
 
-EntryDecl dailyLog()
+// The entries of a table on its "indexname" index: the date field and the memo field.
+EntryDecl entriesOf(const char *table, const char *dateField, const char *memoField)
 {
     EntryDecl d;
-    d.table = QStringLiteral("dailylog");
+    d.table = QString::fromLatin1(table);
     d.index = QStringLiteral("indexname");
-    d.dateField = QStringLiteral("log_date");
-    d.memoField = QStringLiteral("Log_info");
+    d.dateField = QString::fromLatin1(dateField);
+    d.memoField = QString::fromLatin1(memoField);
     return d;
 }
+
+EntryDecl dailyLog() { return entriesOf("dailylog", "log_date", "Log_info"); }
 
 EntryDecl dailyLogBetween(double memoLeft)
 {
@@ -134,29 +138,13 @@ EntryDecl dailyLogCurrent()
 
 // ------------------------------------------------------------------ employees
 
-ColumnDecl column(const char *field, const char *title, double position, double width,
-                  Display display = Display::Text)
-{
-    ColumnDecl c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromLatin1(title);
-    c.position = position;
-    c.width = width;
-    c.display = display;
-    return c;
-}
-
 ListDecl seniorityList()
 {
-    ListDecl l;
-    l.table = QStringLiteral("employee");
-    l.index = QStringLiteral("indexname");
-    l.columns = {column("emp_name", "Employee", 0.2, 2.0),
-                 column("emp_hiredate", "Hired", TabNext, 0.9),
-                 column("emp_phone", "Phone", TabNext, 1.1),
-                 column("emp_department", "Department", TabNext, 1.6),
-                 column("emp_trade", "Trade", TabNext, 1.4),
-                 column("emp_hiredate", "Years", TabNext, 0.8, Display::ServiceYears)};
+    ListDecl l = list("employee", "indexname",
+                      {column("emp_name", "Employee", 0.2, 2.0), column("emp_hiredate", "Hired", TabNext, 0.9),
+                       column("emp_phone", "Phone", TabNext, 1.1), column("emp_department", "Department", TabNext, 1.6),
+                       column("emp_trade", "Trade", TabNext, 1.4),
+                       column("emp_hiredate", "Years", TabNext, 0.8, Display::ServiceYears)});
     l.blankLinesAfterTitles = 2;
     l.path = ReadPath::Fast;   // by name whatever order the employee screen stands in
     return l;
@@ -164,14 +152,9 @@ ListDecl seniorityList()
 
 // The card of an employee or an incident: a boxed label cell at 0.2 inch, 2 inches wide, the
 // boxed value beside it, 5.9 wide; a new page when fewer than 18 lines are left.
-CardDecl card(const char *table, int blankLinesAfter)
+CardDecl card(const char *table, int blankLinesAfter, QVector<CardLine> lines)
 {
-    CardDecl c;
-    c.table = QString::fromLatin1(table);
-    c.index = QStringLiteral("indexname");
-    c.layout.left = 0.2;
-    c.layout.labelWidth = 2.0;
-    c.layout.valueWidth = 5.9;
+    CardDecl c = cards(table, "indexname", 0.2, 2.0, 5.9, std::move(lines));
     c.layout.blankLinesAfter = blankLinesAfter;
     c.layout.linesLeftRule = 18;
     return c;
@@ -179,26 +162,31 @@ CardDecl card(const char *table, int blankLinesAfter)
 
 CardDecl employeeCards()
 {
-    CardDecl c = card("employee", 1);
+    constexpr Display Text = Display::Text;
+    CardDecl c = card("employee", 1,
+                      {line("Employee Name", "emp_name", Text), memo("emp_address"),
+                       line("Employee Phone", "emp_phone", Text), line("Employee Department", "emp_department", Text),
+                       line("Employee Trade", "emp_trade", Text), line("Employee Hourly Rate", "emp_stpay", Display::Money),
+                       line("Employee OT Rate 1", "emp_ot1", Display::Money),
+                       line("Employee OT Rate 2", "emp_ot2", Display::Money),
+                       line("Employee Hire Date", "emp_hiredate", Text),
+                       line("Years Of Service", "emp_hiredate", Display::ServiceYearsBlank)});
     c.path = ReadPath::Fast;   // by name whatever order the employee screen stands in
-    c.lines = {{QStringLiteral("Employee Name"), QStringLiteral("emp_name"), Display::Text},
-               {QString(), QStringLiteral("emp_address"), Display::Text, true},
-               {QStringLiteral("Employee Phone"), QStringLiteral("emp_phone"), Display::Text},
-               {QStringLiteral("Employee Department"), QStringLiteral("emp_department"), Display::Text},
-               {QStringLiteral("Employee Trade"), QStringLiteral("emp_trade"), Display::Text},
-               {QStringLiteral("Employee Hourly Rate"), QStringLiteral("emp_stpay"), Display::Money},
-               {QStringLiteral("Employee OT Rate 1"), QStringLiteral("emp_ot1"), Display::Money},
-               {QStringLiteral("Employee OT Rate 2"), QStringLiteral("emp_ot2"), Display::Money},
-               {QStringLiteral("Employee Hire Date"), QStringLiteral("emp_hiredate"), Display::Text},
-               {QStringLiteral("Years Of Service"), QStringLiteral("emp_hiredate"), Display::ServiceYearsBlank}};
     return c;
 }
 
 CardDecl employeeCardsWhere(const char *field)
 {
     CardDecl c = employeeCards();
-    c.filters = {{FilterTest::Equals, QString::fromLatin1(field), Param::Choice}};
+    c.filters = {test(FilterTest::Equals, field, Param::Choice)};
     c.layout.countSkipped = true;
+    return c;
+}
+
+CardDecl singleEmployee()
+{
+    CardDecl c = employeeCards();
+    c.currentRecordOnly = true;
     return c;
 }
 
@@ -207,29 +195,20 @@ CardDecl employeeCardsWhere(const char *field)
 // The incident's text goes under the card from its left edge, 7.9 inches wide.
 CardDecl incidentCards(FilterDecl filter)
 {
-    CardDecl c = card("incident", 2);
+    constexpr Display Text = Display::Text;
+    CardDecl c = card("incident", 2,
+                      {line("Employee Name", "inc_emp", Text), line("Incident Date", "inc_date", Text),
+                       line("Incident Time", "inc_time", Text), line("Incident Type", "inc_style", Text),
+                       memo("inc_incident")});
     c.layout.memoFromLeft = true;
     c.layout.memoWidth = 7.9;
     c.path = ReadPath::Fast;   // with each incident's text, in one read
     c.layout.countSkipped = true;
-    c.lines = {{QStringLiteral("Employee Name"), QStringLiteral("inc_emp"), Display::Text},
-               {QStringLiteral("Incident Date"), QStringLiteral("inc_date"), Display::Text},
-               {QStringLiteral("Incident Time"), QStringLiteral("inc_time"), Display::Text},
-               {QStringLiteral("Incident Type"), QStringLiteral("inc_style"), Display::Text},
-               {QString(), QStringLiteral("inc_incident"), Display::Text, true}};
     c.filters = {std::move(filter)};
     return c;
 }
 
-EntryDecl allIncidents()
-{
-    EntryDecl d;
-    d.table = QStringLiteral("incident");
-    d.index = QStringLiteral("indexname");
-    d.dateField = QStringLiteral("inc_date");
-    d.memoField = QStringLiteral("inc_incident");
-    return d;
-}
+EntryDecl allIncidents() { return entriesOf("incident", "inc_date", "inc_incident"); }
 
 // Each type on a line of its own, with the first of its incidents beside it and the others
 // under it; every incident is looked at once for every type.
@@ -258,71 +237,50 @@ GroupDecl incidentsByType()
 
 ListDecl exceptions()
 {
-    ListDecl l;
-    l.table = QStringLiteral("exception");
-    l.index = QStringLiteral("primaryindex");
-    l.columns = {column("excep_date", "Date #", 0.1, 1.0), column("excep_thing", "Error", TabNext, 4.7),
-                 column("excep_where", "Where", TabNext, 4.7)};
-    return l;
+    return list("exception", "primaryindex",
+                {column("excep_date", "Date #", 0.1, 1.0), column("excep_thing", "Error", TabNext, 4.7),
+                 column("excep_where", "Where", TabNext, 4.7)});
+}
+
+// A report printing dated entries: its title; the record a {record:...} title names is the
+// entry's.
+ReportDecl entryReport(const char *title, EntryDecl entry, bool noFooter = false)
+{
+    ReportDecl d = titled(title, Orientation::Portrait);
+    d.recordTable = entry.table;
+    d.recordIndex = entry.index;
+    d.body = entries(std::move(entry));
+    d.noFooter = noFooter;
+    return d;
 }
 
 } // namespace
 
-ReportDecl peopleReportDecl(const QString &name)
+const ReportDecls &peopleReports()
 {
-    ReportDecl d;
-    auto entryTitle = [&d](const char *title, EntryDecl entry) {
-        d.title = QString::fromLatin1(title);
-        d.recordTable = entry.table;
-        d.recordIndex = entry.index;
-        d.body = entries(std::move(entry));
+    constexpr Orientation Portrait = Orientation::Portrait;
+    static const ReportDecls d = {
+        {"todays-log", entryReport("Single Log Listing for [ {record:log_date} ]", dailyLogCurrent())},
+        {"this-days-log", entryReport("Single Log Listing for [ {record:log_date} ]", dailyLogCurrent(), true)},
+        {"complete-log", entryReport("Complete Log Listing", dailyLog())},
+        {"log-between-dates", entryReport(" Log Listing Between [ {from} and {to} ]", dailyLogBetween(0.2))},
+        {"daily-log-between-dates", entryReport(" Log Listing Between [ {from} and {to} ]", dailyLogBetween(0.1))},
+        {"seniority-list", report("Employee Senority Listing", Portrait, seniorityList())},
+        {"all-employees", report("All Employee Listing", Portrait, employeeCards())},
+        {"employees-by-department",
+         report("All Employee's By [ {choice}] ", Portrait, employeeCardsWhere("emp_department"))},
+        {"employees-by-trade", report("All Employee's By [ {choice}] ", Portrait, employeeCardsWhere("emp_trade"))},
+        {"single-employee", report("Single Employee [ {record:emp_name}] ", Portrait, singleEmployee())},
+        {"all-incidents", entryReport("Incident/Accident Listing", allIncidents())},
+        {"incidents-by-employee",
+         report("All Incident's By Employee [ {choice}] ", Portrait,
+                incidentCards(test(FilterTest::Equals, "inc_emp", Param::Choice)))},
+        {"incidents-between-dates",
+         report(" Safety Listing Between [ {from} and {to} ]", Portrait,
+                incidentCards(test(FilterTest::DateBetween, "inc_date", Param::FromKey, Param::ToKey)))},
+        {"incidents-by-type", report("Incident Listing By Types", Portrait, incidentsByType())},
+        {"exceptions", report("Exception Error Report", Orientation::Landscape, exceptions())},
     };
-    if (name == QLatin1String("todays-log")) {
-        entryTitle("Single Log Listing for [ {record:log_date} ]", dailyLogCurrent());
-    } else if (name == QLatin1String("this-days-log")) {
-        entryTitle("Single Log Listing for [ {record:log_date} ]", dailyLogCurrent());
-        d.noFooter = true;
-    } else if (name == QLatin1String("complete-log")) {
-        entryTitle("Complete Log Listing", dailyLog());
-    } else if (name == QLatin1String("log-between-dates")) {
-        entryTitle(" Log Listing Between [ {from} and {to} ]", dailyLogBetween(0.2));
-    } else if (name == QLatin1String("daily-log-between-dates")) {
-        entryTitle(" Log Listing Between [ {from} and {to} ]", dailyLogBetween(0.1));
-    } else if (name == QLatin1String("seniority-list")) {
-        d.title = QStringLiteral("Employee Senority Listing");
-        d.body = seniorityList();
-    } else if (name == QLatin1String("all-employees")) {
-        d.title = QStringLiteral("All Employee Listing");
-        d.body = employeeCards();
-    } else if (name == QLatin1String("employees-by-department")) {
-        d.title = QStringLiteral("All Employee's By [ {choice}] ");
-        d.body = employeeCardsWhere("emp_department");
-    } else if (name == QLatin1String("employees-by-trade")) {
-        d.title = QStringLiteral("All Employee's By [ {choice}] ");
-        d.body = employeeCardsWhere("emp_trade");
-    } else if (name == QLatin1String("single-employee")) {
-        d.title = QStringLiteral("Single Employee [ {record:emp_name}] ");
-        CardDecl one = employeeCards();
-        one.currentRecordOnly = true;
-        d.body = one;
-    } else if (name == QLatin1String("all-incidents")) {
-        entryTitle("Incident/Accident Listing", allIncidents());
-    } else if (name == QLatin1String("incidents-by-employee")) {
-        d.title = QStringLiteral("All Incident's By Employee [ {choice}] ");
-        d.body = incidentCards({FilterTest::Equals, QStringLiteral("inc_emp"), Param::Choice});
-    } else if (name == QLatin1String("incidents-between-dates")) {
-        d.title = QStringLiteral(" Safety Listing Between [ {from} and {to} ]");
-        d.body = incidentCards({FilterTest::DateBetween, QStringLiteral("inc_date"), Param::FromKey, Param::ToKey});
-    } else if (name == QLatin1String("incidents-by-type")) {
-        d.title = QStringLiteral("Incident Listing By Types");
-        d.body = incidentsByType();
-    } else if (name == QLatin1String("exceptions")) {
-        d.title = QStringLiteral("Exception Error Report");
-        d.orientation = Orientation::Landscape;
-        d.body = exceptions();
-    } else {
-        throw std::out_of_range("not a daily-log, employee, safety or exception report");
-    }
     return d;
 }
 

@@ -4,7 +4,7 @@
 // by department, by trade, or the one on the screen), the incidents (all as entries, as cards
 // by employee or between dates, grouped under their types) and the landscape exception report.
 
-#include "reports/reportdecl.h"
+#include "reports/reportbuilders.h"
 
 namespace tamsel {
 
@@ -18,8 +18,7 @@ QString yearsOfServiceText(const QString &hireDateText);   // to TodayText()
 
 namespace tamsel::reports {
 
-// By the report's catalogue name ("seniority-list", "this-days-log" ...), with the catalogue's
-// title; raises std::out_of_range for a name that is not one of them.
-ReportDecl peopleReportDecl(const QString &name);
+// The family's declarations by catalogue name ("seniority-list", "this-days-log" ...).
+const ReportDecls &peopleReports();
 
 } // namespace tamsel::reports

@@ -101,11 +101,88 @@ QString ReportEntry::listLine() const
 
 namespace {
 
+using namespace build;
+constexpr Orientation Portrait = Orientation::Portrait, Landscape = Orientation::Landscape;
+
+// Work Orders (Open) and Closed Work Orders: the same eight lists for either state.
+struct WoList {
+    const char *suffix;
+    int offset;
+    const char *openButton, *closedButton;
+    std::vector<BoxId> openBoxes, closedBoxes;
+    const char *openTitle, *closedTitle;
+};
+const WoList woLists[] = {
+    {"", 0, "All Work Orders", "All Closed Work Orders", {}, {}, "All Open WorkOrder Listing ",
+     "All Closed WorkOrder Listing "},
+    {"-by-date", 1, "All Work Orders By a Date", "All Closed Work Orders By a Date", {BoxId::getdingledate},
+     {BoxId::acwsingle}, "All Open WorkOrder Listing for [{date} ]", "All Closed WorkOrder Listing for [{date} ]"},
+    {"-between-dates", 2, "All Work Orders Between Dates", "All Closed Work Orders Between Dates",
+     {BoxId::getstartdate, BoxId::getenddate}, {BoxId::acwstartdate, BoxId::acwenddate},
+     "All Open WorkOrder Listing between [{from} ] and [ {to} ]",
+     "All Closed WorkOrder Listing between [{from} ] and [ {to} ]"},
+    {"-by-equipment", 3, "All Work Orders By Equipment", "All Closed Work Orders By Equipment",
+     {BoxId::getbyequipment}, {BoxId::acwbyequipment}, "Work Order Listing for Equipment [ {choice} ] ",
+     "Closed Work Order Listing for Equipment [ {choice} ] "},
+    {"-by-type", 4, "All Work Orders By Work Order Type", "All Closed WO By Work Order Type", {BoxId::getbywotype},
+     {BoxId::acwbywotype}, "Work Order by [ {choice} ] Listing", "Closed Work Order by [ {choice} ] Listing"},
+    {"-by-failure-code", 5, "All Work Orders By Failure Code", "All Closed Work Orders By Failure Code",
+     {BoxId::getbyfailcode}, {BoxId::acwbyfailcode}, "Work Order by [ {choice} ] Listing",
+     "Closed Work Order by [ {choice} ] Listing"},
+    {"-by-originator", 6, "All Work Order By Originator", "All Closed Work Order By Originator",
+     {BoxId::getbyoriinator}, {BoxId::acworiginator}, "Work Order's by [ {choice} ] Listing",
+     "Closed Work Order's by [ {choice} ] Listing"},
+    {"-by-trade", 7, "All Work Orders By Trade", "All  Closed Work Orders By Trade", {BoxId::getbytrade},
+     {BoxId::acwbytrade}, "Work Order's by [ {choice} ] Listing", "Closed Work Order's by [ {choice} ] Listing"},
+};
+
+QString openWoName(const WoList &l) { return QStringLiteral("open-work-orders") + QLatin1String(l.suffix); }
+QString closedWoName(const WoList &l) { return QStringLiteral("closed-work-orders") + QLatin1String(l.suffix); }
+
+// A sheet printed from the equipment screen: portrait, without the counter footer.
+ReportDecl sheet(const char *title)
+{
+    ReportDecl d = titled(title, Portrait);
+    d.noFooter = true;
+    return d;
+}
+
+// The work-order reports: their titles and orientation until their bodies are written.
+const ReportDecls &workOrderReports()
+{
+    static const ReportDecls d = [] {
+        ReportDecls m = {
+            {"work-requests", titled("Work Request Listing", Landscape)},
+            {"work-order-sheet", sheet("W O R K  O R D E R [ {record:woid} ] ")},
+        };
+        for (const WoList &l : woLists) {
+            m.emplace(openWoName(l), titled(l.openTitle, Landscape));
+            m.emplace(closedWoName(l), titled(l.closedTitle, Landscape));
+        }
+        return m;
+    }();
+    return d;
+}
+
+// The preventive-maintenance reports, the same way.
+const ReportDecls &pmReports()
+{
+    static const ReportDecls d = {
+        {"master-pms", titled("Master PM Listing", Landscape)},
+        {"issued-pms-by-equipment", titled("All Issued PM's By Single Equipment [ {picked} ] Listing", Landscape)},
+        {"issued-pms", titled("All Issued PM Listing", Landscape)},
+        {"closed-pms", titled("All Closed Issued PM's Listing", Landscape)},
+        {"closed-pms-by-equipment", titled("All Closed Issued PM's By Single Equipment [ {picked} ] Listing", Landscape)},
+        {"closed-pms-grouped", titled("All Closed Issued PM's By Equipment Listing", Landscape)},
+        {"pm-sheet", sheet("")},
+    };
+    return d;
+}
+
 std::vector<ReportEntry> buildCatalogue()
 {
     using F = ReportFamily;
     using B = BoxId;
-    const Orientation Portrait = Orientation::Portrait, Landscape = Orientation::Landscape;
     std::vector<ReportEntry> c;
 
     // A place on the Reports screen, another screen, or the pick-list screen.
@@ -121,223 +198,141 @@ std::vector<ReportEntry> buildCatalogue()
         return Starter{Screen::PickList, QString::fromLatin1(tab), QString::fromLatin1(button), {}, component, true,
                        true};
     };
-    // A report whose body is not written yet: its title and orientation.
-    auto titled = [](const char *title, Orientation o) {
-        ReportDecl d;
-        d.title = QString::fromLatin1(title);
-        d.orientation = o;
-        return d;
+    // The button shows its first box only; the next one follows it.
+    auto oneBoxAtATime = [](Starter s) {
+        s.revealAllBoxes = false;
+        return s;
     };
-    auto add = [&c](const char *name, F family, std::vector<Starter> starters, ReportDecl decl) {
-        c.push_back(ReportEntry{QString::fromLatin1(name), family, std::move(starters), std::move(decl)});
-    };
-    // The daily log, employee, safety and exception reports bring their whole declaration.
-    auto people = [&add](const char *name, std::vector<Starter> starters) {
-        add(name, ReportFamily::People, std::move(starters), peopleReportDecl(QString::fromLatin1(name)));
+    // The report's declaration is its family's, by the same name.
+    auto add = [&c](const QString &name, F family, std::vector<Starter> starters) {
+        c.push_back(ReportEntry{name, family, std::move(starters), familyReports(family).at(name)});
     };
 
     // ---- Reports screen, tab by tab, each tab's buttons top to bottom
     add("department-listing", F::CodeLists,
-        {R("Department", "Print Department Report", 1), pick("  &Departments", "Department &Listing", 1)},
-        codeListDecl(CodeList::Department));
+        {R("Department", "Print Department Report", 1), pick("  &Departments", "Department &Listing", 1)});
     add("failure-code-listing", F::CodeLists,
-        {R("Failure Codes", "Print Failure Code Report", 2), pick("  &Failure Codes", "Failure Code Listing", 2)},
-        codeListDecl(CodeList::FailureCode));
+        {R("Failure Codes", "Print Failure Code Report", 2), pick("  &Failure Codes", "Failure Code Listing", 2)});
     add("location-listing", F::CodeLists,
-        {R("Locations", "Print Locations Report", 3), pick("  &Locations", "Location Listing ", 3)},
-        codeListDecl(CodeList::Location));
+        {R("Locations", "Print Locations Report", 3), pick("  &Locations", "Location Listing ", 3)});
     add("priority-code-listing", F::CodeLists,
-        {R("Priority Codes", "Print Priority Codes Report", 4), pick("  &Priority Codes", "&Priority Code Listing", 4)},
-        codeListDecl(CodeList::PriorityCode));
+        {R("Priority Codes", "Print Priority Codes Report", 4), pick("  &Priority Codes", "&Priority Code Listing", 4)});
     add("trades-listing", F::CodeLists,
-        {R("Trades", "Print Trades Report", 5), pick("  &Trades", "Trades Person Listing", 6)},
-        codeListDecl(CodeList::Trades));
+        {R("Trades", "Print Trades Report", 5), pick("  &Trades", "Trades Person Listing", 6)});
     add("warranty-type-listing", F::CodeLists,
-        {R("Warranty Types", "Print Warranty Type Report", 7), pick("  &Warranty Types", "Warranty Type Listing", 7)},
-        codeListDecl(CodeList::Warranty));
+        {R("Warranty Types", "Print Warranty Type Report", 7), pick("  &Warranty Types", "Warranty Type Listing", 7)});
     add("work-order-type-listing", F::CodeLists,
         {R("Work Order Types", "Print Work Order Type Report", 8),
-         pick("  W&ork Order Types", "Work Order Type Listing", 8)},
-        codeListDecl(CodeList::WorkOrderType));
+         pick("  W&ork Order Types", "Work Order Type Listing", 8)});
 
     // Daily Log
-    people("todays-log", {R("Daily Log", "Print Todays Log", 9)});
-    people("complete-log",
+    add("todays-log", F::People, {R("Daily Log", "Print Todays Log", 9)});
+    add("complete-log", F::People,
         {R("Daily Log", "Print Complete Log", 10), on(Screen::DailyLog, "Print complete Log", 2)});
-    people("log-between-dates",
-        {R("Daily Log", "Print Log Between Dates ...", 11, {B::startdate, B::enddate})});
-    c.back().starters.front().revealAllBoxes = false;
+    add("log-between-dates", F::People,
+        {oneBoxAtATime(R("Daily Log", "Print Log Between Dates ...", 11, {B::startdate, B::enddate}))});
     // Employee
-    people("seniority-list",
+    add("seniority-list", F::People,
         {R("Employee", "Print Senority List", 12), on(Screen::Employee, "&Print Senority List", 1)});
-    people("all-employees",
+    add("all-employees", F::People,
         {R("Employee", "Print all Employee's", 13), on(Screen::Employee, "Print  &Full Database", 2)});
-    people("employees-by-department",
+    add("employees-by-department", F::People,
         {R("Employee", "Employee's By Department", 14, {B::sDBLookupComboBox1})});
-    people("employees-by-trade", {R("Employee", "Employee's By Trade", 15, {B::sDBLookupComboBox2})});
+    add("employees-by-trade", F::People, {R("Employee", "Employee's By Trade", 15, {B::sDBLookupComboBox2})});
     // Safety
-    people("all-incidents", {R("Safety", "All Incident/Accident", 16)});
-    people("incidents-by-employee",
+    add("all-incidents", F::People, {R("Safety", "All Incident/Accident", 16)});
+    add("incidents-by-employee", F::People,
         {R("Safety", "All Incident/Accident By Employee", 17, {B::sDBLookupComboBox3})});
-    people("incidents-between-dates",
+    add("incidents-between-dates", F::People,
         {R("Safety", "All Incident/Accident Between Dates", 18, {B::fdsafety, B::tdsafety})});
-    people("incidents-by-type", {R("Safety", "All Incident/Accident By Type", 19)});
+    add("incidents-by-type", F::People, {R("Safety", "All Incident/Accident By Type", 19)});
     // Suppliers
-    using S = StoresListing;
     add("supplier-quick-list", F::Stores,
-        {R("Suppliers", "Quick List", 20), on(Screen::Supplier, "&Print Quick List", 1)},
-        storesListingDecl(S::SupplierQuick));
-    add("supplier-full-list", F::Stores, {R("Suppliers", "Full Database", 21)}, storesListingDecl(S::SupplierCards));
+        {R("Suppliers", "Quick List", 20), on(Screen::Supplier, "&Print Quick List", 1)});
+    add("supplier-full-list", F::Stores, {R("Suppliers", "Full Database", 21)});
     // Inventory
     add("inventory-quick-list", F::Stores,
-        {R("Inventory", "Quick Listing", 22), on(Screen::Inventory, "&Quick Inventory Listing", 2)},
-        storesListingDecl(S::InventoryQuick));
+        {R("Inventory", "Quick Listing", 22), on(Screen::Inventory, "&Quick Inventory Listing", 2)});
     add("inventory-full-list", F::Stores,
-        {R("Inventory", "Full Database", 23), on(Screen::Inventory, "Complete Inventory Listing", 1)},
-        storesListingDecl(S::InventoryComplete));
+        {R("Inventory", "Full Database", 23), on(Screen::Inventory, "Complete Inventory Listing", 1)});
     add("inventory-levels", F::Stores,
-        {R("Inventory", "On-Hand VS Levels", 24), on(Screen::Inventory, "&On Hand VS Levels Report", 3)},
-        storesListingDecl(S::InventoryLevels));
-    add("inventory-by-supplier", F::Stores, {R("Inventory", "Listing By Supplier", 25, {B::getsupplier})},
-        storesListingDecl(S::InventoryBySupplier));
+        {R("Inventory", "On-Hand VS Levels", 24), on(Screen::Inventory, "&On Hand VS Levels Report", 3)});
+    add("inventory-by-supplier", F::Stores, {R("Inventory", "Listing By Supplier", 25, {B::getsupplier})});
     // Exception Report
-    people("exceptions", {R("Exception Report", "Exceptions", 26)});
+    add("exceptions", F::People, {R("Exception Report", "Exceptions", 26)});
     // Equipment
-    add("equipment-by-location", F::Equipment, {R("Equipment", "Equipment By Location", 64, {B::getlocation})},
-        titled("All Equipment By Single Location [ {alt} ] Listing", Landscape));
-    add("equipment-by-department", F::Equipment, {R("Equipment", "Equipment By Department", 65, {B::getdepartment})},
-        titled("All Equipment By Single Department [ {choice} ] Listing", Landscape));
-    add("equipment-by-supplier", F::Equipment, {R("Equipment", "Equipment By Supplier", 66, {B::getequipsupplier})},
-        titled("All Equipment By Single Supplier [ {choice} ] Listing", Landscape));
+    add("equipment-by-location", F::Equipment, {R("Equipment", "Equipment By Location", 64, {B::getlocation})});
+    add("equipment-by-department", F::Equipment, {R("Equipment", "Equipment By Department", 65, {B::getdepartment})});
+    add("equipment-by-supplier", F::Equipment, {R("Equipment", "Equipment By Supplier", 66, {B::getequipsupplier})});
     // Alarms
-    add("alarms-by-date", F::Equipment, {R("Alarms", "Alarm By Date", 47, {B::abdstartdate})},
-        titled("Alarm Listing for [ {date} ]", Landscape));
+    add("alarms-by-date", F::Equipment, {R("Alarms", "Alarm By Date", 47, {B::abdstartdate})});
     add("alarms-between-dates", F::Equipment,
-        {R("Alarms", "Alarm Between  Dates", 48, {B::bdstartdate, B::bdenddate})},
-        titled(" Alarm Listing Between [ {from} and {to} ]", Landscape));
-    add("alarms-due-today", F::Equipment, {R("Alarms", "Alarms Due Today", 49)},
-        titled("Alarms for Today. [ {today} ]", Landscape));
-    add("alarms-due-tomorrow", F::Equipment, {R("Alarms", "Alarms Due Tomorrow", 50)},
-        titled("Alarms for  [ {tomorrow} ]", Landscape));
-    add("alarms-by-equipment", F::Equipment, {R("Alarms", "Alarms by Equipment", 51, {B::alarnmbyEquipment})},
-        titled("Alarm's by [ {choice} ] Listing", Landscape));
-    add("alarms-completed", F::Equipment, {R("Alarms", "Alarms Closed (Completed)", 52)},
-        titled("Completed Alarm's Listing", Landscape));
+        {R("Alarms", "Alarm Between  Dates", 48, {B::bdstartdate, B::bdenddate})});
+    add("alarms-due-today", F::Equipment, {R("Alarms", "Alarms Due Today", 49)});
+    add("alarms-due-tomorrow", F::Equipment, {R("Alarms", "Alarms Due Tomorrow", 50)});
+    add("alarms-by-equipment", F::Equipment, {R("Alarms", "Alarms by Equipment", 51, {B::alarnmbyEquipment})});
+    add("alarms-completed", F::Equipment, {R("Alarms", "Alarms Closed (Completed)", 52)});
     // Logs
-    add("all-logs", F::Equipment, {R("Logs", "All Logs", 53)}, titled("All Daily Log Listing", Landscape));
-    add("logs-by-equipment", F::Equipment, {R("Logs", "Logs By Equipment", 54, {B::logbyequipment})},
-        titled("Log Listing for Equipment [ {choice} ] ", Landscape));
-    add("logs-by-work-order-type", F::Equipment, {R("Logs", "Logs By Work Order Type", 55, {B::logbywortpe})},
-        titled("Log by [ {choice} ] Listing", Landscape));
-    add("logs-by-failure-code", F::Equipment, {R("Logs", "Logs By Failure Code", 56, {B::logbyfailurecode})},
-        titled("Log by [ {choice} ] Listing", Landscape));
-    add("logs-by-date", F::Equipment, {R("Logs", "Logs By Single Date", 57, {B::getsingledate})},
-        titled("All Log Listing for [{date} ]", Landscape));
-    add("logs-between-dates", F::Equipment, {R("Logs", "Logs Between Dates", 58, {B::logstartdate, B::Logenddate})},
-        titled("All Log Listing between [{from} ] and [ {to} ]", Landscape));
+    add("all-logs", F::Equipment, {R("Logs", "All Logs", 53)});
+    add("logs-by-equipment", F::Equipment, {R("Logs", "Logs By Equipment", 54, {B::logbyequipment})});
+    add("logs-by-work-order-type", F::Equipment, {R("Logs", "Logs By Work Order Type", 55, {B::logbywortpe})});
+    add("logs-by-failure-code", F::Equipment, {R("Logs", "Logs By Failure Code", 56, {B::logbyfailurecode})});
+    add("logs-by-date", F::Equipment, {R("Logs", "Logs By Single Date", 57, {B::getsingledate})});
+    add("logs-between-dates", F::Equipment, {R("Logs", "Logs Between Dates", 58, {B::logstartdate, B::Logenddate})});
     // Parts List
-    add("all-parts-lists", F::Equipment, {R("Parts List", "All Parts List", 59)},
-        titled("All Parts List Listing", Landscape));
+    add("all-parts-lists", F::Equipment, {R("Parts List", "All Parts List", 59)});
     add("parts-list-by-equipment", F::Equipment,
-        {R("Parts List", "Parts List By Equipment", 60, {B::plbtequipment})},
-        titled("Parts List for Equipment [ {choice} ]", Landscape));
+        {R("Parts List", "Parts List By Equipment", 60, {B::plbtequipment})});
     // Master PM's, Issued Pm, Closed PM
-    add("master-pms", F::PreventiveMaintenance, {R("Master PM's", "Print All Master PM ", 61)},
-        titled("Master PM Listing", Landscape));
+    add("master-pms", F::PreventiveMaintenance, {R("Master PM's", "Print All Master PM ", 61)});
     add("issued-pms-by-equipment", F::PreventiveMaintenance,
-        {R("Issued Pm", "Issued PM's By Equipment", 63, {B::getissuedpm})},
-        titled("All Issued PM's By Single Equipment [ {picked} ] Listing", Landscape));
-    add("issued-pms", F::PreventiveMaintenance, {R("Issued Pm", "All Issued PM's", 62)},
-        titled("All Issued PM Listing", Landscape));
-    add("closed-pms", F::PreventiveMaintenance, {R("Closed PM", "All Closed Issued PM's", 27)},
-        titled("All Closed Issued PM's Listing", Landscape));
+        {R("Issued Pm", "Issued PM's By Equipment", 63, {B::getissuedpm})});
+    add("issued-pms", F::PreventiveMaintenance, {R("Issued Pm", "All Issued PM's", 62)});
+    add("closed-pms", F::PreventiveMaintenance, {R("Closed PM", "All Closed Issued PM's", 27)});
     add("closed-pms-by-equipment", F::PreventiveMaintenance,
-        {R("Closed PM", "All Closed Issued PM's By Equipment", 28, {B::getequip})},
-        titled("All Closed Issued PM's By Single Equipment [ {picked} ] Listing", Landscape));
-    add("closed-pms-grouped", F::PreventiveMaintenance, {R("Closed PM", "All Closed Issued PM's By ALL Equipment", 29)},
-        titled("All Closed Issued PM's By Equipment Listing", Landscape));
+        {R("Closed PM", "All Closed Issued PM's By Equipment", 28, {B::getequip})});
+    add("closed-pms-grouped", F::PreventiveMaintenance, {R("Closed PM", "All Closed Issued PM's By ALL Equipment", 29)});
 
-    // Work Orders (Open) and Closed Work Orders: the same eight lists for either state.
-    struct WoList {
-        const char *suffix;
-        int offset;
-        const char *openButton, *closedButton;
-        std::vector<BoxId> openBoxes, closedBoxes;
-        const char *openTitle, *closedTitle;
-    };
-    const WoList lists[] = {
-        {"", 0, "All Work Orders", "All Closed Work Orders", {}, {}, "All Open WorkOrder Listing ",
-         "All Closed WorkOrder Listing "},
-        {"-by-date", 1, "All Work Orders By a Date", "All Closed Work Orders By a Date", {B::getdingledate},
-         {B::acwsingle}, "All Open WorkOrder Listing for [{date} ]", "All Closed WorkOrder Listing for [{date} ]"},
-        {"-between-dates", 2, "All Work Orders Between Dates", "All Closed Work Orders Between Dates",
-         {B::getstartdate, B::getenddate}, {B::acwstartdate, B::acwenddate},
-         "All Open WorkOrder Listing between [{from} ] and [ {to} ]",
-         "All Closed WorkOrder Listing between [{from} ] and [ {to} ]"},
-        {"-by-equipment", 3, "All Work Orders By Equipment", "All Closed Work Orders By Equipment",
-         {B::getbyequipment}, {B::acwbyequipment}, "Work Order Listing for Equipment [ {choice} ] ",
-         "Closed Work Order Listing for Equipment [ {choice} ] "},
-        {"-by-type", 4, "All Work Orders By Work Order Type", "All Closed WO By Work Order Type", {B::getbywotype},
-         {B::acwbywotype}, "Work Order by [ {choice} ] Listing", "Closed Work Order by [ {choice} ] Listing"},
-        {"-by-failure-code", 5, "All Work Orders By Failure Code", "All Closed Work Orders By Failure Code",
-         {B::getbyfailcode}, {B::acwbyfailcode}, "Work Order by [ {choice} ] Listing",
-         "Closed Work Order by [ {choice} ] Listing"},
-        {"-by-originator", 6, "All Work Order By Originator", "All Closed Work Order By Originator",
-         {B::getbyoriinator}, {B::acworiginator}, "Work Order's by [ {choice} ] Listing",
-         "Closed Work Order's by [ {choice} ] Listing"},
-        {"-by-trade", 7, "All Work Orders By Trade", "All  Closed Work Orders By Trade", {B::getbytrade},
-         {B::acwbytrade}, "Work Order's by [ {choice} ] Listing", "Closed Work Order's by [ {choice} ] Listing"},
-    };
-    for (const WoList &l : lists) {
+    for (const WoList &l : woLists) {
         // The open list by equipment shows its box without moving the focus there.
         const bool focusFirst = l.offset != 3;
-        add(qPrintable(QStringLiteral("open-work-orders") + QLatin1String(l.suffix)), F::WorkOrders,
-            {R("Work Orders (Open)", l.openButton, 30 + l.offset, l.openBoxes, focusFirst)},
-            titled(l.openTitle, Landscape));
+        add(openWoName(l), F::WorkOrders, {R("Work Orders (Open)", l.openButton, 30 + l.offset, l.openBoxes, focusFirst)});
     }
-    for (const WoList &l : lists)
-        add(qPrintable(QStringLiteral("closed-work-orders") + QLatin1String(l.suffix)), F::WorkOrders,
-            {R("Closed Work Orders", l.closedButton, 38 + l.offset, l.closedBoxes)}, titled(l.closedTitle, Landscape));
-    add("work-requests", F::WorkOrders, {R("Work Requests", "Work Request Listing", 46)},
-        titled("Work Request Listing", Landscape));
+    for (const WoList &l : woLists)
+        add(closedWoName(l), F::WorkOrders, {R("Closed Work Orders", l.closedButton, 38 + l.offset, l.closedBoxes)});
+    add("work-requests", F::WorkOrders, {R("Work Requests", "Work Request Listing", 46)});
 
     // Status (the last tab)
     add("status-code-listing", F::CodeLists,
-        {R("Status", "Print Status Report", 6), pick("  &Status Codes", "Status code Listing", 5)},
-        codeListDecl(CodeList::StatusCode));
+        {R("Status", "Print Status Report", 6), pick("  &Status Codes", "Status code Listing", 5)});
 
     // ---- only on other screens
-    add("incident-type-listing", F::CodeLists, {pick("Incident Types ", "Incident Type Listing", 9)},
-        codeListDecl(CodeList::IncidentType));
-    people("this-days-log", {on(Screen::DailyLog, "Print this days Log", 1)});
-    people("daily-log-between-dates",
-        {on(Screen::DailyLog, "Print Between Dates", 3, {B::logScreenStart, B::logScreenEnd})});
-    c.back().starters.front().revealAllBoxes = false;
-    people("single-employee", {on(Screen::Employee, "Print This &Employee", 3)});
-    add("supplier-full-list-portrait", F::Stores, {on(Screen::Supplier, "&Print Full List", 2)},
-        storesListingDecl(StoresListing::SupplierCardsPortrait));
-    add("work-order-sheet", F::WorkOrders, {on(Screen::Equipment, "Print Work Order", 1)},
-        [&] {
-            ReportDecl d = titled("W O R K  O R D E R [ {record:woid} ] ", Portrait);
-            d.noFooter = true;
-            return d;
-        }());
+    add("incident-type-listing", F::CodeLists, {pick("Incident Types ", "Incident Type Listing", 9)});
+    add("this-days-log", F::People, {on(Screen::DailyLog, "Print this days Log", 1)});
+    add("daily-log-between-dates", F::People,
+        {oneBoxAtATime(on(Screen::DailyLog, "Print Between Dates", 3, {B::logScreenStart, B::logScreenEnd}))});
+    add("single-employee", F::People, {on(Screen::Employee, "Print This &Employee", 3)});
+    add("supplier-full-list-portrait", F::Stores, {on(Screen::Supplier, "&Print Full List", 2)});
+    add("work-order-sheet", F::WorkOrders, {on(Screen::Equipment, "Print Work Order", 1)});
     add("pm-sheet", F::PreventiveMaintenance,
-        {on(Screen::Equipment, "Issue PM's  Due Today ", 2), on(Screen::Equipment, "Issue PM's Due Tomorrow", 3)},
-        [&] {
-            ReportDecl d = titled("", Portrait);
-            d.noFooter = true;
-            return d;
-        }());
-
-    // The bodies of the families written so far.
-    for (ReportEntry &e : c)
-        if (e.family == F::Equipment)
-            e.decl.body = equipmentReportBody(e.name);
+        {on(Screen::Equipment, "Issue PM's  Due Today ", 2), on(Screen::Equipment, "Issue PM's Due Tomorrow", 3)});
     return c;
 }
 
 } // namespace
+
+const ReportDecls &familyReports(ReportFamily family)
+{
+    switch (family) {
+    case ReportFamily::CodeLists: return codeListReports();
+    case ReportFamily::WorkOrders: return workOrderReports();
+    case ReportFamily::PreventiveMaintenance: return pmReports();
+    case ReportFamily::Equipment: return equipmentReports();
+    case ReportFamily::Stores: return storesReports();
+    case ReportFamily::People: return peopleReports();
+    }
+    return codeListReports();
+}
 
 const std::vector<ReportEntry> &reportCatalogue()
 {
@@ -428,6 +423,21 @@ BoxesLeft leaveBoxesWith(const ReportEntry &entry, const BoxValues &values, Repo
         break;   // one place's boxes are enough
     }
     return left;
+}
+
+bool runnable(const ReportEntry &entry, const ReportRequest &request)
+{
+    return familyAvailable(entry.family) && (entry.decl.hasBody() || request.body);
+}
+
+Report buildReport(const ReportEntry &entry, ReportTables &tables, const ReportRequest &request)
+{
+    ReportDecl decl = entry.decl;
+    if (request.body)
+        decl.body = request.body;
+    if (request.write)
+        decl.write = request.write;
+    return reportFromDecl(decl, tables, request.picked, request.params);
 }
 
 Report buildReport(const ReportEntry &entry, ReportTables &tables, const QString &picked)

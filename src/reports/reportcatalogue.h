@@ -6,6 +6,7 @@
 // list and its runs, so both print the same thing.  A family whose bodies are not written yet
 // is listed but not available: its buttons are disabled and the command line refuses it.
 
+#include "reports/reportbuilders.h"
 #include "reports/reportdecl.h"
 #include "reports/reportparams.h"
 #include "reports/reportrun.h"
@@ -13,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace tamsel::reports {
@@ -60,6 +62,10 @@ struct ReportEntry {
     QString listLine() const;
 };
 
+// A family's declarations by catalogue name: each entry of the catalogue takes its declaration
+// from its family's table under its own name.
+const ReportDecls &familyReports(ReportFamily family);
+
 const std::vector<ReportEntry> &reportCatalogue();
 const ReportEntry *findReport(const QString &name);
 // The report a screen's component prints ("RvSystem14" on the Reports screen).
@@ -88,8 +94,24 @@ BoxesLeft leaveBoxesWith(const ReportEntry &entry, const BoxValues &values, Repo
 QString boxValue(const BoxRule &rule, const BoxValues &values);
 QString boxOption(const BoxRule &rule);
 
-// The report to run: the declaration with the title filled from the session's parameters and
-// the company name, over `tables`.  `picked` is the trimmed text of the box that started it.
+// What a caller gives one run of a catalogue report.  A rule of the business that prints (the
+// PM issue run: it writes rows, then prints their sheets) comes in from above as the body and
+// the rows it writes, so the reports layer never reaches up for it.
+struct ReportRequest {
+    QString caption;                     // the button that started it, to name it when refused
+    QString picked;                      // the trimmed text of the box that started it
+    BodyFunction body;                   // empty: the declaration's own body
+    WriteFunction write;                 // empty: the declaration's own (most write nothing)
+    std::optional<ParamValues> params;   // empty: the session's report parameters
+};
+// Whether the report can run with what the request brings: its family is available and it has
+// a body, its own or the one supplied.
+bool runnable(const ReportEntry &entry, const ReportRequest &request = {});
+
+// The report to run: the declaration (or the request's body) with the title filled from the
+// parameters and the company name, over `tables`.
+Report buildReport(const ReportEntry &entry, ReportTables &tables, const ReportRequest &request);
+// The same with the declaration's body; `picked` is the trimmed text of the box that started it.
 Report buildReport(const ReportEntry &entry, ReportTables &tables, const QString &picked = QString());
 
 } // namespace tamsel::reports

@@ -606,10 +606,11 @@ RecordSource recordSource(const ReportDecl &decl)
     return {};
 }
 
-Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QString &picked)
+Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QString &picked,
+                      const std::optional<ParamValues> &params)
 {
     Report r;
-    TitleValues values{ParamValues::fromSession(), picked, {}};
+    TitleValues values{params.value_or(ParamValues::fromSession()), picked, {}};
     // {record:field}: the record the body's cursor stands on as the report starts.
     if (const RecordSource source = recordSource(decl); source.isSet())
         values.record = [&tables, source](const QString &field) {
@@ -624,17 +625,21 @@ Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QStrin
     r.headerPageNumberEnd = decl.headerPageNumberEnd;
     r.titleOnDateLine = decl.titleOnDateLine;
     ReportTables *t = &tables;
+    // The parameters as the body starts: the session's then, unless the run was given its own.
+    auto now = [params] { return params.value_or(ParamValues::fromSession()); };
+    if (decl.write)
+        r.write = [write = decl.write, t, now] { write(*t, now()); };
     std::visit(
         [&](const auto &body) {
             using B = std::decay_t<decltype(body)>;
             if constexpr (std::is_same_v<B, ListDecl>)
-                r.body = [body, t](PageEngine &e) { printList(e, body, *t, ParamValues::fromSession()); };
+                r.body = [body, t, now](PageEngine &e) { printList(e, body, *t, now()); };
             else if constexpr (std::is_same_v<B, CardDecl>)
-                r.body = [body, t](PageEngine &e) { printCards(e, body, *t, ParamValues::fromSession()); };
+                r.body = [body, t, now](PageEngine &e) { printCards(e, body, *t, now()); };
             else if constexpr (std::is_same_v<B, GroupDecl>)
-                r.body = [body, t](PageEngine &e) { printGroups(e, body, *t, ParamValues::fromSession()); };
+                r.body = [body, t, now](PageEngine &e) { printGroups(e, body, *t, now()); };
             else if constexpr (std::is_same_v<B, BodyFunction>)
-                r.body = [body, t](PageEngine &e) { body(e, *t, ParamValues::fromSession()); };
+                r.body = [body, t, now](PageEngine &e) { body(e, *t, now()); };
         },
         decl.body);
     return r;

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <variant>
 
 namespace tamsel {
@@ -170,13 +171,17 @@ struct GroupDecl {
     ReadPath path = ReadPath::Cursor;
 };
 
-// A body that needs code: runs on the page engine with the report's tables.
+// A body that needs code: runs on the page engine with the report's tables.  A rule of the
+// business that prints (the PM issue run) is such a body, supplied from the layer above.
 using BodyFunction = std::function<void(PageEngine &, ReportTables &, const ParamValues &)>;
+// Rows a report writes before it prints them: run once the output was chosen, before the body.
+using WriteFunction = std::function<void(ReportTables &, const ParamValues &)>;
 
 struct ReportDecl {
     QString title;   // a title template: see fillTitle
     Orientation orientation = Orientation::Portrait;
     std::variant<std::monostate, ListDecl, CardDecl, GroupDecl, BodyFunction> body;
+    WriteFunction write;             // empty: the report writes nothing
     bool noFooter = false;
     double headerDatePosition = 0.5;
     double headerPageNumberEnd = 8.0;
@@ -254,8 +259,9 @@ struct RecordSource {
 };
 RecordSource recordSource(const ReportDecl &decl);
 
-// The whole report: title filled from the session's parameters, the company name, the body.
-// The tables must outlive the run.
-Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QString &picked = QString());
+// The whole report: title filled from the session's parameters (or `params` when given), the
+// company name, the rows it writes, the body.  The tables must outlive the run.
+Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QString &picked = QString(),
+                      const std::optional<ParamValues> &params = std::nullopt);
 
 } // namespace tamsel::reports

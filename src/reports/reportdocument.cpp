@@ -188,12 +188,21 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
         return false;
     }
     bool rendered = false;
+    bool stopped = false;   // the caller stopped before a page: the file is cut short
+    const PageProgress goOn = [&](int page) {
+        stopped = progress && !progress(page);
+        return !stopped;
+    };
     {
         QPdfWriter writer(file.device());
         writer.setTitle(doc.title);
         writer.setCreator(QStringLiteral("Tamsel"));
         writer.setResolution(1200);
-        rendered = renderToPaintDevice(doc, writer, range, progress);
+        rendered = renderToPaintDevice(doc, writer, range, goOn);
+    }
+    if (stopped) {
+        file.cancel();   // a file cut short is no report: any earlier file of the name is kept
+        return false;
     }
     if (!rendered) {
         file.cancel();

@@ -115,7 +115,8 @@ using PageProgress = std::function<bool(int pageNumber)>;
 bool renderToPaintDevice(const ReportDocument &doc, QPagedPaintDevice &device, PageRange range = {},
                          const PageProgress &progress = {});
 
-// Writes a PDF file.  False (and an error text) when the file cannot be written.
+// Writes a PDF file.  False (and an error text) when the file cannot be written; false when the
+// progress stopped it, and then no file is put in place (an earlier one of the name is kept).
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error = nullptr,
               PageRange range = {}, const PageProgress &progress = {});
 

@@ -1,5 +1,4 @@
 #include "reports/reportrun.h"
-#include <QFile>
 
 #include "app/helpers.h"
 
@@ -71,7 +70,18 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
 
     if (status)
         status->started();
-    ReportDocument doc = buildDocument(report, say);
+    // The rows are written and the pages laid out only now that the output is known.
+    const ReportDocument doc = [&] {
+        try {
+            if (report.write)
+                report.write();
+            return buildDocument(report, say);
+        } catch (...) {
+            if (status)
+                status->finished();
+            throw;
+        }
+    }();
     result.pages = doc.pageCount();
     if (status && status->cancelRequested()) {   // stopped while the pages were laid out
         status->finished();
@@ -101,9 +111,8 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
             ok = false;
             result.error = QStringLiteral("No file name was given.");
         } else if (options.fileFormat == FileFormat::Pdf) {
+            // A file cut short is never put in place: any earlier file of that name is kept.
             ok = writePdf(doc, options.fileName, &result.error, options.range(), goOn);
-            if (stopped)
-                QFile::remove(options.fileName);   // a file cut short is no report
         } else {
             ok = writeText(doc, options.fileName, &result.error, options.range());
         }

@@ -1,6 +1,8 @@
 #pragma once
-// Running a report: ask where the output goes, build the document once with the page engine
-// (the body runs exactly once), then send it to the printer, the preview or a file.  The
+// Running a report: ask where the output goes, write the rows a report writes (if it does),
+// build the document once with the page engine (the body runs exactly once), then send it to
+// the printer, the preview or a file.  Nothing is written before the output was chosen, and a
+// run cancelled there writes nothing.  The
 // windows (options, status, preview) and the printer live in the user-interface layer behind
 // the small interfaces below; tests put their own doubles in.
 
@@ -43,7 +45,8 @@ struct Report {
     QString companyName;
     PageEngine::PageHook header;   // empty: the standard page header
     PageEngine::PageHook footer;   // empty: the record counter footer
-    PageEngine::PageHook body;     // runs once per run
+    std::function<void()> write;   // rows the report writes before it prints them (may be empty)
+    PageEngine::PageHook body;     // runs once per run, after `write`
     ReportTexts texts;
     bool presetPrinter = false;    // the output options start on the printer
     double headerDatePosition = 0.5;
@@ -108,7 +111,9 @@ struct RunResult {
     QString error;
 };
 
-// Execute: options, then (unless cancelled) the document, then the destination.
+// Execute: options, then (unless cancelled) the rows written, the document, the destination.
+// A write or a body that fails raises its error to the caller once the status window is
+// finished: nothing is sent, no file is written, and the run is not reported done.
 RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresenter *presenter,
                     StatusSink *status = nullptr);
 

@@ -24,16 +24,17 @@ bool ScreenReports::available(const QString &name)
     return entry && entry->available();
 }
 
-void ScreenReports::run(const QString &name, const QString &caption, const QString &picked)
+void ScreenReports::run(const QString &name, const ReportRequest &request)
 {
     const ReportEntry *entry = findReport(name);
-    if (!entry || !entry->available()) {
+    if (!entry || !runnable(*entry, request)) {
+        const QString caption = request.caption;
         dialogs().message(QStringLiteral("The report \"%1\" is not available in this version.")
                               .arg(caption.isEmpty() ? name : QString(caption).remove(QLatin1Char('&'))));
         return;
     }
     reportErrors([&] {
-        Report report = buildReport(*entry, *m_tables, picked);
+        Report report = buildReport(*entry, *m_tables, request);
         report.texts = ReportTexts::otherScreens();
         m_runner(report);
     });

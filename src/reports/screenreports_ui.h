@@ -5,6 +5,7 @@
 // screen's tables stand on their first record afterwards.  The data-entry screens show
 // "Tamsel Generating page %p" and queue "Tamsel Rave Report".
 
+#include "reports/reportcatalogue.h"
 #include "reports/reportrun.h"
 
 #include <QString>
@@ -29,10 +30,11 @@ public:
     ScreenReports(Database &db, QWidget *screen, std::initializer_list<TableCursor *> cursors);
     ~ScreenReports();
 
-    // Builds the report `name` of the catalogue and hands it to the runner; a report not in
-    // this version says so (naming it by `caption`, the button that started it, when given),
-    // a store error is reported in the error box.  `picked` is the text a box chose.
-    void run(const QString &name, const QString &caption = QString(), const QString &picked = QString());
+    // Builds the report `name` of the catalogue with what the request brings (the button that
+    // started it, the text a box chose, a body and the rows it writes supplied by the screen,
+    // the parameters) and hands it to the runner; a report not in this version says so (naming
+    // it by the caption when given), a store error is reported in the error box.
+    void run(const QString &name, const ReportRequest &request = {});
     // Whether the catalogue can build the report in this version (its button is enabled).
     static bool available(const QString &name);
 

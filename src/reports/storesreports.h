@@ -6,10 +6,14 @@
 // the date at 0.2 inch and the page number ending at 10 inches.  The Reports screen, the
 // inventory screen and the supplier screen run them over their own cursors.
 
-#include "reports/reportdecl.h"
+#include "reports/reportbuilders.h"
 
 namespace tamsel::reports {
 
+// The family's declarations by catalogue name ("inventory-quick-list" ...).
+const ReportDecls &storesReports();
+
+// A listing by what it lists, for the screens and tests that name the listing, not the report.
 enum class StoresListing {
     InventoryQuick,          // "Quick Inventory Listing"
     InventoryComplete,       // "Complete Inventory Listing"
@@ -20,6 +24,7 @@ enum class StoresListing {
     SupplierCardsPortrait,   // the same cards, portrait (supplier screen)
 };
 
+QString storesReportName(StoresListing listing);   // "inventory-quick-list" ...
 const ReportDecl &storesListingDecl(StoresListing listing);
 
 // The stock-level check of one item: stock is on hand plus on order, measured against the

@@ -79,36 +79,32 @@ protected:
 
 } // namespace
 
-TEST_F(CodeListReports, DepartmentListingTextMatchesGoldenFile)
-{
-    addCodes(*t.db, QStringLiteral("department"), QStringLiteral("department"),
-             {QStringLiteral("PRODUCTION"), QStringLiteral("ELECTRICAL"), QStringLiteral("MECHANICAL"),
-              QStringLiteral("BOILER HOUSE")});
-    const QString text = toPlainText(run(CodeList::Department));
-    updateGolden(QStringLiteral("department_listing.txt"), text);
-    EXPECT_EQ(text, golden(QStringLiteral("department_listing.txt")));
-}
-
 TEST_F(CodeListReports, EveryListingTextMatchesItsGoldenFile)
 {
-    // Each listing on a small table whose codes are out of order, one too long for its cell.
+    // Departments as a plant keeps them; each other listing on a small table whose codes are out
+    // of order, one too long for its cell.
+    const QStringList plantCodes = {QStringLiteral("PRODUCTION"), QStringLiteral("ELECTRICAL"),
+                                    QStringLiteral("MECHANICAL"), QStringLiteral("BOILER HOUSE")};
+    const QStringList awkwardCodes = {QStringLiteral("ZULU"), QStringLiteral("alpha"), QString(40, QLatin1Char('W')),
+                                      QStringLiteral("BRAVO  ")};
     struct Case {
         CodeList list;
         const char *table, *field, *file;
+        const QStringList &codes;
     };
     const Case cases[] = {
-        {CodeList::FailureCode, "failurecode", "failurecode", "failure_code_listing.txt"},
-        {CodeList::Location, "location", "location", "location_listing.txt"},
-        {CodeList::PriorityCode, "prioritycode", "prioritycode", "priority_code_listing.txt"},
-        {CodeList::StatusCode, "status", "status", "status_code_listing.txt"},
-        {CodeList::Trades, "trades", "trades", "trades_listing.txt"},
-        {CodeList::WorkOrderType, "wotype", "wotype", "work_order_type_listing.txt"},
-        {CodeList::IncidentType, "types", "type", "incident_type_listing.txt"},
+        {CodeList::Department, "department", "department", "department_listing.txt", plantCodes},
+        {CodeList::FailureCode, "failurecode", "failurecode", "failure_code_listing.txt", awkwardCodes},
+        {CodeList::Location, "location", "location", "location_listing.txt", awkwardCodes},
+        {CodeList::PriorityCode, "prioritycode", "prioritycode", "priority_code_listing.txt", awkwardCodes},
+        {CodeList::StatusCode, "status", "status", "status_code_listing.txt", awkwardCodes},
+        {CodeList::Trades, "trades", "trades", "trades_listing.txt", awkwardCodes},
+        {CodeList::WorkOrderType, "wotype", "wotype", "work_order_type_listing.txt", awkwardCodes},
+        {CodeList::IncidentType, "types", "type", "incident_type_listing.txt", awkwardCodes},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
-        addCodes(*t.db, QString::fromLatin1(c.table), QString::fromLatin1(c.field),
-                 {QStringLiteral("ZULU"), QStringLiteral("alpha"), QString(40, QLatin1Char('W')), QStringLiteral("BRAVO  ")});
+        addCodes(*t.db, QString::fromLatin1(c.table), QString::fromLatin1(c.field), c.codes);
         const QString text = toPlainText(run(c.list));
         updateGolden(QLatin1String(c.file), text);
         EXPECT_EQ(text, golden(QLatin1String(c.file)));

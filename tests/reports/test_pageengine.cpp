@@ -8,9 +8,12 @@
 #include "reports/reportlayouts.h"
 #include "reports/reportrun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <stdexcept>
 
 using namespace tamsel;
 using namespace tamsel::reports;
@@ -548,6 +551,132 @@ TEST_F(ReportFrame, CancelInTheStatusWindowStopsBeforeTheNextPage)
         EXPECT_EQ(presenter.previews, 0) << int(c.destination);
         EXPECT_EQ(presenter.errors, 0);
         EXPECT_EQ(status.finished_, 1);
+    }
+    // A file cut short never takes the place of an earlier file of the same name.
+    const QString earlier = dir.filePath("earlier.pdf");
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an earlier report\n");
+    }
+    OutputOptions o;
+    o.destination = Destination::File;
+    o.fileName = earlier;
+    FixedOutputChooser chooser(o);
+    RecordingStatus status;
+    status.cancelAfter = 4;
+    EXPECT_EQ(runReport(r, chooser, nullptr, &status).outcome, RunOutcome::Cancelled);
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("an earlier report\n"));
+}
+
+TEST_F(ReportFrame, RowsAreWrittenOnlyOnceTheOutputIsChosenThenPrinted)
+{
+    // A report that writes rows (the PM issue run) asks where its output goes first: cancelled
+    // there, nothing is written; otherwise the rows are written, then the body prints them.
+    QTemporaryDir dir;
+    struct LoggingChooser : OutputChooser {
+        QStringList *log = nullptr;
+        std::optional<OutputOptions> answer;
+        std::optional<OutputOptions> chooseOutput(const OutputOptions &) override
+        {
+            *log << QStringLiteral("choose");
+            return answer;
+        }
+    };
+    struct Case { const char *what; std::optional<Destination> destination; QStringList steps; RunOutcome outcome; };
+    const Case cases[] = {
+        {"cancelled", std::nullopt, {"choose"}, RunOutcome::Cancelled},
+        {"preview", Destination::Preview, {"choose", "write", "body"}, RunOutcome::Done},
+        {"printer", Destination::Printer, {"choose", "write", "body"}, RunOutcome::Done},
+        {"file", Destination::File, {"choose", "write", "body"}, RunOutcome::Done},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList log;
+        Report r = departmentListing(numberedRows(3));
+        const auto body = r.body;
+        r.write = [&log] { log << QStringLiteral("write"); };
+        r.body = [&log, body](PageEngine &e) {
+            log << QStringLiteral("body");
+            body(e);
+        };
+        LoggingChooser chooser;
+        chooser.log = &log;
+        if (c.destination) {
+            OutputOptions o;
+            o.destination = *c.destination;
+            o.fileName = dir.filePath("written.txt");
+            o.fileFormat = FileFormat::Text;
+            chooser.answer = o;
+        }
+        RecordingPresenter presenter;
+        const RunResult result = runReport(r, chooser, &presenter);
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(log, c.steps);
+    }
+}
+
+TEST_F(ReportFrame, ARunThatFailsPartwayIsNotReportedDone)
+{
+    // The body fails halfway down its second page, or the rows it prints could not be written:
+    // the error goes to the caller, who reports it; nothing is shown or sent, the status window
+    // is closed, and a file of the name chosen keeps what it held (no file claims the run).
+    QTemporaryDir dir;
+    struct Case { const char *what; Destination destination; FileFormat format; bool writeFails; };
+    const Case cases[] = {
+        {"preview, body", Destination::Preview, FileFormat::Pdf, false},
+        {"printer, body", Destination::Printer, FileFormat::Pdf, false},
+        {"pdf file, body", Destination::File, FileFormat::Pdf, false},
+        {"text file, body", Destination::File, FileFormat::Text, false},
+        {"printer, write", Destination::Printer, FileFormat::Pdf, true},
+        {"pdf file, write", Destination::File, FileFormat::Pdf, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString earlier = dir.filePath("earlier.out");
+        const QString unused = dir.filePath("unused.out");
+        QFile::remove(earlier);
+        QFile::remove(unused);
+        {
+            QFile f(earlier);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("an earlier report\n");
+        }
+        int bodies = 0;
+        Report r = departmentListing(numberedRows(60));   // two pages, then the failure
+        const auto body = r.body;
+        r.body = [&bodies, body](PageEngine &e) {
+            ++bodies;
+            body(e);
+            throw std::runtime_error("the store went away");
+        };
+        if (c.writeFails)
+            r.write = [] { throw std::runtime_error("the rows could not be written"); };
+        for (const QString &file : {earlier, unused}) {
+            OutputOptions o;
+            o.destination = c.destination;
+            o.fileFormat = c.format;
+            o.fileName = file;
+            FixedOutputChooser chooser(o);
+            RecordingPresenter presenter;
+            RecordingStatus status;
+            try {
+                runReport(r, chooser, &presenter, &status);
+                ADD_FAILURE() << "the run was not reported as failed";
+            } catch (const std::runtime_error &e) {
+                EXPECT_STREQ(e.what(), c.writeFails ? "the rows could not be written" : "the store went away");
+            }
+            EXPECT_EQ(presenter.previews + presenter.prints + presenter.pagesPrinted + presenter.errors, 0);
+            EXPECT_EQ(status.started_, 1);
+            EXPECT_EQ(status.finished_, 1);
+        }
+        EXPECT_EQ(bodies, c.writeFails ? 0 : 2);
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("an earlier report\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"earlier.out"});
     }
 }
 

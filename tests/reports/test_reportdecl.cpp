@@ -492,3 +492,67 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
     // daily-log, employee, safety and exception reports.
     EXPECT_EQ(available, 48);
 }
+
+TEST(Catalogue, EachFamilyDeclaresItsReportsInOneTableByName)
+{
+    // Every report takes its family's declaration of its own name, and a family declares no
+    // report the catalogue does not list.
+    size_t declared = 0;
+    for (ReportFamily family : {ReportFamily::CodeLists, ReportFamily::WorkOrders, ReportFamily::PreventiveMaintenance,
+                                ReportFamily::Equipment, ReportFamily::Stores, ReportFamily::People}) {
+        SCOPED_TRACE(qPrintable(familyName(family)));
+        for (const auto &[name, decl] : familyReports(family)) {
+            SCOPED_TRACE(qPrintable(name));
+            ++declared;
+            const ReportEntry *e = findReport(name);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->family, family);
+            EXPECT_EQ(e->decl.title, decl.title);
+            EXPECT_EQ(e->decl.body.index(), decl.body.index());
+            // A family that is available has every body written.
+            EXPECT_EQ(e->available(), familyAvailable(family)) << "a body missing from an available family";
+        }
+    }
+    EXPECT_EQ(declared, reportCatalogue().size());
+}
+
+TEST(Catalogue, ABodySuppliedFromAboveRunsUnderTheCataloguesFrame)
+{
+    // A rule of the business that prints comes in from above the reports layer with the rows it
+    // writes and its own parameters: the catalogue gives the title and the frame, the rows are
+    // written before the body runs, and both see the parameters of the request.
+    resetSession();
+    test::TempDb t;
+    addRow(*t.db, QStringLiteral("company"), {{QStringLiteral("company_name"), QStringLiteral("ACME PLANT")}});
+    ReportTables tables(*t.db);
+    const ReportEntry *entry = findReport(QStringLiteral("alarms-by-date"));
+    ASSERT_NE(entry, nullptr);
+
+    ParamValues params;
+    params.fromKey = QStringLiteral("20240305");
+    QStringList steps;
+    ReportRequest request;
+    request.params = params;
+    request.write = [&steps](ReportTables &, const ParamValues &p) { steps << "write " + p.fromKey; };
+    request.body = [&steps](PageEngine &e, ReportTables &, const ParamValues &p) {
+        steps << "body " + p.fromKey;
+        e.PrintLeft(QStringLiteral("Issued by the rule"), 1.0);
+        e.CrLf();
+    };
+    EXPECT_TRUE(runnable(*entry, request));
+
+    FixedOutputChooser chooser(OutputOptions{});
+    const Report report = buildReport(*entry, tables, request);
+    EXPECT_TRUE(steps.isEmpty()) << "nothing is written while the report is only built";
+    EXPECT_EQ(report.title, fillTitle(entry->title(), TitleValues{params, {}, {}}));
+    EXPECT_EQ(report.companyName, QStringLiteral("ACME PLANT"));
+    const RunResult result = runReport(report, chooser, nullptr);
+    EXPECT_EQ(result.outcome, RunOutcome::Done);
+    EXPECT_EQ(steps, (QStringList{"write 20240305", "body 20240305"}));
+
+    // The declaration keeps its own body for every other run.
+    const QString own = toPlainText(buildDocument(buildReport(*entry, tables)));
+    EXPECT_TRUE(own.contains(QLatin1String("Reason"))) << qPrintable(own);
+    EXPECT_FALSE(own.contains(QLatin1String("Issued by the rule")));
+    EXPECT_TRUE(toPlainText(buildDocument(report)).contains(QLatin1String("Issued by the rule")));
+}

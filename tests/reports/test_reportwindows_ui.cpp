@@ -3,15 +3,20 @@
 #include <QTest>
 #include <QPushButton>
 
+#include "app/dialogs.h"
+#include "app/helpers.h"
 #include "app/session.h"
 #include "reports/outputoptions_ui.h"
 #include "reports/reportlayouts.h"
 #include "reports/reportpreview_ui.h"
 #include "reports/reportstatus_ui.h"
+#include "reports/screenreports_ui.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -271,4 +276,44 @@ TEST(ExecuteReport, FileDestinationWritesTheFile)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("Records Processed : 3"));
+}
+
+TEST(ScreenReportsRun, ASuppliedBodyWritesOnlyOnceTheOutputIsChosenAndItsFailureIsReported)
+{
+    // A screen runs a catalogue report with a body and the rows it writes (the PM issue run):
+    // cancelled at the output options, nothing is written; chosen, the rows are written, the
+    // body fails halfway down its sheet, and the error box says why; no file claims the run.
+    ScriptedDialogs dlg;
+    setDialogs(&dlg);
+    test::TempDb t;
+    ScreenReports reports(*t.db, nullptr, {});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sheets.txt");
+    QStringList steps;
+    ReportRequest request;
+    request.write = [&steps](ReportTables &, const ParamValues &) { steps << QStringLiteral("write"); };
+    request.body = [&steps](PageEngine &e, ReportTables &, const ParamValues &) {
+        steps << QStringLiteral("body");
+        e.PrintLeft(QStringLiteral("half a sheet"), 1.0);
+        e.CrLf();
+        throw TamselError(QStringLiteral("The PM could not be issued."));
+    };
+
+    whenModal<OutputOptionsDialog>([](OutputOptionsDialog *d) { d->reject(); });
+    reports.run(QStringLiteral("alarms-by-date"), request);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(dlg.shown.empty());
+
+    whenModal<OutputOptionsDialog>([path](OutputOptionsDialog *d) {
+        d->fileButton->setChecked(true);
+        d->fileNameEdit->setText(path);
+        d->fileFormatCombo->setCurrentIndex(1);
+        d->accept();
+    });
+    reports.run(QStringLiteral("alarms-by-date"), request);
+    EXPECT_EQ(steps, (QStringList{"write", "body"}));
+    EXPECT_EQ(dlg.texts(QStringLiteral("error")), QStringList{"The PM could not be issued."});
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    setDialogs(nullptr);
 }

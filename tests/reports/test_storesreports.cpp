@@ -113,22 +113,25 @@ TEST(StockLevels, MeasuredAgainstTheMaximumThenTheMinimum)
 TEST_F(StoresListings, InventoryListingsMatchGoldenFiles)
 {
     addItems();
-    expectGolden(StoresListing::InventoryQuick, "inventory_quick.txt");
-    EXPECT_EQ(session().RecordsProcessed, 5);
-    // The difference and the message worked out per item; figures left empty count 0.
-    expectGolden(StoresListing::InventoryLevels, "inventory_levels.txt");
-    EXPECT_EQ(session().RecordsProcessed, 5);
-    // The long description and the where-used notes under each item, then an empty line.
-    expectGolden(StoresListing::InventoryComplete, "inventory_complete.txt");
-    EXPECT_EQ(session().RecordsProcessed, 5);
-    // Straight through the store they print the same.
-    for (const auto &[listing, file] : {std::pair{StoresListing::InventoryQuick, "inventory_quick.txt"},
-                                        std::pair{StoresListing::InventoryLevels, "inventory_levels.txt"},
-                                        std::pair{StoresListing::InventoryComplete, "inventory_complete.txt"}}) {
-        SCOPED_TRACE(file);
-        ReportDecl fast = storesListingDecl(listing);
+    struct Case {
+        StoresListing listing;
+        const char *file;
+    };
+    const Case cases[] = {
+        {StoresListing::InventoryQuick, "inventory_quick.txt"},
+        // The difference and the message worked out per item; figures left empty count 0.
+        {StoresListing::InventoryLevels, "inventory_levels.txt"},
+        // The long description and the where-used notes under each item, then an empty line.
+        {StoresListing::InventoryComplete, "inventory_complete.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        expectGolden(c.listing, c.file);
+        EXPECT_EQ(session().RecordsProcessed, 5);
+        // Straight through the store they print the same.
+        ReportDecl fast = storesListingDecl(c.listing);
         std::get<ListDecl>(fast.body).path = ReadPath::Fast;
-        EXPECT_EQ(toPlainText(buildDocument(reportFromDecl(fast, *tables))), golden(QLatin1String(file)));
+        EXPECT_EQ(toPlainText(buildDocument(reportFromDecl(fast, *tables))), golden(QLatin1String(c.file)));
     }
 }
 
