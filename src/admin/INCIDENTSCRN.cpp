@@ -101,12 +101,12 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
     : EntryScreen(QStringLiteral("incidentscreen"), QStringLiteral("Tamsel.  A CMMS for the rest of us."), QSize(611, 558), parent), m_db(db)
 {
 
-    m_incident = std::make_unique<TableCursor>(m_db, QStringLiteral("incident"), QStringLiteral("indexname"), this);
+    m_incident = std::make_unique<TableCursor>(m_db, QStringLiteral("incident"), QStringLiteral("indexname"));
     m_incident->open();
     setClosePosts({m_incident.get()});
-    m_employee = std::make_unique<TableCursor>(m_db, QStringLiteral("employee"), QStringLiteral("indexname"), this);
+    m_employee = std::make_unique<TableCursor>(m_db, QStringLiteral("employee"), QStringLiteral("indexname"));
     m_employee->open();
-    m_types = std::make_unique<TableCursor>(m_db, QStringLiteral("types"), QStringLiteral("IndexName"), this);
+    m_types = std::make_unique<TableCursor>(m_db, QStringLiteral("types"), QStringLiteral("IndexName"));
     m_types->open();
     TableCursor *c = m_incident.get();
 

@@ -21,7 +21,7 @@ Tcompanyscreen::Tcompanyscreen(Database &db, QWidget *parent)
     : EntryScreen(QStringLiteral("companyscreen"), QStringLiteral("Tamsel.  A CMMS for the rest of us."), QSize(506, 505), parent), m_db(db)
 {
 
-    m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString(), this);
+    m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString());
     m_company->open();
     setClosePosts({m_company.get()});
     TableCursor *c = m_company.get();

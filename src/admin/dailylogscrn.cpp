@@ -97,10 +97,10 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent)
     : EntryScreen(QStringLiteral("dailylogscreen"), QStringLiteral("Tamsel.  A CMMS for the rest of us."), QSize(748, 432), parent), m_db(db)
 {
 
-    m_log = std::make_unique<TableCursor>(m_db, QStringLiteral("dailylog"), QStringLiteral("indexname"), this);
+    m_log = std::make_unique<TableCursor>(m_db, QStringLiteral("dailylog"), QStringLiteral("indexname"));
     m_log->open();
     setClosePosts({m_log.get()});
-    m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString(), this);
+    m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString());
     m_company->open();
     // The screen's reports read its own rows (this employee, this day) and the company.
     useReports(m_db, {m_log.get(), m_company.get()});

@@ -131,14 +131,14 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
     : EntryScreen(QStringLiteral("employeescreen"), QStringLiteral("Tamsel.  A CMMS for the rest of us."), QSize(683, 766), parent), m_db(db)
 {
 
-    m_employee = std::make_unique<TableCursor>(m_db, QStringLiteral("employee"), QString(), this);
+    m_employee = std::make_unique<TableCursor>(m_db, QStringLiteral("employee"), QString());
     m_employee->open();
     setClosePosts({m_employee.get()});
-    m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString(), this);
+    m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString());
     m_company->open();
-    m_department = std::make_unique<TableCursor>(m_db, QStringLiteral("department"), QStringLiteral("indexname"), this);
+    m_department = std::make_unique<TableCursor>(m_db, QStringLiteral("department"), QStringLiteral("indexname"));
     m_department->open();
-    m_trades = std::make_unique<TableCursor>(m_db, QStringLiteral("trades"), QStringLiteral("indexname"), this);
+    m_trades = std::make_unique<TableCursor>(m_db, QStringLiteral("trades"), QStringLiteral("indexname"));
     m_trades->open();
     // The screen's reports read its own rows (this employee, this day) and the company.
     useReports(m_db, {m_employee.get(), m_company.get()});

@@ -161,11 +161,11 @@ Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
     // The nine tables stay open until the program ends.
     for (int i = 0; i < PickListTabCount; ++i) {
         const PickListTab &d = pickListTabs()[size_t(i)];
-        m_tabs[size_t(i)].cursor = std::make_unique<TableCursor>(m_db, d.table, d.index, this);
+        m_tabs[size_t(i)].cursor = std::make_unique<TableCursor>(m_db, d.table, d.index);
         m_tabs[size_t(i)].cursor->open();
         buildTab(i);
     }
-    m_company = std::make_unique<TableCursor>(m_db, "company", QString(), this);
+    m_company = std::make_unique<TableCursor>(m_db, "company", QString());
     m_company->open();
     m_reportTables = std::make_unique<reports::ReportTables>(m_db);
     for (const Tab &t : m_tabs)

@@ -157,9 +157,7 @@ void Tloginscreen::sBitBtn1Click()
         }
         if (user.isEmpty() || pass.isEmpty())
             getusername->setFocus();
-    } catch (const TamselError &e) {
-        dialogs().error(e.text());
-    } catch (const DbError &e) {
+    } catch (const Error &e) {
         dialogs().error(e.text());
     }
 }

@@ -77,10 +77,7 @@ std::unique_ptr<Database> openDatabase(const AppPaths &paths)
             return db;
         }
         return Database::open(path);
-    } catch (const TamselError &e) {
-        dialogs().error(e.text());
-        return nullptr;
-    } catch (const DbError &e) {
+    } catch (const Error &e) {
         QString text = e.text();
         if (Database::isServerUrl(path))
             ;   // the message names the server (never a password)

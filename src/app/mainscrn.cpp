@@ -418,9 +418,7 @@ void Tmainscreen::guarded(const std::function<void()> &fn)
 {
     try {
         fn();
-    } catch (const TamselError &e) {
-        dialogs().error(e.text());
-    } catch (const DbError &e) {
+    } catch (const Error &e) {
         dialogs().error(e.text());
     }
 }

@@ -44,7 +44,7 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
 {
     // FormCreate: the 21 tables, opened in order and kept open for the whole run.
     for (const auto &t : Tables) {
-        auto cursor = std::make_unique<TableCursor>(m_db, QString::fromLatin1(t[0]), QString::fromLatin1(t[1]), this);
+        auto cursor = std::make_unique<TableCursor>(m_db, QString::fromLatin1(t[0]), QString::fromLatin1(t[1]));
         cursor->open();
         m_tables.push_back(std::move(cursor));
     }

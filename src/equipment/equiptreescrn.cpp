@@ -21,8 +21,8 @@ Tequiptree::Tequiptree(Database &db, QWidget *parent)
     : EntryScreen("equiptree", "Tamsel.  A CMMS for the rest of us.", QSize(615, 747), parent), m_db(db),
       m_listFile(appPaths().equipListFile)
 {
-    m_equipment = std::make_unique<TableCursor>(db, "equipment", "equipid", this);
-    m_parts = std::make_unique<TableCursor>(db, "partslist", "equipid", this);
+    m_equipment = std::make_unique<TableCursor>(db, "equipment", "equipid");
+    m_parts = std::make_unique<TableCursor>(db, "partslist", "equipid");
     reportErrors([this] {
         m_equipment->open();
         m_parts->setMaster(m_equipment.get(), "equipid", "equipid");
@@ -94,12 +94,7 @@ void Tequiptree::sBitBtn2Click()
         bool created = false;
         try {
             writeEquipmentOutline(m_db, m_listFile, &created);
-        } catch (const TamselError &e) {
-            if (created)
-                dialogs().message(ListCompleteText);
-            dialogs().error(e.text());
-            return;
-        } catch (const DbError &e) {
+        } catch (const Error &e) {
             if (created)
                 dialogs().message(ListCompleteText);
             dialogs().error(e.text());

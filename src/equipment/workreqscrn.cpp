@@ -25,9 +25,9 @@ namespace tamsel {
 Tworrequestscreen::Tworrequestscreen(Database &db, QWidget *parent)
     : EntryScreen("worrequestscreen", "Tamsel.  A CMMS for the rest of us.", QSize(602, 606), parent)
 {
-    m_workrequest = std::make_unique<TableCursor>(db, "workrequest", QString(), this);
-    m_company = std::make_unique<TableCursor>(db, "company", QString(), this);
-    m_employee = std::make_unique<TableCursor>(db, "employee", "indexname", this);
+    m_workrequest = std::make_unique<TableCursor>(db, "workrequest", QString());
+    m_company = std::make_unique<TableCursor>(db, "company", QString());
+    m_employee = std::make_unique<TableCursor>(db, "employee", "indexname");
     reportErrors([this] {
         m_workrequest->open();
         m_company->open();

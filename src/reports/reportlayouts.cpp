@@ -424,7 +424,12 @@ CursorScan::CursorScan(TableCursor &cursor) : m_cursor(cursor)
 CursorScan::~CursorScan()
 {
     m_cursor.enableControls();
-    m_cursor.first();
+    // A destructor never throws: when the first record cannot be read (the server gone), the
+    // cursor stays where the walk left it and its next move reports the failure.
+    try {
+        m_cursor.first();
+    } catch (const Error &) {
+    }
 }
 
 } // namespace tamsel::reports

@@ -71,9 +71,9 @@ Tinventoryscreen::Tinventoryscreen(Database &db, QWidget *parent)
     : EntryScreen("inventoryscreen", "Tamsel.  A CMMS for the rest of us.", QSize(1015, 757), parent), m_db(db)
 {
     // FormCreate: the tables stay open until the program ends.
-    m_inventory = std::make_unique<TableCursor>(db, "inventory", "indexname", this);
-    m_supplier = std::make_unique<TableCursor>(db, "supplier", "indexname", this);
-    m_company = std::make_unique<TableCursor>(db, "company", QString(), this);
+    m_inventory = std::make_unique<TableCursor>(db, "inventory", "indexname");
+    m_supplier = std::make_unique<TableCursor>(db, "supplier", "indexname");
+    m_company = std::make_unique<TableCursor>(db, "company", QString());
     m_inventory->open();
     m_supplier->open();
     m_company->open();

@@ -37,8 +37,8 @@ const QString EnterHelp = QStringLiteral(
 Tstockadjustscreen::Tstockadjustscreen(Database &db, QWidget *parent)
     : EntryScreen("stockadjustscreen", "Tamsel.  A CMMS for the rest of us.", QSize(604, 516), parent)
 {
-    m_inventory = std::make_unique<TableCursor>(db, "inventory", QString(), this);
-    m_exception = std::make_unique<TableCursor>(db, "exception", QString(), this);
+    m_inventory = std::make_unique<TableCursor>(db, "inventory", QString());
+    m_exception = std::make_unique<TableCursor>(db, "exception", QString());
     m_inventory->open();
     m_exception->open();
     setClosePosts({m_inventory.get(), m_exception.get()});

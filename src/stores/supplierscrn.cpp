@@ -60,8 +60,8 @@ const FieldDefRow Fields[] = {
 Tsupplierscreen::Tsupplierscreen(Database &db, QWidget *parent)
     : EntryScreen("supplierscreen", "Tamsel.   A CMMS for the rest of us.", QSize(529, 732), parent)
 {
-    m_supplier = std::make_unique<TableCursor>(db, "supplier", "indexname", this);
-    m_company = std::make_unique<TableCursor>(db, "company", QString(), this);
+    m_supplier = std::make_unique<TableCursor>(db, "supplier", "indexname");
+    m_company = std::make_unique<TableCursor>(db, "company", QString());
     m_supplier->open();
     m_company->open();
     setClosePosts({m_supplier.get()});

@@ -16,7 +16,7 @@ bool runRule(const std::function<void()> &rule, ErrorShown shown)
     try {
         rule();
         return true;
-    } catch (const DbError &e) {
+    } catch (const Error &e) {
         dialogs().message(e.text());
     } catch (const std::exception &e) {
         dialogs().message(QString::fromUtf8(e.what()));

@@ -47,9 +47,7 @@ bool reportErrors(const std::function<void()> &action)
     try {
         action();
         return true;
-    } catch (const DbError &e) {
-        dialogs().error(e.text());
-    } catch (const TamselError &e) {
+    } catch (const Error &e) {
         dialogs().error(e.text());
     }
     return false;
