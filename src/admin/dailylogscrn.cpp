@@ -279,7 +279,7 @@ void Tdailylogscreen::printReport(const QString &name, const QString &caption)
 {
     if (!postIfEditing(m_log.get()))
         return;
-    m_reports->run(name, {.caption = caption});
+    m_reports->run(name, reports::ReportRequest::startedBy(caption));
 }
 
 void Tdailylogscreen::sSpeedButton1Click() { printReport(ThisDaysLogReport, sSpeedButton1->text()); }

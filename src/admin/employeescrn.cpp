@@ -365,7 +365,7 @@ void Temployeescreen::printReport(const QString &name, const QString &caption)
 {
     if (!postIfEditing(m_employee.get()))
         return;
-    m_reports->run(name, {.caption = caption});
+    m_reports->run(name, reports::ReportRequest::startedBy(caption));
 }
 
 bool Temployeescreen::sBitBtn1Click()
