@@ -235,7 +235,7 @@ void Tdailylogscreen::printReport(const QString &name, const QString &caption)
 {
     if (!postIfEditing(m_log.get()))
         return;
-    screenReports()->run(name, {.caption = caption});
+    screenReports()->run(name, reports::ReportRequest::startedBy(caption));
 }
 
 void Tdailylogscreen::sSpeedButton1Click() { printReport(ThisDaysLogReport, sSpeedButton1->text()); }

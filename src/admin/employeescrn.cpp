@@ -354,7 +354,7 @@ void Temployeescreen::printReport(const QString &name, const QString &caption)
 {
     if (!postIfEditing(m_employee.get()))
         return;
-    screenReports()->run(name, {.caption = caption});
+    screenReports()->run(name, reports::ReportRequest::startedBy(caption));
 }
 
 bool Temployeescreen::sBitBtn1Click()

@@ -1,7 +1,8 @@
 #pragma once
 // Every report the system prints, once, by a stable name: each place that starts it (a
 // Reports screen tab and button with the boxes that follow, a button or menu of another
-// screen, a pick-list listing), the parameters those boxes store, and its declaration or body.
+// screen, a pick-list listing), the parameters those boxes store, and its declaration, taken
+// from its family's table of declarations under the same name (reportbuilders.h).
 // The Reports screen builds its tabs, buttons and boxes from here, and the command line its
 // list and its runs, so both print the same thing.  A family whose bodies are not written yet
 // is listed but not available: its buttons are disabled and the command line refuses it.
@@ -103,6 +104,14 @@ struct ReportRequest {
     BodyFunction body;                   // empty: the declaration's own body
     WriteFunction write;                 // empty: the declaration's own (most write nothing)
     std::optional<ParamValues> params;   // empty: the session's report parameters
+
+    // A run of the declaration as it stands, started by the button `caption`.
+    static ReportRequest startedBy(const QString &caption)
+    {
+        ReportRequest r;
+        r.caption = caption;
+        return r;
+    }
 };
 // Whether the report can run with what the request brings: its family is available and it has
 // a body, its own or the one supplied.
