@@ -14,11 +14,8 @@ AlarmsPage::AlarmsPage(Tequipmentscreen &screen) : EquipPage(screen, EquipTab::A
 {
     TableCursor *alarm = table("alarm");
     postsOnClose({alarm});
-    auto *lay = new QVBoxLayout(this);
-    addTitle(lay);
-    auto *grid = new QGridLayout;
-    grid->setVerticalSpacing(8);
-    lay->addLayout(grid);
+    QVBoxLayout *lay = pageLayout();
+    QGridLayout *grid = fieldGrid(lay);
 
     auto *date = new DbDateEdit(alarm, "alarmdate", this);
     date->setObjectName("sDBDateEdit3");

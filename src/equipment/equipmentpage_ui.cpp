@@ -88,8 +88,7 @@ EquipmentPage::EquipmentPage(Tequipmentscreen &screen)
     : EquipPage(screen, EquipTab::Equipment), m_equipment(table("equipment"))
 {
     postsOnClose({m_equipment});
-    auto *lay = new QVBoxLayout(this);
-    addTitle(lay);
+    QVBoxLayout *lay = pageLayout();
     auto *columns = new QHBoxLayout;
     lay->addLayout(columns);
     auto *left = new QGridLayout;
@@ -135,14 +134,9 @@ EquipmentPage::EquipmentPage(Tequipmentscreen &screen)
         c->setListSource(table(QString::fromLatin1(d.table)), QString::fromLatin1(d.listField));
         c->setHelpText(QString::fromUtf8(d.help));
         c->setFixedWidth(270);
-        auto *cell = new QHBoxLayout;
-        cell->setSpacing(4);
-        cell->addWidget(c);
-        cell->addWidget(screen.addQuickButton(d.opens, d.selector, d.right));
-        cell->addStretch();
         const int r = left->rowCount();
         left->addWidget(fieldLabel(QString::fromUtf8(d.label), c), r, 0);
-        left->addLayout(cell, r, 1);
+        left->addLayout(withQuickButton(c, d.opens, d.selector, d.right), r, 1);
         screen.registerControl("equipment", QString::fromLatin1(d.field), c);
     }
     left->setRowStretch(left->rowCount(), 1);

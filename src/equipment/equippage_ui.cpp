@@ -3,8 +3,10 @@
 #include "equipment/equipscrn.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tamsel {
@@ -16,11 +18,33 @@ EquipPage::EquipPage(Tequipmentscreen &screen, EquipTab tab) : QWidget(&screen),
 
 TableCursor *EquipPage::table(const QString &name) const { return m_screen.table(name); }
 
-void EquipPage::addTitle(QVBoxLayout *layout)
+QVBoxLayout *EquipPage::pageLayout()
 {
-    m_title = m_screen.makeTitle(equipTabTitle(m_tab, QString()), this);
-    m_title->setObjectName(QString("TitleLabel%1").arg(int(m_tab) + 1));
-    layout->addWidget(m_title);
+    auto *layout = new QVBoxLayout(this);
+    if (!equipTabTitle(m_tab, QString()).isEmpty()) {
+        m_title = m_screen.makeTitle(equipTabTitle(m_tab, QString()), this);
+        m_title->setObjectName(QString("TitleLabel%1").arg(int(m_tab) + 1));
+        layout->addWidget(m_title);
+    }
+    return layout;
+}
+
+QGridLayout *EquipPage::fieldGrid(QVBoxLayout *layout)
+{
+    auto *grid = new QGridLayout;
+    grid->setVerticalSpacing(8);
+    layout->addLayout(grid);
+    return grid;
+}
+
+QHBoxLayout *EquipPage::withQuickButton(QWidget *list, ScreenId opens, int selector, Right right)
+{
+    auto *cell = new QHBoxLayout;
+    cell->setSpacing(4);
+    cell->addWidget(list);
+    cell->addWidget(m_screen.addQuickButton(opens, selector, right));
+    cell->addStretch();
+    return cell;
 }
 
 void EquipPage::retitle(const QString &description)
@@ -82,10 +106,7 @@ QLabel *EquipPage::fieldLabel(const QString &text, QWidget *buddy)
 
 PlaceholderPage::PlaceholderPage(Tequipmentscreen &screen, EquipTab tab) : EquipPage(screen, tab)
 {
-    auto *lay = new QVBoxLayout(this);
-    if (!equipTabTitle(tab, QString()).isEmpty())
-        addTitle(lay);
-    lay->addStretch();
+    pageLayout()->addStretch();
 }
 
 } // namespace tamsel

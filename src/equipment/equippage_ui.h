@@ -8,6 +8,8 @@
 // Adding a tab: a class derived from EquipPage in a file of its own (see house.md), and its
 // line in the screen's list of pages.
 
+#include "app/access.h"
+#include "app/screens.h"
 #include "equipment/equiprules.h"
 #include <QList>
 #include <QWidget>
@@ -15,6 +17,7 @@
 #include <initializer_list>
 #include <vector>
 
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -52,8 +55,12 @@ public:
 protected:
     Tequipmentscreen &screen() const { return m_screen; }
     TableCursor *table(const QString &name) const;
-    // The centred title line at the top of the page, added to its layout.
-    void addTitle(QVBoxLayout *layout);
+    // The page's layout, with the centred title line at the top when the tab has one.
+    QVBoxLayout *pageLayout();
+    // A grid of labelled fields added to the page's layout.
+    QGridLayout *fieldGrid(QVBoxLayout *layout);
+    // A drop-down list with its quick button beside it (see Tequipmentscreen::addQuickButton).
+    QHBoxLayout *withQuickButton(QWidget *list, ScreenId opens, int selector, Right right);
     // "&Close" posts these cursors' edits, in order.
     void postsOnClose(std::initializer_list<TableCursor *> cursors) { m_posts.assign(cursors); }
     // The page's record counter and navigator over its cursor, both numbered `number`: the

@@ -16,11 +16,8 @@ LogPage::LogPage(Tequipmentscreen &screen) : EquipPage(screen, EquipTab::Log)
 {
     TableCursor *assetlog = table("assetlog");
     postsOnClose({assetlog});
-    auto *lay = new QVBoxLayout(this);
-    addTitle(lay);
-    auto *grid = new QGridLayout;
-    grid->setVerticalSpacing(8);
-    lay->addLayout(grid);
+    QVBoxLayout *lay = pageLayout();
+    QGridLayout *grid = fieldGrid(lay);
 
     auto *date = new DbDateEdit(assetlog, "logdate", this);
     date->setObjectName("sDBDateEdit4");
@@ -47,14 +44,9 @@ LogPage::LogPage(Tequipmentscreen &screen) : EquipPage(screen, EquipTab::Log)
         c->setListSource(table(QString::fromLatin1(d.table)), QString::fromLatin1(d.listField));
         c->setHelpText(QString::fromUtf8(d.help));
         c->setFixedWidth(300);
-        auto *cell = new QHBoxLayout;
-        cell->setSpacing(4);
-        cell->addWidget(c);
-        cell->addWidget(screen.addQuickButton(ScreenId::PickList, d.selector, Right::inpicklist));
-        cell->addStretch();
         const int r = grid->rowCount();
         grid->addWidget(fieldLabel(QString::fromUtf8(d.label), c), r, 0);
-        grid->addLayout(cell, r, 1);
+        grid->addLayout(withQuickButton(c, ScreenId::PickList, d.selector, Right::inpicklist), r, 1);
         screen.registerControl("assetlog", QString::fromLatin1(d.field), c);
     }
 

@@ -19,11 +19,8 @@ PartsListPage::PartsListPage(Tequipmentscreen &screen)
       m_inventory(table("inventory"))
 {
     postsOnClose({m_partslist});
-    auto *lay = new QVBoxLayout(this);
-    addTitle(lay);
-    auto *grid = new QGridLayout;
-    grid->setVerticalSpacing(8);
-    lay->addLayout(grid);
+    QVBoxLayout *lay = pageLayout();
+    QGridLayout *grid = fieldGrid(lay);
 
     auto *desc = new DbEdit(m_partslist, "EQuipdesc", this);
     desc->setObjectName("sDBEdit23");
@@ -45,11 +42,7 @@ PartsListPage::PartsListPage(Tequipmentscreen &screen)
     stockCombo->setFixedWidth(200);
     setControlRules(stockCombo, {.help = "Select from the Pick-List, the Stock number for this Major Component.",
                                  .enter = [this] { stockNumberEnter(); }});
-    auto *stockCell = new QHBoxLayout;
-    stockCell->setSpacing(4);
-    stockCell->addWidget(stockCombo);
-    stockCell->addWidget(screen.addQuickButton(ScreenId::Inventory, SelectorUnchanged, Right::ininventory));
-    stockCell->addStretch();
+    QHBoxLayout *stockCell = withQuickButton(stockCombo, ScreenId::Inventory, SelectorUnchanged, Right::ininventory);
 
     const std::pair<const char *, QWidget *> rows[] = {
         {"Equipment Description : ", desc}, {"Information on this Component : ", m_partInfo}};

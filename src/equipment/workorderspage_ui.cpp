@@ -45,8 +45,7 @@ WorkOrdersPage::WorkOrdersPage(Tequipmentscreen &screen)
     : EquipPage(screen, EquipTab::WorkOrders), m_equipment(table("equipment")), m_workorder(table("workorder"))
 {
     postsOnClose({m_workorder, table("woparts"), table("wolabour")});
-    auto *lay = new QVBoxLayout(this);
-    addTitle(lay);
+    QVBoxLayout *lay = pageLayout();
     sPageControl2 = new QTabWidget(this);
     sPageControl2->setObjectName("sPageControl2");
     lay->addWidget(sPageControl2, 1);

@@ -27,9 +27,9 @@ bool runRule(const std::function<void()> &rule, ErrorShown shown = ErrorShown::E
 bool writeThenRun(TableCursor *cursor, const std::function<void()> &rule, ErrorShown shown = ErrorShown::ErrorBox);
 
 struct ControlRules {
-    QString help;                  // the information bar's text while the control has the focus
-    std::function<void()> enter;   // run when the control takes the focus
-    std::function<void()> leave;   // run when the focus moves on to another control
+    QString help{};                // the information bar's text while the control has the focus
+    std::function<void()> enter{}; // run when the control takes the focus
+    std::function<void()> leave{}; // run when the focus moves on to another control
     // The leave rule runs once the focus has settled on the next control, so that it may put
     // the focus back (a blank date box keeps it); it is skipped when the control was hidden.
     bool leaveAfterFocusMoved = false;
