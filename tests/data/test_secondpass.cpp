@@ -490,8 +490,9 @@ TEST(StoredBoolean, OneReadingForEveryForm)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         EXPECT_EQ(storedBoolean(c.stored), c.set);
-        if (!c.stored.isNull())
+        if (!c.stored.isNull()) {
             EXPECT_EQ(displayText(def, c.stored), c.set ? "True" : "False");
+        }
     }
 
     // A right stored as the text 'True' by another tool reads as held through every form.

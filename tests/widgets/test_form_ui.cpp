@@ -112,6 +112,7 @@ TEST(EntryForm, AllControlsOnOneTable)
     EXPECT_TRUE(f.dlg.texts("error").isEmpty());
 
     const QString shot = qEnvironmentVariable("TAMSEL_WIDGETS_SHOT");
-    if (!shot.isEmpty())
+    if (!shot.isEmpty()) {
         EXPECT_TRUE(f.window.grab().save(shot));
+    }
 }
