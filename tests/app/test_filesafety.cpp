@@ -48,6 +48,9 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// While a connection is open SQLite holds a lock on the file and one on its -shm file (a read in
+// progress adds one for a moment); a stray close drops every one of them.
+bool holdsItsLocks(const TempDb &t) { return heldLocks(t.path) > 0 && heldLocks(t.path + "-shm") > 0; }
 int locksOnDatabase(const TempDb &t) { return heldLocks(t.path) + heldLocks(t.path + "-shm"); }
 
 QString integrity(Database &db)
@@ -100,8 +103,7 @@ TEST(GuardedFiles, PicturesAndAttachmentsRefuseTheDatabaseBeforeReadingIt)
     tamsel::test::addRow(*t.db, "inventory", {{"inv_number", "1001"}});
     tamsel::test::addRow(*t.db, "equipment", {{"equipcode", "PUMP-1"}});
     ASSERT_TRUE(QFile::link(t.path + "-shm", t.file("shm.png")));
-    const int locks = locksOnDatabase(t);
-    ASSERT_GT(locks, 0) << "no lock to lose: the probe cannot see SQLite's locks";
+    ASSERT_TRUE(holdsItsLocks(t)) << "no lock to lose: the probe cannot see SQLite's locks";
 
     TableCursor inventory(*t.db, "inventory", "invnumber");
     inventory.open();
@@ -127,7 +129,7 @@ TEST(GuardedFiles, PicturesAndAttachmentsRefuseTheDatabaseBeforeReadingIt)
     ASSERT_TRUE(image.save(t.file("red.png")));
     storePicture(inventory, "inv_pic", t.file("red.png"));
     EXPECT_EQ(inventory.field("inv_pic").asBytes(), readAll(t.file("red.png")));
-    EXPECT_EQ(locksOnDatabase(t), locks);
+    EXPECT_TRUE(holdsItsLocks(t));
     EXPECT_EQ(integrity(*t.db), "ok");
 }
 
@@ -186,7 +188,6 @@ TEST(OutputFile, TheDatabaseInUseIsNeverATarget)
     TempDb t;
     ASSERT_TRUE(QFile::link(t.path, t.file("link.txt")));
     ASSERT_TRUE(QFile::link(t.path + "-wal", t.file("wal.pdf")));
-    const int locks = locksOnDatabase(t);
     const qint64 size = QFileInfo(t.path).size();
     for (const QString &target : {t.path, t.file("link.txt"), t.file("wal.pdf"), t.path + "-shm"}) {
         SCOPED_TRACE(target.toStdString());
@@ -195,7 +196,7 @@ TEST(OutputFile, TheDatabaseInUseIsNeverATarget)
         EXPECT_TRUE(f.error().contains("which is in use")) << f.error().toStdString();
     }
     EXPECT_EQ(QFileInfo(t.path).size(), size);
-    EXPECT_EQ(locksOnDatabase(t), locks);
+    EXPECT_TRUE(holdsItsLocks(t));
     EXPECT_EQ(integrity(*t.db), "ok");
 }
 
@@ -281,8 +282,7 @@ TEST(FileDialogs, ListingTheDatabaseFolderKeepsThisCopysLocks)
     writeBytes(t.file("drawing.zq9"), "%PDF-1.4 not a known extension");   // a file the default provider would sniff
     writeBytes(t.file("noextension"), "plain");
     writeBytes(t.file("old.pdf"), "%PDF-1.4");   // listed by every dialog, the report ones too
-    const int locks = locksOnDatabase(t);
-    ASSERT_GT(locks, 0) << "no lock to lose: the probe cannot see SQLite's locks";
+    ASSERT_TRUE(holdsItsLocks(t)) << "no lock to lose: the probe cannot see SQLite's locks";
     const QString folder = QFileInfo(t.path).canonicalPath();
 
     QWidget window;
@@ -323,7 +323,7 @@ TEST(FileDialogs, ListingTheDatabaseFolderKeepsThisCopysLocks)
         if (listing.names.contains("CMMS.ABS")) {
             EXPECT_EQ(listing.types.value(listing.names.indexOf("CMMS.ABS")), "ABS File");
         }
-        EXPECT_EQ(locksOnDatabase(t), locks);
+        EXPECT_TRUE(holdsItsLocks(t));
     }
     EXPECT_EQ(integrity(*t.db), "ok");
 
