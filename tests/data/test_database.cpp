@@ -293,6 +293,25 @@ TEST(RefusedEdit, RowsOtherToolsWroteStayEditable)
     EXPECT_EQ(scalar(*t.db, "SELECT COUNT(*) FROM inventory").toInt(), 0);
 }
 
+// The program's own empty picture (an empty blob, an empty bytea on the server) never makes its
+// row look changed: the row is edited and deleted on both stores.
+TEST_P(BothStores, RefusedEditAnEmptyPictureStaysEditable)
+{
+    TempDb &t = this->t();
+    TableCursor inv(*t.db, "inventory", "invnumber");
+    inv.open();
+    inv.insert();
+    inv.field("inv_number").setAsString("1");
+    inv.field("inv_pic").setValue(QByteArray(""));
+    inv.post();
+    inv.edit();
+    inv.field("inv_lead").setAsString("2 WEEKS");
+    EXPECT_NO_THROW(inv.post());
+    EXPECT_EQ(scalar(*t.db, "SELECT inv_lead FROM inventory").toString(), "2 WEEKS");
+    EXPECT_NO_THROW(inv.remove());
+    EXPECT_EQ(scalar(*t.db, "SELECT COUNT(*) FROM inventory").toInt(), 0);
+}
+
 // Two copies bumping the same figure: every bump counts (a refused one is made again).
 TEST_P(BothStores, RefusedEditTwoProcessesEditingTheSameRowLoseNoChange)
 {
@@ -387,37 +406,55 @@ TEST(OpenDatabase, RefusedFilesAreLeftExactlyAsTheyWere)
     QTemporaryDir dir;
     struct Case {
         const char *name;
-        const char *expect;
+        QStringList expect;   // what the message names besides the file
         std::function<void(const QString &)> make;
     };
     const std::vector<Case> cases = {
-        {"empty.ABS", "it is empty, not a Tamsel database", [](const QString &p) {
+        {"none.ABS", {"does not exist"}, [](const QString &) {}},
+        {"empty.ABS", {"it is empty, not a Tamsel database"}, [](const QString &p) {
              QFile f(p);
              f.open(QIODevice::WriteOnly);
          }},
-        {"other.db", "another program", [](const QString &p) {
+        {"junk.ABS", {"not a Tamsel database"}, [](const QString &p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write("this is not a database at all, just some text");
+         }},
+        {"other.db", {"another program"}, [](const QString &p) {
              rawSql(p, "CREATE TABLE photos (id INTEGER PRIMARY KEY, data BLOB); INSERT INTO photos VALUES (1, x'00');");
          }},
-        {"older.ABS", "wotype", [](const QString &p) {
+        {"older.ABS", {"wotype"}, [](const QString &p) {
              {
                  auto db = Database::createSqlite(p);
              }
              rawSql(p, "PRAGMA journal_mode=DELETE; DROP TABLE wotype;");
+         }},
+        {"partial.ABS", {"wotype", "alarm.completed"}, [](const QString &p) {
+             {
+                 auto db = Database::createSqlite(p);
+             }
+             rawSql(p, "PRAGMA journal_mode=DELETE; DROP TABLE wotype; ALTER TABLE alarm DROP COLUMN completed;");
          }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(c.name);
         c.make(path);
+        const bool existed = QFile::exists(path);
         const QByteArray before = fileBytes(path);
         const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
         try {
             Database::openSqlite(path);
             ADD_FAILURE() << "opened " << c.name;
         } catch (const DbError &e) {
-            EXPECT_TRUE(e.text().contains(c.expect)) << e.text().toStdString();
+            for (const QString &named : c.expect)
+                EXPECT_TRUE(e.text().contains(named)) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
         }
+        if (existed) {
+            EXPECT_THROW(Database::createSqlite(path), DbError);   // an existing file is never overwritten
+        }
+        EXPECT_EQ(QFile::exists(path), existed);
         EXPECT_EQ(fileBytes(path), before);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), filesBefore);
         EXPECT_FALSE(QFile::exists(path + "-wal"));

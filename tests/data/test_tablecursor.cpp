@@ -89,53 +89,6 @@ TEST_P(Cursor, SchemaNamesMatchWithoutRegardToCase)
     EXPECT_EQ(log.field("Log_info").memoLines(), QStringList({"LINE 1", "LINE 2"}));
 }
 
-TEST(OpenDatabase, ClearErrorsAndNothingOverwritten)
-{
-    QTemporaryDir dir;
-    const QString missing = dir.filePath("none.ABS");
-    try {
-        Database::openSqlite(missing);
-        FAIL() << "opened a missing file";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.text().contains(missing)) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains("does not exist"));
-    }
-    EXPECT_FALSE(QFile::exists(missing));
-
-    const QString junk = dir.filePath("junk.ABS");
-    {
-        QFile f(junk);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("this is not a database at all, just some text");
-    }
-    try {
-        Database::openSqlite(junk);
-        FAIL() << "opened a text file";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.text().contains("not a Tamsel database")) << e.text().toStdString();
-    }
-    QFile f(junk);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("this is not a database at all, just some text"));
-
-    EXPECT_THROW(Database::createSqlite(junk), DbError);   // never overwrites
-
-    // A database that lacks a table or a field names it.
-    const QString partial = dir.filePath("partial.ABS");
-    {
-        auto db = Database::createSqlite(partial);
-        db->exec("DROP TABLE wotype");
-        db->exec("ALTER TABLE alarm DROP COLUMN completed");
-    }
-    try {
-        Database::openSqlite(partial);
-        FAIL() << "opened a database missing a table";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.text().contains("wotype")) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains("alarm.completed")) << e.text().toStdString();
-    }
-}
-
 TEST_P(Cursor, WalkIndexOrderAcrossPagesBothWays)
 {
     TempDb &t = this->t();
