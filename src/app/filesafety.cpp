@@ -88,14 +88,21 @@ QString match(const QString &path)
     return QString();
 }
 
+QString inUse(const QString &path)
+{
+    const QString guarded = match(path);
+    return guarded.isEmpty() ? QString()
+                             : QStringLiteral("it is the database file \"%1\", which is in use.")
+                                   .arg(QDir::toNativeSeparators(guarded));
+}
+
 } // namespace guardedfiles
 
 void refuseGuardedFile(const QString &path, const QString &what)
 {
-    const QString guarded = guardedfiles::match(path);
-    if (!guarded.isEmpty())
-        throw TamselError(QStringLiteral("Will not use \"%1\" as %2: it is the database file \"%3\", which is in use.")
-                              .arg(QDir::toNativeSeparators(path), what, QDir::toNativeSeparators(guarded)));
+    const QString cause = guardedfiles::inUse(path);
+    if (!cause.isEmpty())
+        throw TamselError(QStringLiteral("Will not use \"%1\" as %2: %3").arg(QDir::toNativeSeparators(path), what, cause));
 }
 
 // ------------------------------------------------------------------ OutputFile
@@ -121,9 +128,9 @@ bool OutputFile::open()
     m_cause.clear();
     if (m_path.trimmed().isEmpty())
         return fail(QStringLiteral("no file name was given."));
-    const QString guarded = guardedfiles::match(m_path);
-    if (!guarded.isEmpty())
-        return fail(QStringLiteral("it is the database file \"%1\", which is in use.").arg(QDir::toNativeSeparators(guarded)));
+    const QString inUse = guardedfiles::inUse(m_path);
+    if (!inUse.isEmpty())
+        return fail(inUse);
     const QFileInfo fi(m_path);
     if (fi.isDir())
         return fail(QStringLiteral("it is a folder."));

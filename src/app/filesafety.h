@@ -29,6 +29,10 @@ void remove(const QString &databasePath);
 // resolved.  Looks at names and inodes only: never opens a file.  Empty when none.
 QString match(const QString &path);
 
+// Why path must not be used by a route of the program's own: "it is the database file "…",
+// which is in use." when it reaches a guarded file; empty when it does not.
+QString inUse(const QString &path);
+
 } // namespace guardedfiles
 
 // Raises TamselError, naming what was asked for ("the picture", "the report file"), when path

@@ -166,9 +166,9 @@ QString dateFormatOverride()
 
 QString settingsFileProblem(const QString &path)
 {
-    const QString guarded = guardedfiles::match(path);
-    if (!guarded.isEmpty())
-        return QStringLiteral("it is the database file \"%1\", which is in use.").arg(QDir::toNativeSeparators(guarded));
+    const QString inUse = guardedfiles::inUse(path);
+    if (!inUse.isEmpty())
+        return inUse;
     const QFileInfo fi(path);
     if (!fi.exists())
         return fi.isSymLink() ? QStringLiteral("it is a link to a file that does not exist.") : QString();

@@ -225,10 +225,9 @@ void Field::clear() { setValue(QVariant()); }
 
 void Field::loadFromFile(const QString &path)
 {
-    const QString guarded = guardedfiles::match(path);
-    if (!guarded.isEmpty())
-        throw CursorError(QString("Will not use \"%1\" as a picture: it is the database file \"%2\", which is in use.")
-                              .arg(path, guarded));
+    const QString inUse = guardedfiles::inUse(path);
+    if (!inUse.isEmpty())
+        throw CursorError(QString("Will not use \"%1\" as a picture: %2").arg(path, inUse));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw CursorError(QString("Cannot read the picture \"%1\": %2").arg(path, f.errorString()));

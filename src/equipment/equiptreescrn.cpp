@@ -91,15 +91,9 @@ void Tequiptree::sBitBtn2Click()
         if (!reportErrors([this] { OpenDocument(m_listFile); }))
             return;
     } else {
-        bool created = false;
-        try {
-            writeEquipmentOutline(m_db, m_listFile, &created);
-        } catch (const Error &e) {
-            if (created)
-                dialogs().message(ListCompleteText);
-            dialogs().error(e.text());
+        // The new outline takes the old one's place only once whole: a failure leaves the old one.
+        if (!reportErrors([this] { writeEquipmentOutline(m_db, m_listFile); }))
             return;
-        }
         dialogs().message(ListCompleteText);
     }
     TV->repaint();

@@ -55,9 +55,9 @@ QString fileOpenErrorText(const QString &path, const QString &cause)
 
 QStringList readOutlineFile(const QString &path)
 {
-    const QString guarded = guardedfiles::match(path);
-    if (!guarded.isEmpty())
-        throw TamselError(fileOpenErrorText(path, QStringLiteral("It is the database file \"%1\", which is in use.").arg(guarded)));
+    const QString inUse = guardedfiles::inUse(path);
+    if (!inUse.isEmpty())
+        throw TamselError(fileOpenErrorText(path, inUse.left(1).toUpper() + inUse.mid(1)));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw TamselError(fileOpenErrorText(path, f.errorString()));

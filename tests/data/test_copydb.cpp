@@ -49,10 +49,10 @@ QStringList checksums(Database &db)
 
 QString reportText(const QString &location, const QString &report, const QString &out)
 {
-    QProcess p;
-    p.start(QStringLiteral(TAMSEL_BIN_DIR "/tamsel-cli"), {"--database", location, "report", report, "--out", out});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return "failed: " + QString::fromUtf8(p.readAllStandardError());
+    const tamsel::test::ProgramRun r = tamsel::test::runProgram(
+        QStringLiteral(TAMSEL_BIN_DIR "/tamsel-cli"), {"--database", location, "report", report, "--out", out});
+    if (r.status != 0)
+        return "failed: " + r.err;
     QFile f(out);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }

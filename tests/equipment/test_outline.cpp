@@ -204,15 +204,13 @@ TEST(OutlineCli, WritesTheSameBytesToTheFileNamed)
     const QString ini = t.file("tamsel.INI");
 
     auto run = [&](const QStringList &args, QString *out = nullptr, QString *err = nullptr) {
-        QProcess p;
-        p.start(cli, QStringList{"--database", t.path, "--settings", ini, "outline"} + args);
-        if (!p.waitForFinished(60000))
-            return -1;
+        const tamsel::test::ProgramRun r =
+            tamsel::test::runProgram(cli, QStringList{"--database", t.path, "--settings", ini, "outline"} + args);
         if (out)
-            *out = QString::fromUtf8(p.readAllStandardOutput());
+            *out = r.out;
         if (err)
-            *err = QString::fromUtf8(p.readAllStandardError());
-        return p.exitCode();
+            *err = r.err;
+        return r.status;
     };
     QString out, err;
     const QString file = t.file("out/equiplist.txt");

@@ -228,24 +228,12 @@ namespace {
 
 QString cliPath() { return QStringLiteral(TAMSEL_BIN_DIR "/tamsel-cli"); }
 
-struct CliRun {
-    int status = -1;
-    QString out, err;
-};
+using CliRun = tamsel::test::ProgramRun;
 
 CliRun adjust(const QString &db, const QString &settings, const QStringList &args, const QByteArray &password)
 {
-    QProcess p;
-    p.start(cliPath(), QStringList{"--database", db, "--settings", settings, "adjust"} + args);
-    p.write(password + "\n");
-    p.closeWriteChannel();
-    CliRun r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return tamsel::test::runProgram(cliPath(), QStringList{"--database", db, "--settings", settings, "adjust"} + args,
+                                    password + "\n");
 }
 
 } // namespace
