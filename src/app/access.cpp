@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "data/database.h"
 #include "data/tablecursor.h"
+#include <QTextStream>
 
 namespace tamsel {
 
@@ -242,6 +243,51 @@ GateResult AccessGate::run(const CommandDef &command, Dialogs &dlg)
     recordRefusal(command);
     dlg.error(QStringLiteral("Insufficient Rights. See your Administrator."));
     return GateResult{};
+}
+
+namespace {
+// What the log-in would show in a box is written as a line.
+class LineDialogs : public Dialogs {
+public:
+    explicit LineDialogs(QTextStream &err) : m_err(err) {}
+    void message(const QString &text) override { m_err << "tamsel-cli: " << text << "\n"; }
+    void error(const QString &text) override { m_err << "tamsel-cli: " << text << "\n"; }
+    bool confirm(const QString &) override { return false; }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QString openFile(const QString &, const QString &, const QString &) override { return QString(); }
+    QString saveFile(const QString &, const QString &, const QString &) override { return QString(); }
+
+private:
+    QTextStream &m_err;
+};
+} // namespace
+
+bool commandLineLogin(Database &db, const QString &user, const QString &password, const QString &handler,
+                      QTextStream &err)
+{
+    LineDialogs lines(err);
+    if (!login(db, user, password, lines)) {
+        err << "tamsel-cli: Invalid Username or Password.\n";
+        err.flush();
+        return false;
+    }
+    const CommandDef *command = findCommand(handler);
+    if (!command)
+        throw TamselError(QStringLiteral("Unknown command %1.").arg(handler));
+    const bool allowed = AccessGate(db).run(*command, lines).allowed;
+    err.flush();
+    return allowed;
+}
+
+void requireCommandRights(Database &db, const QString &handler)
+{
+    const CommandDef *c = findCommand(handler);
+    if (!c)
+        throw TamselError(QStringLiteral("Unknown command %1.").arg(handler));
+    if (holdsAll(c->rights))
+        return;
+    AccessGate(db).recordRefusal(*c);
+    throw TamselError(QStringLiteral("Insufficient Rights. See your Administrator."));
 }
 
 GateResult AccessGate::run(const QString &handler, Dialogs &dlg)

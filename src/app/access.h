@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class QTextStream;
+
 namespace tamsel {
 
 class Database;
@@ -82,5 +84,18 @@ private:
     Database &m_db;
     std::unique_ptr<TableCursor> m_exception;
 };
+
+// A command started on a screen (an issue run, a change on a tab) that needs the rights of one
+// of the main screen's commands: nothing happens when the session holds them all; otherwise
+// the refused-access record is written and TamselError carries
+// "Insufficient Rights. See your Administrator." for the error box.
+void requireCommandRights(Database &db, const QString &handler);
+
+// The command line's log-in for a command of the main screen (`handler`): the user name and
+// password as the log-in screen checks them, then the command's rights (a refusal recorded as
+// the main screen records it).  What a box would show goes to `err` as "tamsel-cli: " lines.
+// False when refused.
+bool commandLineLogin(Database &db, const QString &user, const QString &password, const QString &handler,
+                      QTextStream &err);
 
 } // namespace tamsel

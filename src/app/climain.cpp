@@ -4,6 +4,7 @@
 #include "app/copydbcli.h"
 #include "equipment/outline.h"
 #include "equipment/outlinecli.h"
+#include "equipment/pmissuecli.h"
 #include "stores/stockadjustcli.h"
 #include "app/helpers.h"
 #include "app/settings.h"
@@ -42,6 +43,10 @@ const char *Usage =
     "  adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME\n"
     "                    adjust a stock figure as the Stock Adjustment screen does (the password is\n"
     "                    read from standard input); status 3 when the user may not adjust\n"
+    "  issue-pms --due today|tomorrow [--equipment CODE] --user NAME --out FILE.pdf|FILE.txt\n"
+    "                    issue the PMs due, as the Issued PM's tab does, for one machine (its code)\n"
+    "                    or every machine, their sheets in one file (the password is read from\n"
+    "                    standard input); status 3 when the user may not issue PM's\n"
     "  copy-db --from SOURCE --to TARGET\n"
     "                    copy a plant between an SQLite file and a PostgreSQL server\n"
     "                    (postgresql://user@host:port/database; the password from ~/.pgpass or PGPASSWORD)\n"
@@ -249,7 +254,8 @@ int main(int argc, char **argv)
     const bool isAdjust = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("adjust");
     const bool isCopy = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("copy-db");
     const bool isOutline = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("outline");
-    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCopy && !isOutline) {
+    const bool isIssue = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("issue-pms");
+    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCopy && !isOutline && !isIssue) {
         err << Usage;
         return 2;
     }
@@ -301,6 +307,10 @@ int main(int argc, char **argv)
         if (isAdjust) {
             auto db = Database::open(paths.databaseFile);
             return runAdjustCommand(*db, options.unknown.mid(1), in, out, err);
+        }
+        if (isIssue) {
+            auto db = Database::open(paths.databaseFile);
+            return runIssuePmsCommand(*db, options.unknown.mid(1), in, out, err);
         }
     } catch (const UsageError &e) {
         return fail(err, e.text, 2);

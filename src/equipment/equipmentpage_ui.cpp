@@ -158,7 +158,7 @@ EquipmentPage::EquipmentPage(Tequipmentscreen &screen)
     auto *attach = new QPushButton("Attach:", this);
     attach->setObjectName("sBitBtn2");
     attach->setFocusPolicy(Qt::NoFocus);
-    connect(attach, &QPushButton::clicked, this, [this] { attachClick(); });
+    connect(attach, &QPushButton::clicked, this, [this] { attachFile(m_equipment, QStringLiteral("attach")); });
     auto *attachMemo = new DbMemo(m_equipment, "attach", this);
     attachMemo->setObjectName("sDBMemo2");
     attachMemo->setCapitals(true);
@@ -182,12 +182,5 @@ EquipmentPage::EquipmentPage(Tequipmentscreen &screen)
 
 void EquipmentPage::shown() { m_codeEdit->setFocus(Qt::OtherFocusReason); }
 
-void EquipmentPage::attachClick()
-{
-    const QString path = dialogs().openFile(QStringLiteral("Open"), appPaths().attachDir, QString());
-    if (path.isEmpty())
-        return;
-    writeThenRun(m_equipment, [&] { appendAttachment(*m_equipment, "attach", path); });
-}
 
 } // namespace tamsel

@@ -17,7 +17,6 @@ public:
     DbEdit *codeEdit() const { return m_codeEdit; }
     void shown() override;
     // "Attach:": a file from the attach folder appended to the machine's attachments.
-    void attachClick();
 
 private:
     TableCursor *m_equipment;

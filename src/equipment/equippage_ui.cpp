@@ -1,5 +1,8 @@
 #include "equipment/equippage_ui.h"
 #include "admin/RecNoLbl_ui.h"
+#include "app/dialogs.h"
+#include "app/settings.h"
+#include "widgets/controlrules.h"
 #include "equipment/equipscrn.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbnavigator.h"
@@ -94,6 +97,14 @@ DbGrid *EquipPage::addGrid(TableCursor *cursor, int number, const QList<GridColu
     m_grid->setColumns(columns);
     m_grid->setEnabled(false);
     return m_grid;
+}
+
+void EquipPage::attachFile(TableCursor *cursor, const QString &field)
+{
+    const QString path = dialogs().openFile(QStringLiteral("Open"), appPaths().attachDir, QString());
+    if (path.isEmpty())
+        return;
+    writeThenRun(cursor, [&] { appendAttachment(*cursor, field, path); });
 }
 
 QLabel *EquipPage::fieldLabel(const QString &text, QWidget *buddy)

@@ -72,6 +72,9 @@ protected:
     QHBoxLayout *navigatorRow();
     // The page's grid over its cursor: it follows the row in hand but takes no clicks.
     DbGrid *addGrid(TableCursor *cursor, int number, const QList<GridColumn> &columns);
+    // The attachment procedure: a file chosen in the attach folder is appended to the memo
+    // `field` of the row in hand (one path a line).
+    void attachFile(TableCursor *cursor, const QString &field);
     // A label right-aligned in front of its control.
     QLabel *fieldLabel(const QString &text, QWidget *buddy);
 

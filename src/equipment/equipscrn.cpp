@@ -3,6 +3,9 @@
 #include "app/dialogs.h"
 #include "app/session.h"
 #include "equipment/alarmspage_ui.h"
+#include "equipment/closedpmpage_ui.h"
+#include "equipment/issuedpmpage_ui.h"
+#include "equipment/masterpmpage_ui.h"
 #include "equipment/equipmentpage_ui.h"
 #include "equipment/logpage_ui.h"
 #include "equipment/partslistpage_ui.h"
@@ -58,6 +61,10 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
     for (const char *detail : {"woparts", "wolabour"})
         table(QString::fromLatin1(detail))->setMaster(workorder, "woid", "woid");
 
+    // The reports the tabs start (the PM sheets of an issue run, the work-order sheet).
+    useReports(m_db, {m_equipment, table("masterpm"), table("pmissue"), workorder, table("woparts"),
+                      table("wolabour")});
+
     QVBoxLayout *body = makeFrame("Equipment Data Entry Screen.", {10, 6, 10, 6}, -1, "Infobar");
 
     // The pages, in tab order: a new tab is one page class and its line here.
@@ -66,9 +73,9 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
         new AlarmsPage(*this),
         new LogPage(*this),
         new PartsListPage(*this),
-        new PlaceholderPage(*this, EquipTab::MasterPM),
-        new PlaceholderPage(*this, EquipTab::IssuedPM),
-        new PlaceholderPage(*this, EquipTab::ClosedPM),
+        new MasterPmPage(*this),
+        new IssuedPmPage(*this),
+        new ClosedPmPage(*this),
         new WorkOrdersPage(*this),
     };
     sPageControl1 = new QTabWidget(this);

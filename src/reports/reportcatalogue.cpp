@@ -4,6 +4,7 @@
 #include "reports/storesreports.h"
 #include "reports/equipmentreports.h"
 #include "reports/peoplereports.h"
+#include "reports/pmreports.h"
 
 namespace tamsel::reports {
 
@@ -27,6 +28,7 @@ bool familyAvailable(ReportFamily family)
     case ReportFamily::Stores:
     case ReportFamily::Equipment:
     case ReportFamily::People:
+    case ReportFamily::PreventiveMaintenance:
         return true;
     default:
         return false;
@@ -161,21 +163,6 @@ const ReportDecls &workOrderReports()
         }
         return m;
     }();
-    return d;
-}
-
-// The preventive-maintenance reports, the same way.
-const ReportDecls &pmReports()
-{
-    static const ReportDecls d = {
-        {"master-pms", titled("Master PM Listing", Landscape)},
-        {"issued-pms-by-equipment", titled("All Issued PM's By Single Equipment [ {picked} ] Listing", Landscape)},
-        {"issued-pms", titled("All Issued PM Listing", Landscape)},
-        {"closed-pms", titled("All Closed Issued PM's Listing", Landscape)},
-        {"closed-pms-by-equipment", titled("All Closed Issued PM's By Single Equipment [ {picked} ] Listing", Landscape)},
-        {"closed-pms-grouped", titled("All Closed Issued PM's By Equipment Listing", Landscape)},
-        {"pm-sheet", sheet("")},
-    };
     return d;
 }
 

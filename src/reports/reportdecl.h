@@ -183,6 +183,10 @@ struct ReportDecl {
     std::variant<std::monostate, ListDecl, CardDecl, GroupDecl, BodyFunction> body;
     WriteFunction write;             // empty: the report writes nothing
     bool noFooter = false;
+    bool noHeader = false;           // a body that prints its own heading (the PM sheet)
+    // Printed only by a rule of the business that supplies the body (the PM sheets of an issue
+    // run): the report cannot run on its own.
+    bool bodyFromRule = false;
     double headerDatePosition = 0.5;
     double headerPageNumberEnd = 8.0;
     bool titleOnDateLine = false;    // the title centred on the date line (the listing for one supplier)

@@ -23,6 +23,8 @@ ReportDocument buildDocument(const Report &report, const std::function<void(int)
     PageEngine engine(report.orientation, report.title, report.companyName);
     if (report.header) {
         engine.setHeader(report.header);
+    } else if (report.noHeader) {
+        engine.setHeader([](PageEngine &) {});
     } else {
         const double dateAt = report.headerDatePosition;
         const double pageAt = report.headerPageNumberEnd;

@@ -53,6 +53,7 @@ struct Report {
     double headerPageNumberEnd = 8.0;
     bool titleOnDateLine = false;  // the title centred on the date line, not on a line of its own
     bool noFooter = false;         // a report without the counter footer
+    bool noHeader = false;         // a report whose body prints its own heading
 };
 
 // Builds the document: page 1's header, the body once, the last page's footer.

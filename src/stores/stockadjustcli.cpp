@@ -8,24 +8,6 @@
 
 namespace tamsel {
 
-namespace {
-
-// What the log-in would show in a box is written as a line.
-class LineDialogs : public Dialogs {
-public:
-    explicit LineDialogs(QTextStream &err) : m_err(err) {}
-    void message(const QString &text) override { m_err << "tamsel-cli: " << text << "\n"; }
-    void error(const QString &text) override { m_err << "tamsel-cli: " << text << "\n"; }
-    bool confirm(const QString &) override { return false; }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString openFile(const QString &, const QString &, const QString &) override { return QString(); }
-    QString saveFile(const QString &, const QString &, const QString &) override { return QString(); }
-
-private:
-    QTextStream &m_err;
-};
-
-} // namespace
 
 int runAdjustCommand(Database &db, const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err)
 {
@@ -69,22 +51,9 @@ int runAdjustCommand(Database &db, const QStringList &args, QTextStream &in, QTe
     if (user.trimmed().isEmpty())
         return bad(QStringLiteral("--user must name the user who adjusts"));
 
-    const QString password = in.readLine();
-    LineDialogs lines(err);
-    if (!login(db, user, password, lines)) {
-        err << "tamsel-cli: Invalid Username or Password.\n";
-        err.flush();
-        return AdjustRefused;
-    }
     // The same gate as the main screen's "Ad&just Inventory".
-    const CommandDef *command = findCommand(QStringLiteral("AdjustInventory1Click"));
-    if (!command)
-        throw DbError(QStringLiteral("The stock adjustment command is not known."));
-    AccessGate gate(db);
-    if (!gate.run(*command, lines)) {
-        err.flush();
+    if (!commandLineLogin(db, user, in.readLine(), QStringLiteral("AdjustInventory1Click"), err))
         return AdjustRefused;
-    }
 
     TableCursor inventory(db, QStringLiteral("inventory"), QStringLiteral("invnumber"));
     TableCursor exception(db, QStringLiteral("exception"), QStringLiteral("primaryindex"));

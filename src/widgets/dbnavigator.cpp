@@ -96,6 +96,8 @@ bool DbNavigator::act(Button b, bool &declined)
     if (b != Cancel && b != Delete && !FieldLink::updateRecord(&c))
         return false;
     return reportErrors([&] {
+        if (b == Insert || b == Delete || b == Edit || b == Post)
+            checkChange(&c);
         if (b == Insert)
             checkInsert(&c);
         if (b == Delete) {

@@ -16,31 +16,51 @@ QHash<TableCursor *, QList<FieldLink *>> &registry()
 
 const char *const HelpProperty = "tamselHelpText";
 
-QHash<TableCursor *, std::function<void()>> &insertGuards()
+using GuardMap = QHash<TableCursor *, std::function<void()>>;
+GuardMap &insertGuards()
 {
-    static QHash<TableCursor *, std::function<void()>> g;
+    static GuardMap g;
     return g;
+}
+GuardMap &changeGuards()
+{
+    static GuardMap g;
+    return g;
+}
+
+void setGuard(GuardMap &guards, TableCursor *cursor, std::function<void()> guard)
+{
+    if (!guard) {
+        guards.remove(cursor);
+        return;
+    }
+    const bool known = guards.contains(cursor);
+    guards.insert(cursor, std::move(guard));
+    if (!known)
+        QObject::connect(cursor, &QObject::destroyed, [&guards, cursor] { guards.remove(cursor); });
+}
+
+void checkGuard(const GuardMap &guards, TableCursor *cursor)
+{
+    const auto it = guards.constFind(cursor);
+    if (it != guards.constEnd())
+        (*it)();
 }
 } // namespace
 
 void setInsertGuard(TableCursor *cursor, std::function<void()> guard)
 {
-    if (!guard) {
-        insertGuards().remove(cursor);
-        return;
-    }
-    const bool known = insertGuards().contains(cursor);
-    insertGuards().insert(cursor, std::move(guard));
-    if (!known)
-        QObject::connect(cursor, &QObject::destroyed, [cursor] { insertGuards().remove(cursor); });
+    setGuard(insertGuards(), cursor, std::move(guard));
 }
 
-void checkInsert(TableCursor *cursor)
+void checkInsert(TableCursor *cursor) { checkGuard(insertGuards(), cursor); }
+
+void setChangeGuard(TableCursor *cursor, std::function<void()> guard)
 {
-    const auto it = insertGuards().constFind(cursor);
-    if (it != insertGuards().constEnd())
-        (*it)();
+    setGuard(changeGuards(), cursor, std::move(guard));
 }
+
+void checkChange(TableCursor *cursor) { checkGuard(changeGuards(), cursor); }
 
 bool reportErrors(const std::function<void()> &action)
 {
@@ -124,6 +144,7 @@ bool FieldLink::beginEdit()
             return;
         if (!m_cursor->isOpen())
             throw CursorError(QString("The table %1 is not open.").arg(m_cursor->tableName()));
+        checkChange(m_cursor);
         // Editing a table that holds no row starts a new one.
         if (m_cursor->isEmpty()) {
             checkInsert(m_cursor);

@@ -92,6 +92,11 @@ QString displayTextOf(const FieldDef &def, const QVariant &value);
 // table both ask it; checkInsert raises the rule's error, and does nothing without a rule.
 void setInsertGuard(TableCursor *cursor, std::function<void()> guard);
 void checkInsert(TableCursor *cursor);
+// A rule asked before any change a screen starts on a cursor's rows (typing into a bound
+// control, the navigator's Insert, Delete, Edit and Post): it raises an error to refuse, such
+// as a tab the user holds no right to change.  checkChange does nothing without a rule.
+void setChangeGuard(TableCursor *cursor, std::function<void()> guard);
+void checkChange(TableCursor *cursor);
 
 // Runs an action and reports a refused cursor operation through the error box.
 bool reportErrors(const std::function<void()> &action);

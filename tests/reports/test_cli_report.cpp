@@ -206,7 +206,7 @@ TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
         {{"alarms-by-equipment", "--equipment", "ZZZ"}, "no equipment has the description ZZZ"},
         {{"closed-work-orders-by-equipment", "--equipment", "pump"}, notYet},
         {{"employees-by-department", "--choice", ""}, written},      // no check on this box
-        {{"closed-pms-by-equipment", "--equipment", ""}, notYet},    // nor on the PM boxes
+        {{"closed-pms-by-equipment", "--equipment", ""}, written},   // nor on the PM boxes
         {{"incidents-between-dates", "--from", "02/01/2024", "--to", "02/29/2024"}, written},
     };
     for (const Case &c : cases) {

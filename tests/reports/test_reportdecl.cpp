@@ -489,8 +489,8 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
             fillTitle(e.title(), TitleValues{ParamValues::fromSession(), {}, noRecord}).trimmed()));
     }
     // The code lists, the stores listings, the equipment, alarm, log and parts-list reports, and the
-    // daily-log, employee, safety and exception reports.
-    EXPECT_EQ(available, 48);
+    // daily-log, employee, safety and exception reports, and the PM lists.
+    EXPECT_EQ(available, 54);
 }
 
 TEST(Catalogue, EachFamilyDeclaresItsReportsInOneTableByName)
@@ -509,8 +509,9 @@ TEST(Catalogue, EachFamilyDeclaresItsReportsInOneTableByName)
             EXPECT_EQ(e->family, family);
             EXPECT_EQ(e->decl.title, decl.title);
             EXPECT_EQ(e->decl.body.index(), decl.body.index());
-            // A family that is available has every body written.
-            EXPECT_EQ(e->available(), familyAvailable(family)) << "a body missing from an available family";
+            // A family that is available has every body written, but for one a rule supplies.
+            EXPECT_EQ(e->available(), familyAvailable(family) && !decl.bodyFromRule)
+                << "a body missing from an available family";
         }
     }
     EXPECT_EQ(declared, reportCatalogue().size());

@@ -155,8 +155,7 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
         QPushButton *b = screen->button(s->tab, s->button);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->isEnabled(), e.available());
-        EXPECT_EQ(e.available(), e.family == ReportFamily::CodeLists || e.family == ReportFamily::Stores ||
-                                     e.family == ReportFamily::Equipment || e.family == ReportFamily::People);
+        EXPECT_EQ(e.available(), e.family != ReportFamily::WorkOrders);
         for (BoxId id : s->boxes) {
             const QString box = boxRule(id).name;
             ASSERT_NE(screen->box(box), nullptr) << qPrintable(box);

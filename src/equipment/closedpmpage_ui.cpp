@@ -1,0 +1,78 @@
+#include "equipment/closedpmpage_ui.h"
+#include "app/access.h"
+#include "equipment/equipscrn.h"
+#include "equipment/pmissue.h"
+#include "widgets/controlrules.h"
+#include "widgets/dbcheckbox.h"
+#include "widgets/dbedit.h"
+#include "widgets/dbgrid.h"
+#include "widgets/dblookupcombo.h"
+#include "widgets/dbmemo.h"
+#include "widgets/dbnavigator.h"
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tamsel {
+
+ClosedPmPage::ClosedPmPage(Tequipmentscreen &screen)
+    : EquipPage(screen, EquipTab::ClosedPM), m_pmissue(table("pmissue")), m_employee(table("employee"))
+{
+    postsOnClose({m_pmissue});
+    QVBoxLayout *lay = pageLayout();
+    lay->addWidget(addGrid(m_pmissue, 7,
+                           {{"pmclose", "Closed?", 70},
+                            {"pmname", "PM Name", 260},
+                            {"issuedate", "Date of Issue", 110},
+                            {"codedesc", "Description", 420},
+                            {"category", "Trade", 160}}),
+                   1);
+    QGridLayout *grid = fieldGrid(lay);
+
+    auto *info = new DbMemo(m_pmissue, "closeinfo", this);
+    info->setObjectName("sDBMemo7");
+    info->setFixedHeight(120);
+    grid->addWidget(fieldLabel("Close PM Info : ", info), 0, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(info, 0, 1, 1, 3);
+    screen.registerControl("pmissue", "closeinfo", info);
+    for (int n = 1; n <= 3; ++n) {
+        auto *trades = new DbLookupCombo(this);
+        trades->setObjectName(QStringLiteral("sDBLookupComboBox%1").arg(9 + n));
+        const QString field = QStringLiteral("trades%1").arg(n);
+        trades->bind(m_pmissue, field);
+        trades->setListSource(m_employee, "emp_name");
+        trades->setFixedWidth(260);
+        grid->addWidget(fieldLabel(QStringLiteral("Tradesman %1 : ").arg(n), trades), n, 0);
+        grid->addWidget(trades, n, 1, Qt::AlignLeft);
+        screen.registerControl("pmissue", field, trades);
+    }
+    auto *cost = new DbEdit(m_pmissue, "totcost", this);
+    cost->setObjectName("sDBEdit29");
+    cost->setFixedWidth(120);
+    // Entering the field works the cost out from the PM's duration and its tradesmen's rates.
+    setControlRules(cost, {.enter = [this] {
+                               writeThenRun(m_pmissue, [this] { storePmTradesCost(*m_pmissue, *m_employee); },
+                                            ErrorShown::MessageBox);
+                           }});
+    grid->addWidget(fieldLabel("Trades Cost : ", cost), 1, 2);
+    grid->addWidget(cost, 1, 3, Qt::AlignLeft);
+    screen.registerControl("pmissue", "totcost", cost);
+    auto *close = new DbCheckBox(m_pmissue, "pmclose", "Clse this PM : ", this);
+    close->setObjectName("sDBCheckBox3");
+    close->setLayoutDirection(Qt::RightToLeft);
+    grid->addWidget(close, 2, 2, 1, 2, Qt::AlignLeft);
+    screen.registerControl("pmissue", "pmclose", close);
+    grid->setColumnMinimumWidth(0, 150);
+    grid->setColumnStretch(3, 1);
+
+    m_navigator = new DbNavigator(m_pmissue, this);
+    m_navigator->setObjectName("sDBNavigator7");
+    m_navigator->setVisibleButtons({DbNavigator::Edit, DbNavigator::Post, DbNavigator::Cancel, DbNavigator::Refresh});
+    EntryScreen::hookNavigator(m_navigator, info);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_navigator);
+    row->addStretch();
+    lay->addLayout(row);
+}
+
+} // namespace tamsel

@@ -1,0 +1,100 @@
+#include "equipment/issuedpmpage_ui.h"
+#include "app/access.h"
+#include "app/dialogs.h"
+#include "app/helpers.h"
+#include "app/session.h"
+#include "equipment/equipscrn.h"
+#include "equipment/pmissue.h"
+#include "reports/reportcatalogue.h"
+#include "reports/screenreports_ui.h"
+#include "widgets/controlrules.h"
+#include "widgets/dbgrid.h"
+#include "widgets/fieldlink.h"
+#include "widgets/infobar.h"
+#include <QCoreApplication>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace tamsel {
+
+namespace {
+const char *const Choices[] = {"Issue PM's  Due Today ", "Issue PM's Due Tomorrow", "Select a PM Issue Type."};
+}
+
+IssuedPmPage::IssuedPmPage(Tequipmentscreen &screen)
+    : EquipPage(screen, EquipTab::IssuedPM), m_equipment(table("equipment")), m_pmissue(table("pmissue"))
+{
+    postsOnClose({m_pmissue});
+    // Without the right to the issued PMs the tabs are read-only.
+    setChangeGuard(m_pmissue, [this] { requireCommandRights(this->screen().database(), "sBitBtn18Click"); });
+    QVBoxLayout *lay = pageLayout();
+    auto *box = new QVBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        m_choices[size_t(i)] = new QRadioButton(QString::fromLatin1(Choices[i]), this);
+        m_choices[size_t(i)]->setObjectName(QStringLiteral("sRadioButton%1").arg(i + 1));
+        box->addWidget(m_choices[size_t(i)]);
+    }
+    m_choices[2]->setChecked(true);
+    for (int day = 0; day < 2; ++day)
+        connect(m_choices[size_t(day)], &QRadioButton::clicked, this, [this, day] { issueRun(day); });
+    lay->addLayout(box);
+    lay->addWidget(addGrid(m_pmissue, 6,
+                           {{"pmclose", "Closed?", 70},
+                            {"pmname", "PM Name", 260},
+                            {"issuedate", "Issue Date", 110},
+                            {"codedesc", "Description", 420},
+                            {"category", "Trade", 160}}),
+                   1);
+}
+
+void IssuedPmPage::issueRun(int dayOffset)
+{
+    // The neutral choice again, so that the next click on either action fires.
+    m_choices[2]->setChecked(true);
+    m_choices[2]->setFocus(Qt::OtherFocusReason);
+    Database &db = screen().database();
+    if (!runRule([&] {
+            requireMachineInHand(*m_equipment);
+            requireCommandRights(db, "sBitBtn18Click");
+        }))
+        return;
+    if (!EntryScreen::postIfEditing(m_pmissue))
+        return;
+
+    PmIssueRun run(db, dayOffset, m_equipment->rowId());
+    InfoBar *bar = screen().infoBar();
+    run.setProgress([bar](int done, int total) {
+        if (done % 25 != 0 && done != total)
+            return;
+        if (bar)
+            bar->setText(QStringLiteral("Issuing PM's: %1 of %2 master PM's examined.").arg(done).arg(total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    bool sheetsLaidOut = false;
+    const QString issuer = session().CurrentUserName;
+    reports::ReportRequest request = reports::ReportRequest::startedBy(QString::fromLatin1(Choices[dayOffset]));
+    request.write = [&run](reports::ReportTables &, const reports::ParamValues &) { run.issue(); };
+    request.body = [&run, &sheetsLaidOut, issuer](reports::PageEngine &engine, reports::ReportTables &,
+                                                  const reports::ParamValues &) {
+        run.printSheets(engine, issuer);
+        sheetsLaidOut = true;
+    };
+    screen().screenReports()->run(QStringLiteral("pm-sheet"), request);
+    if (bar)
+        bar->clear();
+    // The PMs issued show in the grids (also those issued before a failure).
+    if (run.examined() > 0)
+        runRule([this] { m_pmissue->refresh(); });
+    if (!run.passedOverMessage().isEmpty())
+        dialogs().message(run.passedOverMessage());
+    if (run.nothingDue())
+        dialogs().message(QString::fromLatin1(NoPmsDueText));
+    // Each attached document goes to its own program's print once the sheets are out; the
+    // first that cannot be printed is reported and the rest are not sent.
+    if (sheetsLaidOut)
+        for (const QString &path : run.attachments())
+            if (!runRule([&] { PrintDocument(path); }))
+                break;
+}
+
+} // namespace tamsel
