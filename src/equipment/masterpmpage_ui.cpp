@@ -97,7 +97,7 @@ MasterPmPage::MasterPmPage(Tequipmentscreen &screen)
     machine->setReadOnly(true);
     machine->setFocusPolicy(Qt::NoFocus);
     machine->setFixedWidth(600);
-    addRow("Equipment Code & Description : ", machine);
+    addRow("Equipment Code && Description : ", machine);
     grid->setColumnMinimumWidth(0, 230);
     grid->setColumnStretch(1, 1);
 
