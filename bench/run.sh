@@ -35,7 +35,7 @@ if [ -x "$BIN/bench_grouped" ]; then
 fi
 echo "== safety listing by incident type: the store's pick against a walk per type"
 "$BIN/bench_people"
-echo
+echo "== the plant-wide PM issue run: rows and sheets against the sqlite3 shell and bare QPainter"
 "$BIN/bench_pmissue" "$DATA" 50000 3
 echo "== many copies writing one plant: the file against a PostgreSQL server (TAMSEL_BENCH_PG, when set)"
 "$BIN/bench_copies" "$DATA" ${TAMSEL_BENCH_PG:-}
