@@ -4,6 +4,7 @@
 #include "app/copydbcli.h"
 #include "equipment/outline.h"
 #include "equipment/outlinecli.h"
+#include "equipment/workorderscli.h"
 #include "stores/stockadjustcli.h"
 #include "app/helpers.h"
 #include "app/settings.h"
@@ -42,6 +43,10 @@ const char *Usage =
     "  adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME\n"
     "                    adjust a stock figure as the Stock Adjustment screen does (the password is\n"
     "                    read from standard input); status 3 when the user may not adjust\n"
+    "  charge --wo WOID --item NUMBER --units N --user NAME\n"
+    "                    charge a stores item to an open work order as the Assign Parts tab does: a\n"
+    "                    new parts line and the stock on hand lowered together (the password is read\n"
+    "                    from standard input); status 3 when the user may not work on work orders\n"
     "  copy-db --from SOURCE --to TARGET\n"
     "                    copy a plant between an SQLite file and a PostgreSQL server\n"
     "                    (postgresql://user@host:port/database; the password from ~/.pgpass or PGPASSWORD)\n"
@@ -247,9 +252,10 @@ int main(int argc, char **argv)
     StartOptions options = parseStartOptions(QCoreApplication::arguments());
     const bool isReport = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("report");
     const bool isAdjust = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("adjust");
+    const bool isCharge = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("charge");
     const bool isCopy = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("copy-db");
     const bool isOutline = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("outline");
-    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCopy && !isOutline) {
+    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCharge && !isCopy && !isOutline) {
         err << Usage;
         return 2;
     }
@@ -301,6 +307,10 @@ int main(int argc, char **argv)
         if (isAdjust) {
             auto db = Database::open(paths.databaseFile);
             return runAdjustCommand(*db, options.unknown.mid(1), in, out, err);
+        }
+        if (isCharge) {
+            auto db = Database::open(paths.databaseFile);
+            return runChargeCommand(*db, options.unknown.mid(1), in, out, err);
         }
     } catch (const UsageError &e) {
         return fail(err, e.text, 2);
