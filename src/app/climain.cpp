@@ -39,7 +39,8 @@ const char *Usage =
     "              [--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt\n"
     "                    write a report to a PDF or text file, whichever screen starts it; a report\n"
     "                    of one record (an employee, a day's log) prints the first one whose name or\n"
-    "                    date is KEY or after it, as the screen's find lands (the first without KEY)\n"
+    "                    date is KEY or after it, as the screen's find lands (the first without KEY);\n"
+    "                    the work-order sheet prints the work order numbered KEY\n"
     "  adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME\n"
     "                    adjust a stock figure as the Stock Adjustment screen does (the password is\n"
     "                    read from standard input); status 3 when the user may not adjust\n"
@@ -145,7 +146,14 @@ bool findRecord(TableCursor &cursor, const QString &text)
         return !cursor.isEmpty();
     }
     const IndexDef *index = cursor.def().index(cursor.indexName());
-    const FieldDef *key = index ? cursor.def().field(index->keyField) : nullptr;
+    // A table walked in the order rows were added (the work orders for their sheet) names its
+    // record by number.
+    if (!index || index->keyField.isEmpty()) {
+        bool ok = false;
+        const qint64 number = text.trimmed().toLongLong(&ok);
+        return ok && cursor.gotoRowId(number);
+    }
+    const FieldDef *key = cursor.def().field(index->keyField);
     if (!key)
         return false;
     if (key->type == FieldType::Date) {

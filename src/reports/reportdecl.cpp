@@ -621,6 +621,7 @@ Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QStrin
     r.orientation = decl.orientation;
     r.companyName = companyName(tables);
     r.noFooter = decl.noFooter;
+    r.presetPrinter = decl.presetPrinter;
     r.headerDatePosition = decl.headerDatePosition;
     r.headerPageNumberEnd = decl.headerPageNumberEnd;
     r.titleOnDateLine = decl.titleOnDateLine;

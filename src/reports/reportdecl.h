@@ -183,6 +183,7 @@ struct ReportDecl {
     std::variant<std::monostate, ListDecl, CardDecl, GroupDecl, BodyFunction> body;
     WriteFunction write;             // empty: the report writes nothing
     bool noFooter = false;
+    bool presetPrinter = false;      // the output options start on the printer (the sheets)
     double headerDatePosition = 0.5;
     double headerPageNumberEnd = 8.0;
     bool titleOnDateLine = false;    // the title centred on the date line (the listing for one supplier)

@@ -213,10 +213,13 @@ TEST(EquipmentScreen, QuickButtonsOpenTheirScreenOnlyWithTheRight)
         registerScreen(id, [&opened, id] { opened.append({id, session().ScreenSelector}); });
 
     // Beside location, department, status, warranty, supplier; work-order type and failure
-    // code on the log; the stock number on the parts list.
+    // code on the log; the stock number on the parts list; work-order type, failure code,
+    // trade and priority of a work order, and its failure code again where it is closed.
     const QList<std::pair<ScreenId, int>> expected = {
         {ScreenId::PickList, 3}, {ScreenId::PickList, 1}, {ScreenId::PickList, 5}, {ScreenId::PickList, 7},
-        {ScreenId::Supplier, 42}, {ScreenId::PickList, 8}, {ScreenId::PickList, 2}, {ScreenId::Inventory, 42}};
+        {ScreenId::Supplier, 42}, {ScreenId::PickList, 8}, {ScreenId::PickList, 2}, {ScreenId::Inventory, 42},
+        {ScreenId::PickList, 8}, {ScreenId::PickList, 2}, {ScreenId::PickList, 6}, {ScreenId::PickList, 4},
+        {ScreenId::PickList, 2}};
     ASSERT_EQ(int(screen.quickButtons().size()), expected.size());
 
     for (const auto &q : screen.quickButtons()) {
@@ -224,7 +227,7 @@ TEST(EquipmentScreen, QuickButtonsOpenTheirScreenOnlyWithTheRight)
         q.button->click();
     }
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(f.dlg.texts("error"), QStringList(8, "Insufficient Rights. See your Administrator."));
+    EXPECT_EQ(f.dlg.texts("error"), QStringList(expected.size(), "Insufficient Rights. See your Administrator."));
 
     f.dlg.clear();
     session().Rights.set(Right::inpicklist, true);
@@ -240,6 +243,7 @@ TEST(EquipmentScreen, QuickButtonsOpenTheirScreenOnlyWithTheRight)
     // One right does not open another's screen.
     opened.clear();
     session().Rights.set(Right::inpicklist, false);
+    session().ScreenSelector = 42;
     screen.quickButtons()[0].button->click();
     screen.quickButtons()[4].button->click();
     EXPECT_EQ(opened, (QList<std::pair<ScreenId, int>>{{ScreenId::Supplier, 42}}));
@@ -561,7 +565,9 @@ TEST(EquipmentScreen, StockPickerShowsItemsAddedThroughTheQuickButton)
     Tequipmentscreen screen(*f.t.db, &f.window);
     screen.page<PartsListPage>()->stockNumberEnter();
     EXPECT_EQ(screen.page<PartsListPage>()->picker()->model()->rowCount(), 1);
-    screen.quickButtons().back().button->click();
+    for (const auto &q : screen.quickButtons())
+        if (q.opens == ScreenId::Inventory)
+            q.button->click();
     EXPECT_EQ(screen.page<PartsListPage>()->picker()->model()->rowCount(), 2);
     EXPECT_EQ(screen.page<PartsListPage>()->picker()->model()->index(1, 0).data().toString(), "200");
 }

@@ -488,9 +488,9 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
         EXPECT_TRUE(toPlainText(doc).contains(
             fillTitle(e.title(), TitleValues{ParamValues::fromSession(), {}, noRecord}).trimmed()));
     }
-    // The code lists, the stores listings, the equipment, alarm, log and parts-list reports, and the
-    // daily-log, employee, safety and exception reports.
-    EXPECT_EQ(available, 48);
+    // The code lists, the stores listings, the equipment, alarm, log and parts-list reports, the
+    // daily-log, employee, safety and exception reports, and the work-order and work-request reports.
+    EXPECT_EQ(available, 66);
 }
 
 TEST(Catalogue, EachFamilyDeclaresItsReportsInOneTableByName)

@@ -156,7 +156,8 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->isEnabled(), e.available());
         EXPECT_EQ(e.available(), e.family == ReportFamily::CodeLists || e.family == ReportFamily::Stores ||
-                                     e.family == ReportFamily::Equipment || e.family == ReportFamily::People);
+                                     e.family == ReportFamily::Equipment || e.family == ReportFamily::People ||
+                                     e.family == ReportFamily::WorkOrders);
         for (BoxId id : s->boxes) {
             const QString box = boxRule(id).name;
             ASSERT_NE(screen->box(box), nullptr) << qPrintable(box);
@@ -165,7 +166,8 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
     }
     EXPECT_EQ(onScreen, 66);
     EXPECT_TRUE(screen->button("Daily Log", "Print Todays Log")->isEnabled());
-    EXPECT_FALSE(screen->button("Work Orders (Open)", "All Work Orders")->isEnabled());
+    EXPECT_TRUE(screen->button("Work Orders (Open)", "All Work Orders")->isEnabled());
+    EXPECT_FALSE(screen->button("Master PM's", "Print All Master PM ")->isEnabled());
     EXPECT_TRUE(screen->button("Status", "Print Status Report")->isEnabled());
 }
 
