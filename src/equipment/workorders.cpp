@@ -50,6 +50,18 @@ qint64 firstRowWhere(Database &db, const QString &table, const QString &index, c
     return row;
 }
 
+// The short description of the first item with this number.
+QString itemDescription(Database &db, const QString &number)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                              .arg(db.quoted("inv_short_desc"), db.quoted("inventory"), db.quoted("inv_number"),
+                                   db.indexOrderSql(*findTable(QStringLiteral("inventory")), QStringLiteral("invnumber"))),
+                          {number});
+    const QString d = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    return d;
+}
+
 // What a stored parts line has charged: its item number and whole units.
 struct Charged {
     QString number;
@@ -107,39 +119,76 @@ qint64 itemByShortDescription(Database &db, const QString &shortDescription)
 
 void setLineItem(TableCursor &woparts, TableCursor &inventory, qint64 item)
 {
-    if (!inventory.gotoRowId(item))
+    // The item's row is read on its own, light fields only: the stock rule reads it again
+    // under the write lock when the line is posted.
+    Database &db = inventory.database();
+    const TableDef &def = inventory.def();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                              .arg(db.quoted("inv_short_desc"), db.quoted("inv_number"), db.quoted("inv_price"),
+                                   db.quoted(def.name), db.rowIdColumn(def)),
+                          {item});
+    if (!q.next())
         throw TamselError(QStringLiteral("Another user deleted this stores item, so it was not charged."));
+    const QVariant shortDesc = q.value(0), number = q.value(1);
+    const double price = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
+    q.finish();
     editIfBrowsing(woparts);
-    woparts.field("woinvsdesc").setValue(inventory.field("inv_short_desc").value());
-    woparts.field("woinvnumber").setAsString(inventory.field("inv_number").asString());
-    const double price = inventory.field("inv_price").asMoney();
+    woparts.field("woinvsdesc").setValue(shortDesc);
+    woparts.field("woinvnumber").setAsString(number.toString());
     woparts.field("woinvprice").setAsMoney(price);
     woparts.field("wototal").setAsMoney(partsLineTotal(woparts.field("woinvunits").asString(), price));
 }
 
-void settleLineStock(TableCursor &woparts, TableCursor &inventory)
+namespace {
+
+// The stock moved from what a line charged to what it charges now: both inside the caller's
+// write.  A number no item has is refused when the line is changed to it.
+struct StockMove {
+    Charged before, after;
+    qint64 oldItem = 0, newItem = 0;
+};
+
+StockMove planMove(TableCursor &woparts)
 {
     Database &db = woparts.database();
-    db.write([&] {
-        const Charged before = storedCharge(woparts);
-        const Charged after = bufferedCharge(woparts);
-        if (before.number == after.number && before.units == after.units)
-            return;
-        const qint64 oldItem = itemByNumber(db, before.number);
-        const qint64 newItem = itemByNumber(db, after.number);
-        if (!after.number.isEmpty() && newItem == 0 && after.number != before.number)
-            throw TamselError(
-                QStringLiteral("There is no stores item numbered %1, so the part was not charged.").arg(after.number));
-        if (oldItem == newItem) {
-            if (newItem != 0)
-                addToStock(inventory, newItem, StockFigure::OnHand, before.units - after.units);
-            return;
-        }
-        if (oldItem != 0 && before.units != 0)
-            addToStock(inventory, oldItem, StockFigure::OnHand, before.units);
-        if (newItem != 0 && after.units != 0)
-            addToStock(inventory, newItem, StockFigure::OnHand, -after.units);
-    });
+    StockMove m{storedCharge(woparts), bufferedCharge(woparts)};
+    if (m.before.number == m.after.number && m.before.units == m.after.units)
+        return m;
+    m.oldItem = itemByNumber(db, m.before.number);
+    m.newItem = m.after.number == m.before.number ? m.oldItem : itemByNumber(db, m.after.number);
+    if (!m.after.number.isEmpty() && m.newItem == 0 && m.after.number != m.before.number)
+        throw TamselError(
+            QStringLiteral("There is no stores item numbered %1, so the part was not charged.").arg(m.after.number));
+    return m;
+}
+
+void moveStock(TableCursor &inventory, const StockMove &m)
+{
+    if (m.oldItem == m.newItem) {
+        if (m.newItem != 0 && m.before.units != m.after.units)
+            addToStock(inventory, m.newItem, StockFigure::OnHand, m.before.units - m.after.units);
+        return;
+    }
+    if (m.oldItem != 0 && m.before.units != 0)
+        addToStock(inventory, m.oldItem, StockFigure::OnHand, m.before.units);
+    if (m.newItem != 0 && m.after.units != 0)
+        addToStock(inventory, m.newItem, StockFigure::OnHand, -m.after.units);
+}
+
+// Inside a unit of work: the line as stored is read, the line posted, then the stock moved, so
+// that the stores item is held (on the server) for as short a time as the write allows.
+void postAndSettle(TableCursor &woparts, TableCursor &inventory)
+{
+    const StockMove m = planMove(woparts);
+    woparts.post();
+    moveStock(inventory, m);
+}
+
+} // namespace
+
+void settleLineStock(TableCursor &woparts, TableCursor &inventory)
+{
+    woparts.database().write([&] { moveStock(inventory, planMove(woparts)); });
 }
 
 void giveBackLine(TableCursor &woparts, TableCursor &inventory)
@@ -158,8 +207,7 @@ void postPartsLine(TableCursor &woparts, TableCursor &inventory)
     if (woparts.state() != TableCursor::State::Edit && woparts.state() != TableCursor::State::Insert)
         return;
     UnitOfWork(woparts.database(), {&woparts, &inventory}).run([&] {
-        settleLineStock(woparts, inventory);
-        woparts.post();
+        postAndSettle(woparts, inventory);
     });
 }
 
@@ -172,9 +220,9 @@ void chargeChosenItem(TableCursor &woparts, TableCursor &inventory)
         return;   // nothing chosen, nothing charged
     Database &db = woparts.database();
     UnitOfWork(db, {&woparts, &inventory}).run([&] {
-        const qint64 named = itemByNumber(db, woparts.field("woinvnumber").asString());
-        const bool keep = named != 0 && inventory.gotoRowId(named) &&
-                          inventory.field("inv_short_desc").asString() == chosen;
+        // The item the line names is kept while it is still the one described as chosen.
+        const QString number = woparts.field("woinvnumber").asString();
+        const bool keep = !number.isEmpty() && itemDescription(db, number) == chosen;
         if (keep) {
             editIfBrowsing(woparts);
             woparts.field("wototal").setAsMoney(partsLineTotal(woparts.field("woinvunits").asString(),
@@ -185,8 +233,7 @@ void chargeChosenItem(TableCursor &woparts, TableCursor &inventory)
                 throw TamselError(QStringLiteral("No stores item is described as %1.").arg(chosen.trimmed()));
             setLineItem(woparts, inventory, item);
         }
-        settleLineStock(woparts, inventory);
-        woparts.post();
+        postAndSettle(woparts, inventory);
     });
 }
 
@@ -198,8 +245,7 @@ void changeLineUnits(TableCursor &woparts, TableCursor &inventory)
         editIfBrowsing(woparts);
         woparts.field("wototal").setAsMoney(
             partsLineTotal(woparts.field("woinvunits").asString(), woparts.field("woinvprice").asMoney()));
-        settleLineStock(woparts, inventory);
-        woparts.post();
+        postAndSettle(woparts, inventory);
     });
 }
 
@@ -212,11 +258,10 @@ PartsCharge chargeNewLine(TableCursor &woparts, TableCursor &inventory, qint64 w
         woparts.field("woid").setAsInteger(woid);
         woparts.field("woinvunits").setAsString(unitsText.trimmed());
         setLineItem(woparts, inventory, item);
-        settleLineStock(woparts, inventory);
-        woparts.post();
+        postAndSettle(woparts, inventory);
         done.line = woparts.field("wopartsid").asInteger();
-        if (!inventory.gotoRowId(item))
-            throw TamselError(QStringLiteral("Another user deleted this stores item, so it was not charged."));
+        // The inventory cursor stands on the item as this write stored it (or, for no whole
+        // unit, as read under this write's lock).
         done.onHand = WholeFromText(inventory.field("inv_onHand").asString());
     });
     return done;
