@@ -66,6 +66,7 @@ QString itemDescription(Database &db, const QString &number)
 struct Charged {
     QString number;
     qint64 units = 0;
+    QString description;   // the short description the line was stored with
 };
 
 Charged storedCharge(TableCursor &woparts)
@@ -75,12 +76,13 @@ Charged storedCharge(TableCursor &woparts)
         return c;   // a line not stored yet has charged nothing
     Database &db = woparts.database();
     const TableDef &def = woparts.def();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
-                              .arg(db.quoted("woinvnumber"), db.quoted("woinvunits"), db.quoted(def.name),
-                                   db.rowIdColumn(def)),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                              .arg(db.quoted("woinvnumber"), db.quoted("woinvunits"), db.quoted("woinvsdesc"),
+                                   db.quoted(def.name), db.rowIdColumn(def)),
                           {woparts.rowId()});
     if (q.next()) {
         c.number = q.value(0).toString();
+        c.description = q.value(2).toString();
         const FieldDef *units = def.field("woinvunits");
         c.units = wholeUnits(displayText(*units, q.value(1)));
     }
@@ -220,9 +222,11 @@ void chargeChosenItem(TableCursor &woparts, TableCursor &inventory)
         return;   // nothing chosen, nothing charged
     Database &db = woparts.database();
     UnitOfWork(db, {&woparts, &inventory}).run([&] {
-        // The item the line names is kept while it is still the one described as chosen.
+        // The item the line names is kept while the description chosen is the one the line
+        // was stored with, or still the item's own (an item renamed since keeps its lines).
         const QString number = woparts.field("woinvnumber").asString();
-        const bool keep = !number.isEmpty() && itemDescription(db, number) == chosen;
+        const bool keep = !number.isEmpty() && itemByNumber(db, number) != 0 &&
+                          (storedCharge(woparts).description == chosen || itemDescription(db, number) == chosen);
         if (keep) {
             editIfBrowsing(woparts);
             woparts.field("wototal").setAsMoney(partsLineTotal(woparts.field("woinvunits").asString(),

@@ -59,8 +59,9 @@ void giveBackLine(TableCursor &woparts, TableCursor &inventory);
 void postPartsLine(TableCursor &woparts, TableCursor &inventory);
 
 // Leaving "Inventory Item Description : ": the item whose short description the line holds
-// is charged.  The item the line already names is kept (and its price with it) while its
-// short description is the one chosen; another description takes the item it names.  The
+// is charged.  The item the line already names is kept (and its price with it) while the
+// description chosen is the one the line was stored with or the item's own; another
+// description takes the first item it names.  The
 // total is worked out again, the line posted with the stock in step.  Nothing chosen (an empty
 // description): nothing is charged and nothing posted.  A description no item has is refused.
 void chargeChosenItem(TableCursor &woparts, TableCursor &inventory);

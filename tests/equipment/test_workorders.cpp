@@ -139,6 +139,11 @@ TEST_P(WorkOrderStores, StockKeepsInStepWithTheLines)
         EXPECT_DOUBLE_EQ(s.woparts.field("wototal").asMoney(), st.total);
     }
     EXPECT_EQ(s.woparts.field("woinvnumber").asString(), "0042");
+    // The item renamed in the stores since: passing the line's item field again keeps the line.
+    s.t.db->exec("UPDATE inventory SET inv_short_desc = 'V-BELT A40' WHERE inv_number = '0042'");
+    s.choose("V-BELT");
+    EXPECT_EQ(s.woparts.field("woinvnumber").asString(), "0042");
+    EXPECT_EQ(s.onHand("0042"), 4);
 
     s.charge("2", "SEAL");
     EXPECT_EQ(s.woparts.field("woinvnumber").asString(), "AB-12");
