@@ -6,7 +6,8 @@
 // unit of work, the figure read under the write lock), then the same copies run the same
 // insert and update as plain SQL, one write transaction a charge.  Printed: charges per second
 // each way, the ratio, and whether every line and every unit is there.  The server's tables
-// must be empty (they are created when the database holds none).
+// are created when the database holds none; a plant already there gets a work order and an
+// item of the run's own.
 #include "app/helpers.h"
 #include "data/tablecursor.h"
 #include "equipment/workorders.h"
@@ -32,8 +33,8 @@ qint64 scalar(Database &db, const QString &sql)
     return v;
 }
 
-// One copy: `charges` lines charged to work order 1 of item "BENCH-1".
-int child(const QString &location, bool plain, int charges)
+// One copy: `charges` lines charged to work order `woid` of item "BENCH-1".
+int child(const QString &location, bool plain, qint64 woid, int charges)
 {
     auto db = Database::open(location);
     if (plain) {
@@ -45,7 +46,7 @@ int child(const QString &location, bool plain, int charges)
                                    .arg(db->quoted("inventory"), db->quoted("inv_onHand"), db->quoted("inv_number"));
         for (int i = 0; i < charges; ++i)
             db->write([&] {
-                db->exec(insert, {1, QStringLiteral("BENCH PART"), QStringLiteral("BENCH-1"), 1.0, 2.5, 2.5});
+                db->exec(insert, {woid, QStringLiteral("BENCH PART"), QStringLiteral("BENCH-1"), 1.0, 2.5, 2.5});
                 db->exec(update, {QStringLiteral("BENCH-1")});
             });
         return 0;
@@ -54,10 +55,10 @@ int child(const QString &location, bool plain, int charges)
     TableCursor inventory(*db, "inventory", "invnumber");
     woparts.open();
     inventory.open();
-    woparts.setFilter("woid", 1);
+    woparts.setFilter("woid", woid);
     const qint64 item = itemByNumber(*db, "BENCH-1");
     for (int i = 0; i < charges; ++i)
-        chargeNewLine(woparts, inventory, 1, item, "1");
+        chargeNewLine(woparts, inventory, woid, item, "1");
     return 0;
 }
 
@@ -91,25 +92,39 @@ Result measure(const QString &location, std::unique_ptr<Database> db, int copies
     TableCursor inv(*db, "inventory", "invnumber");
     wo.open();
     inv.open();
+    db->exec("DELETE FROM inventory WHERE inv_number = 'BENCH-1'");
     wo.insert();
     wo.field("equipid").setAsInteger(1);
     wo.field("task").setAsString("BENCH");
     wo.post();
+    const qint64 woid = wo.field("woid").asInteger();
     inv.insert();
     inv.field("inv_number").setAsString("BENCH-1");
     inv.field("inv_short_desc").setAsString("BENCH PART");
     inv.field("inv_price").setAsMoney(2.5);
     inv.field("inv_onHand").setAsInteger(0);
     inv.post();
-    const QString n = QString::number(charges);
+    const QString n = QString::number(charges), w = QString::number(woid);
+    const auto whole = [&](qint64 runsDone) {
+        return scalar(*db, "SELECT COUNT(*) FROM woparts WHERE woid = " + w) == runsDone * copies * charges &&
+               scalar(*db, "SELECT inv_onHand FROM inventory WHERE inv_number = 'BENCH-1'") ==
+                   -runsDone * copies * charges;
+    };
     Result r;
-    r.rule = copies * charges / runCopies({"--child", location, "rule", n}, copies);
-    const bool ruleWhole = scalar(*db, "SELECT COUNT(*) FROM woparts") == qint64(copies) * charges &&
-                           scalar(*db, "SELECT inv_onHand FROM inventory") == -qint64(copies) * charges;
-    r.plain = copies * charges / runCopies({"--child", location, "plain", n}, copies);
-    r.whole = ruleWhole && scalar(*db, "SELECT COUNT(*) FROM woparts") == 2 * qint64(copies) * charges &&
-              scalar(*db, "SELECT inv_onHand FROM inventory") == -2 * qint64(copies) * charges;
+    r.rule = copies * charges / runCopies({"--child", location, "rule", w, n}, copies);
+    const bool ruleWhole = whole(1);
+    r.plain = copies * charges / runCopies({"--child", location, "plain", w, n}, copies);
+    r.whole = ruleWhole && whole(2);
     return r;
+}
+
+std::unique_ptr<Database> openOrCreate(const QString &location)
+{
+    try {
+        return Database::create(location);
+    } catch (const DbError &) {
+        return Database::open(location);   // a plant already there
+    }
 }
 
 void print(const char *store, const Result &r)
@@ -124,8 +139,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 5 && args[1] == QLatin1String("--child"))
-        return child(args[2], args[3] == QLatin1String("plain"), args[4].toInt());
+    if (args.size() == 6 && args[1] == QLatin1String("--child"))
+        return child(args[2], args[3] == QLatin1String("plain"), args[4].toLongLong(), args[5].toInt());
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_charges FOLDER [SERVER-URL] [COPIES] [CHARGES]\n");
         return 2;
@@ -143,7 +158,7 @@ int main(int argc, char **argv)
     print("SQLite file", a);
     bool whole = a.whole;
     if (!server.isEmpty()) {
-        const Result b = measure(server, Database::create(server), copies, charges);
+        const Result b = measure(server, openOrCreate(server), copies, charges);
         print("PostgreSQL server", b);
         whole = whole && b.whole;
     }
