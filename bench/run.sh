@@ -39,3 +39,7 @@ echo "== the plant-wide PM issue run: rows and sheets against the sqlite3 shell 
 "$BIN/bench_pmissue" "$DATA" 50000 3
 echo "== many copies writing one plant: the file against a PostgreSQL server (TAMSEL_BENCH_PG, when set)"
 "$BIN/bench_copies" "$DATA" ${TAMSEL_BENCH_PG:-}
+echo "== work-orders tab on the large plant against a small one (writes: every charge is given back)"
+"$BIN/bench_workorders" "$DATA/large.ABS" "$DATA/small.ABS" 5
+echo "== many copies charging parts: the rule against plain SQL, the file and a PostgreSQL server (TAMSEL_BENCH_PG, when set)"
+"$BIN/bench_charges" "$DATA" ${TAMSEL_BENCH_PG:-}

@@ -156,4 +156,12 @@ void addRows(Database &db, const QString &table, const QString &field, const QSt
     }
 }
 
+QVariant scalar(Database &db, const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = db.exec(sql, binds);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
 } // namespace tamsel::test

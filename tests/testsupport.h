@@ -47,6 +47,10 @@ ProgramRun runProgram(const QString &path, const QStringList &args, const QByteA
 QString backendName(Backend b);
 
 // Adds one row, each field set from its text as a user would type it.
+// The first value of the first row a query gives (no value when it gives none); a failing
+// query raises DbError.
+QVariant scalar(Database &db, const QString &sql, const QVariantList &binds = {});
+
 void addRow(Database &db, const QString &table, const std::vector<std::pair<QString, QString>> &values);
 // Adds one row per value, each setting the one field.
 void addRows(Database &db, const QString &table, const QString &field, const QStringList &values);

@@ -98,6 +98,7 @@ std::vector<CommandDef> buildTable()
         cmd("WorkOrderTypes1Click", "W&ork Order Types", {R::inpicklist}, S::PickList, 8, pick),
         cmd("ChangeSkins1Click", "&Change Skins", {}, S::Skins, U, ""),
         cmd("CompactDatabase1Click", "Compact &Database", {R::inbackup}, S::None, U, " tried compacting the Database."),
+        cmd("BackUpDatabase1Click", "&Back Up Database", {R::inbackup}, S::None, U, " tried backing up the Database."),
         // Admin
         cmd("Company1Click", "&Company", {R::incompany}, S::Company, U, " tried entering Company Data."),
         cmd("DailyLog1Click", "&Daily Log", {R::inhiddendb}, S::DailyLog, U, " tried entering Daily Log Data."),
@@ -171,12 +172,14 @@ bool login(Database &db, const QString &userName, const QString &password, Dialo
 
     TableCursor employees(db, QStringLiteral("employee"));
     employees.open();
+    bool hashTried = false;
     for (employees.first(); !employees.eof(); employees.next()) {
         if (employees.field(QStringLiteral("username")).asString().trimmed() != u)
             continue;
         const QString stored = employees.field(QStringLiteral("password")).asString().trimmed();
         bool match;
         if (isPasswordHash(stored)) {
+            hashTried = true;
             match = verifyPassword(p, stored);
         } else {
             // A row from before passwords were hashed: compare as kept, then keep the hash.
@@ -193,6 +196,14 @@ bool login(Database &db, const QString &userName, const QString &password, Dialo
         for (Right r : allRights())
             session().Rights.set(r, employees.field(rightFieldName(r)).asBool());
         return true;
+    }
+    // A name no employee has takes as long to refuse as a wrong password, so the time of a
+    // refusal does not tell which names exist: the password is checked against a hash of a
+    // password nobody has.
+    if (!hashTried) {
+        static const QString nobody = QStringLiteral(
+            "$argon2id$v=19$m=65536,t=2,p=1$4uXsaE/zwdnqiyzlVgn7Uw$DqGxJWBzyc0rE9gZFOoZYNm8RnLTJb2kodXjcSf9QeQ");
+        verifyPassword(p, nobody);
     }
     return false;
 }
@@ -263,7 +274,7 @@ private:
 } // namespace
 
 bool commandLineLogin(Database &db, const QString &user, const QString &password, const QString &handler,
-                      QTextStream &err)
+                      QTextStream &err, const std::vector<Right> *rights)
 {
     LineDialogs lines(err);
     if (!login(db, user, password, lines)) {
@@ -271,20 +282,23 @@ bool commandLineLogin(Database &db, const QString &user, const QString &password
         err.flush();
         return false;
     }
-    const CommandDef *command = findCommand(handler);
-    if (!command)
+    const CommandDef *found = findCommand(handler);
+    if (!found)
         throw TamselError(QStringLiteral("Unknown command %1.").arg(handler));
-    const bool allowed = AccessGate(db).run(*command, lines).allowed;
+    CommandDef command = *found;
+    if (rights)
+        command.rights = *rights;
+    const bool allowed = AccessGate(db).run(command, lines).allowed;
     err.flush();
     return allowed;
 }
 
-void requireCommandRights(Database &db, const QString &handler)
+void requireCommandRights(Database &db, const QString &handler, const std::vector<Right> *rights)
 {
     const CommandDef *c = findCommand(handler);
     if (!c)
         throw TamselError(QStringLiteral("Unknown command %1.").arg(handler));
-    if (holdsAll(c->rights))
+    if (holdsAll(rights ? *rights : c->rights))
         return;
     AccessGate(db).recordRefusal(*c);
     throw TamselError(QStringLiteral("Insufficient Rights. See your Administrator."));

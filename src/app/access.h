@@ -89,13 +89,15 @@ private:
 // of the main screen's commands: nothing happens when the session holds them all; otherwise
 // the refused-access record is written and TamselError carries
 // "Insufficient Rights. See your Administrator." for the error box.
-void requireCommandRights(Database &db, const QString &handler);
+// `rights`, when given, are tested in place of the command's own (the record still names the
+// command).
+void requireCommandRights(Database &db, const QString &handler, const std::vector<Right> *rights = nullptr);
 
 // The command line's log-in for a command of the main screen (`handler`): the user name and
 // password as the log-in screen checks them, then the command's rights (a refusal recorded as
 // the main screen records it).  What a box would show goes to `err` as "tamsel-cli: " lines.
 // False when refused.
 bool commandLineLogin(Database &db, const QString &user, const QString &password, const QString &handler,
-                      QTextStream &err);
+                      QTextStream &err, const std::vector<Right> *rights = nullptr);
 
 } // namespace tamsel

@@ -2,9 +2,11 @@
 //   tamsel-cli [--database PATH] [--settings PATH] COMMAND
 #include "app/demoplant.h"
 #include "app/copydbcli.h"
+#include "app/backupcli.h"
 #include "equipment/outline.h"
 #include "equipment/outlinecli.h"
 #include "equipment/pmissuecli.h"
+#include "equipment/workorderscli.h"
 #include "stores/stockadjustcli.h"
 #include "app/helpers.h"
 #include "app/settings.h"
@@ -39,7 +41,8 @@ const char *Usage =
     "              [--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt\n"
     "                    write a report to a PDF or text file, whichever screen starts it; a report\n"
     "                    of one record (an employee, a day's log) prints the first one whose name or\n"
-    "                    date is KEY or after it, as the screen's find lands (the first without KEY)\n"
+    "                    date is KEY or after it, as the screen's find lands (the first without KEY);\n"
+    "                    the work-order sheet prints the work order numbered KEY\n"
     "  adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME\n"
     "                    adjust a stock figure as the Stock Adjustment screen does (the password is\n"
     "                    read from standard input); status 3 when the user may not adjust\n"
@@ -47,6 +50,13 @@ const char *Usage =
     "                    issue the PMs due, as the Issued PM's tab does, for one machine (its code)\n"
     "                    or every machine, their sheets in one file (the password is read from\n"
     "                    standard input); status 3 when the user may not issue PM's\n"
+    "  charge --wo WOID --item NUMBER --units N --user NAME\n"
+    "                    charge a stores item to an open work order as the Assign Parts tab does: a\n"
+    "                    new parts line and the stock on hand lowered together (the password is read\n"
+    "                    from standard input); status 3 when the user may not work on work orders\n"
+    "  backup --to FILE | --verify FILE\n"
+    "                    a consistent copy of the database in a new file while others keep working\n"
+    "                    (never over an existing file), or check a backup without changing it\n"
     "  copy-db --from SOURCE --to TARGET\n"
     "                    copy a plant between an SQLite file and a PostgreSQL server\n"
     "                    (postgresql://user@host:port/database; the password from ~/.pgpass or PGPASSWORD)\n"
@@ -145,7 +155,14 @@ bool findRecord(TableCursor &cursor, const QString &text)
         return !cursor.isEmpty();
     }
     const IndexDef *index = cursor.def().index(cursor.indexName());
-    const FieldDef *key = index ? cursor.def().field(index->keyField) : nullptr;
+    // A table walked in the order rows were added (the work orders for their sheet) names its
+    // record by number.
+    if (!index || index->keyField.isEmpty()) {
+        bool ok = false;
+        const qint64 number = text.trimmed().toLongLong(&ok);
+        return ok && cursor.gotoRowId(number);
+    }
+    const FieldDef *key = cursor.def().field(index->keyField);
     if (!key)
         return false;
     if (key->type == FieldType::Date) {
@@ -252,10 +269,13 @@ int main(int argc, char **argv)
     StartOptions options = parseStartOptions(QCoreApplication::arguments());
     const bool isReport = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("report");
     const bool isAdjust = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("adjust");
+    const bool isCharge = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("charge");
     const bool isCopy = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("copy-db");
     const bool isOutline = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("outline");
     const bool isIssue = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("issue-pms");
-    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCopy && !isOutline && !isIssue) {
+    const bool isBackup = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("backup");
+    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCharge && !isCopy && !isOutline && !isIssue &&
+        !isBackup) {
         err << Usage;
         return 2;
     }
@@ -308,9 +328,15 @@ int main(int argc, char **argv)
             auto db = Database::open(paths.databaseFile);
             return runAdjustCommand(*db, options.unknown.mid(1), in, out, err);
         }
+        if (isBackup)
+            return runBackupCommand(paths.databaseFile, options.unknown.mid(1), out, err);
         if (isIssue) {
             auto db = Database::open(paths.databaseFile);
             return runIssuePmsCommand(*db, options.unknown.mid(1), in, out, err);
+        }
+        if (isCharge) {
+            auto db = Database::open(paths.databaseFile);
+            return runChargeCommand(*db, options.unknown.mid(1), in, out, err);
         }
     } catch (const UsageError &e) {
         return fail(err, e.text, 2);

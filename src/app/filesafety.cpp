@@ -135,7 +135,11 @@ bool OutputFile::open()
     if (fi.isDir())
         return fail(QStringLiteral("it is a folder."));
     if (fi.exists() && !fi.isFile()) {
-        // A device or a pipe: nothing to rename over, written as it stands.
+        // A pipe or a socket would wait for a reader for good.
+        struct stat st {};
+        if (::stat(QFile::encodeName(m_path).constData(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+            return fail(QStringLiteral("it is a pipe, not a file."));
+        // A device (such as /dev/null): nothing to rename over, written as it stands.
         auto file = std::make_unique<QFile>(m_path);
         if (!file->open(QIODevice::WriteOnly))
             return fail(file->errorString());

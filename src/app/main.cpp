@@ -129,6 +129,22 @@ int main(int argc, char **argv)
     makeAttachFolder();   // the attachment dialogs start there
 
     std::unique_ptr<Database> db = openDatabase(paths);
+    // A database that cannot be used: the user may choose another file or quit.
+    while (!db && !options.quitAfterStart) {
+        if (!dialogs().confirm(QStringLiteral("Choose another database file?  (No quits the program.)")))
+            break;
+        const QString other = dialogs().openFile(QStringLiteral("Open a Tamsel database"),
+                                                 QFileInfo(paths.databaseFile).absolutePath(),
+                                                 QStringLiteral("Tamsel database (*.ABS);;All files (*)"));
+        if (other.isEmpty())
+            break;
+        AppPaths chosen = appPaths();
+        chosen.databaseFile = other;
+        chosen.databaseGiven = true;
+        db = openDatabase(chosen);
+        if (db)
+            setAppPaths(chosen);
+    }
     if (!db)
         return 1;
     // A write that waits for another copy shows that it waits, and can be given up.

@@ -15,6 +15,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -261,6 +263,7 @@ void Tmainscreen::buildMenu()
         command(lists, QString::fromLatin1(h));
     command(setUp, QStringLiteral("ChangeSkins1Click"));
     command(setUp, QStringLiteral("CompactDatabase1Click"));
+    command(setUp, QStringLiteral("BackUpDatabase1Click"));
 
     QMenu *admin = bar->addMenu(QStringLiteral("&Admin"));
     admin->setObjectName(QStringLiteral("Admin1"));
@@ -431,6 +434,8 @@ void Tmainscreen::runCommand(const QString &handler)
             return;
         if (handler == QLatin1String("CompactDatabase1Click"))
             compactDatabase();
+        else if (handler == QLatin1String("BackUpDatabase1Click"))
+            backUpDatabase();
         else
             showScreen(r.screen, dialogs());
     });
@@ -459,6 +464,32 @@ void Tmainscreen::compactDatabase()
         dialogs().message(e.text());
         throw;
     }
+}
+
+void Tmainscreen::backUpDatabase()
+{
+    if (!m_db.isConnected())
+        return;
+    const QString file = dialogs().saveFile(QStringLiteral("Back Up Database"), appPaths().dataDir,
+                                            QStringLiteral("Tamsel database (*.ABS);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    // The file dialog asked before a file of that name is replaced; it stays until the new
+    // copy is whole.
+    const bool replace = QFileInfo::exists(file);
+    QProgressDialog progress(QStringLiteral("Backing up the database..."), QStringLiteral("Cancel"), 0, 100, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    m_db.backupTo(
+        file,
+        [&progress](int done, int total) {
+            progress.setValue(total > 0 ? int(qint64(done) * 100 / total) : 0);
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        },
+        replace);
+    progress.reset();
+    dialogs().message(QStringLiteral("The database was backed up to \"%1\".").arg(QFileInfo(file).absoluteFilePath()));
 }
 
 void Tmainscreen::sBitBtn1Click() { terminate(); }

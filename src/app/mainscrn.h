@@ -55,6 +55,7 @@ private:
     QToolButton *pictureButton(QWidget *parent, const QString &handler, int x, int y);
     void buildNotice();
     void compactDatabase();
+    void backUpDatabase();
     void terminate();
     void guarded(const std::function<void()> &fn);
 

@@ -80,10 +80,17 @@ StartOptions parseStartOptions(const QStringList &arguments)
             }
             return false;
         };
-        if (valueOf(QStringLiteral("--database"), o.databasePath))
+        // An empty path never stands for the default one: it is not understood.
+        if (valueOf(QStringLiteral("--database"), o.databasePath)) {
+            if (o.databasePath.trimmed().isEmpty() && !o.unknown.contains(a))
+                o.unknown << QStringLiteral("--database ''");
             continue;
-        if (valueOf(QStringLiteral("--settings"), o.settingsPath))
+        }
+        if (valueOf(QStringLiteral("--settings"), o.settingsPath)) {
+            if (o.settingsPath.trimmed().isEmpty() && !o.unknown.contains(a))
+                o.unknown << QStringLiteral("--settings ''");
             continue;
+        }
         if (a == QLatin1String("--quit-after-start")) {
             o.quitAfterStart = true;
             continue;

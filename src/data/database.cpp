@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <sqlite3.h>
+#include <cstdio>
+#include <sys/vfs.h>
 
 namespace tamsel {
 
@@ -89,6 +91,21 @@ void rowDigest(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
     }
     sqlite3_result_int64(ctx, sqlite3_int64(h));
+}
+
+// The name of the network file system a folder lies on (NFS, SMB/CIFS ...); empty for a local one.
+QString networkFileSystem(const QString &folder)
+{
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return QString();
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL: return QStringLiteral("NFS");
+    case 0x517BUL: return QStringLiteral("SMB");
+    case 0xFE534D42UL: return QStringLiteral("SMB2");
+    case 0xFF534D42UL: return QStringLiteral("CIFS");
+    default: return QString();
+    }
 }
 
 sqlite3 *sqliteHandle(const QSqlDatabase &c)
@@ -217,7 +234,8 @@ void Database::configureSqlite()
     if (m_readOnly)
         return;
     exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
+    // Every acknowledged commit is on the disk: a power cut loses nothing that was reported saved.
+    exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=OFF");
 }
 
@@ -249,6 +267,15 @@ std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mod
         throw DbError("Cannot open " + where + ": the file does not exist.");
     if (fi.isDir())
         throw DbError("Cannot open " + where + ": it is a folder, not a database file.");
+    // File locking over a network file system is not safe: several copies could damage the file.
+    if (const QString network = networkFileSystem(fi.absolutePath()); !network.isEmpty() && mode != OpenMode::ReadOnly)
+        throw DbError("Will not open " + where + ": it is on a network drive (" + network +
+                      "), where file locking is not safe and several copies could damage it.  Keep the database "
+                      "on this machine's own disk, or use a server database (postgresql://...) for copies on "
+                      "several machines.");
+    // A pipe or a device would hang the open or never end: only a file is a database.
+    if (!fi.isFile())
+        throw DbError("Cannot open " + where + ": it is not a file (a device or a pipe).");
     if (!fi.isReadable())
         throw DbError("Cannot open " + where + ": permission denied (the file cannot be read).");
     // The header is read by a route of our own only while this process holds no connection to
@@ -767,6 +794,119 @@ void Database::select(const QString &sql, const QVariantList &binds, const std::
     }
     if (m_busy)
         m_busy->end();
+}
+
+void Database::backupTo(const QString &target, const std::function<bool(int, int)> &progress, bool replace)
+{
+    if (m_backend != Backend::SQLite)
+        throw DbError(QStringLiteral("A server database is backed up with the server's own tools (pg_dump): "
+                                     "see the README."));
+    const QFileInfo fi(target);
+    const QString where = QStringLiteral("the backup \"%1\"").arg(fi.absoluteFilePath());
+    if (target.trimmed().isEmpty())
+        throw DbError(QStringLiteral("No file was named for the backup."));
+    if ((fi.exists() || fi.isSymLink()) && !replace)
+        throw DbError(QStringLiteral("Will not write %1: a file of that name already exists.").arg(where));
+    if (fi.exists() && !fi.isFile())
+        throw DbError(QStringLiteral("Will not write %1: it is not a file.").arg(where));
+    if (!guardedfiles::match(fi.absoluteFilePath()).isEmpty())
+        throw DbError(QStringLiteral("Will not write %1: it is the database in use.").arg(where));
+    if (!QFileInfo(fi.absolutePath()).isDir())
+        throw DbError(QStringLiteral("Cannot write %1: the folder does not exist.").arg(where));
+    sqlite3 *source = sqliteHandle(connection());
+    if (!source)
+        throw DbError(QStringLiteral("The database connection is not open."));
+
+    // Made under a name of its own beside the target, renamed once whole and checked.
+    const QString partial = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".partial-") +
+                            QUuid::createUuid().toString(QUuid::Id128).left(8);
+    sqlite3 *dest = nullptr;
+    auto cleanUp = [&] {
+        if (dest)
+            sqlite3_close(dest);
+        dest = nullptr;
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(partial + QLatin1String(suffix));
+    };
+    if (sqlite3_open_v2(QFile::encodeName(partial).constData(), &dest,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr) != SQLITE_OK) {
+        const QString cause = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QStringLiteral("out of memory");
+        cleanUp();
+        throw DbError(QStringLiteral("Cannot write %1: %2.").arg(where, cause));
+    }
+    sqlite3_backup *backup = sqlite3_backup_init(dest, "main", source, "main");
+    if (!backup) {
+        const QString cause = QString::fromUtf8(sqlite3_errmsg(dest));
+        cleanUp();
+        throw DbError(QStringLiteral("Cannot back up to %1: %2.").arg(where, cause));
+    }
+    // A few hundred pages a step, so progress shows; a copy that keeps restarting because
+    // other copies write all the time finishes in one step.
+    int rc = SQLITE_OK, restarts = 0, lastRemaining = -1;
+    bool stopped = false;
+    while (true) {
+        rc = sqlite3_backup_step(backup, restarts > 3 ? -1 : 16);
+        const int remaining = sqlite3_backup_remaining(backup), total = sqlite3_backup_pagecount(backup);
+        if (lastRemaining >= 0 && remaining > lastRemaining)
+            ++restarts;
+        lastRemaining = remaining;
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        if (progress && !progress(total - remaining, total)) {
+            stopped = true;
+            break;
+        }
+        if (rc != SQLITE_OK)
+            QThread::msleep(20);
+    }
+    sqlite3_backup_finish(backup);
+    if (stopped) {
+        cleanUp();
+        throw DbError(QStringLiteral("The backup was stopped: no file was written."));
+    }
+    if (rc != SQLITE_DONE) {
+        const QString cause = QString::fromUtf8(sqlite3_errstr(rc));
+        cleanUp();
+        throw DbError(QStringLiteral("Cannot back up to %1: %2.").arg(where, cause));
+    }
+    if (progress && !progress(1, 1)) {
+        cleanUp();
+        throw DbError(QStringLiteral("The backup was stopped: no file was written."));
+    }
+    // The copy stands alone: a rollback journal, so no working files follow it around (the
+    // program puts it back into write-ahead-log mode when it opens it).
+    sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close(dest);
+    dest = nullptr;
+    try {
+        verifyBackup(partial);
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+    // A name that appeared meanwhile is never overwritten; a file the user chose to replace
+    // is replaced in one step.
+    const bool placed = replace ? ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) == 0
+                                : !QFileInfo::exists(target) && QFile::rename(partial, target);
+    if (!placed) {
+        cleanUp();
+        throw DbError(QStringLiteral("Cannot write %1: the copy could not be put in place.").arg(where));
+    }
+}
+
+void Database::verifyBackup(const QString &path)
+{
+    auto copy = openSqlite(path, OpenMode::ReadOnly);
+    QSqlQuery q = copy->exec(QStringLiteral("PRAGMA integrity_check"));
+    QStringList problems;
+    while (q.next())
+        problems << q.value(0).toString();
+    q.finish();
+    if (problems != QStringList{QStringLiteral("ok")})
+        throw DbError(QStringLiteral("The backup \"%1\" is damaged: %2")
+                          .arg(QFileInfo(path).absoluteFilePath(), problems.mid(0, 5).join(QStringLiteral("; "))));
 }
 
 void Database::compact()

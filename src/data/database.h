@@ -133,6 +133,18 @@ public:
     };
     void select(const QString &sql, const QVariantList &binds, const std::function<void(const Row &)> &fn) const;
 
+    // A consistent copy of this SQLite database in a new file `target` (which must not exist
+    // unless `replace`: the user was asked; the old file stays until the new one is whole),
+    // taken while other copies keep working; `progress(done, total)` is told the pages copied
+    // and may return false to stop (nothing is left then).  The copy is made under a temporary
+    // name beside the target and renamed once whole and checked.  A server database is backed
+    // up with the server's own tools: DbError says so.
+    void backupTo(const QString &target, const std::function<bool(int done, int total)> &progress = {},
+                  bool replace = false);
+    // Checks a backup without changing it: a Tamsel database whose integrity check passes.
+    // Raises DbError naming the file and the cause otherwise.
+    static void verifyBackup(const QString &path);
+
     // Compacts the file (VACUUM); raises DbError with the store's text on failure.
     void compact();
 

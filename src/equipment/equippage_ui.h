@@ -47,8 +47,9 @@ public:
     // (on a page that has a title line).
     virtual void shown();
     // "&Close" asks each page in tab order: the cursors the page edits post what is being
-    // typed.  False (after the error box) when a post is refused.
-    bool postPending();
+    // typed.  False (after the error box) when a post is refused.  A page whose rows post
+    // through a rule of their own (a parts line and its stock) overrides it.
+    virtual bool postPending();
     // The title line for the machine with this description.
     void retitle(const QString &description);
 

@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "app/filesafety.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 
 namespace tamsel {
@@ -58,6 +59,11 @@ QStringList readOutlineFile(const QString &path)
     const QString inUse = guardedfiles::inUse(path);
     if (!inUse.isEmpty())
         throw TamselError(fileOpenErrorText(path, inUse.left(1).toUpper() + inUse.mid(1)));
+    // Only a file: a pipe would wait for good, a device (/dev/zero) would never end.
+    const QFileInfo fi(path);
+    if (fi.exists() && !fi.isFile())
+        throw TamselError(fileOpenErrorText(path, fi.isDir() ? QStringLiteral("It is a folder.")
+                                                             : QStringLiteral("It is not a file (a device or a pipe).")));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw TamselError(fileOpenErrorText(path, f.errorString()));

@@ -5,6 +5,7 @@
 #include "reports/equipmentreports.h"
 #include "reports/peoplereports.h"
 #include "reports/pmreports.h"
+#include "reports/workorderreports.h"
 
 namespace tamsel::reports {
 
@@ -29,6 +30,7 @@ bool familyAvailable(ReportFamily family)
     case ReportFamily::Equipment:
     case ReportFamily::People:
     case ReportFamily::PreventiveMaintenance:
+    case ReportFamily::WorkOrders:
         return true;
     default:
         return false;
@@ -102,69 +104,6 @@ QString ReportEntry::listLine() const
 }
 
 namespace {
-
-using namespace build;
-constexpr Orientation Portrait = Orientation::Portrait, Landscape = Orientation::Landscape;
-
-// Work Orders (Open) and Closed Work Orders: the same eight lists for either state.
-struct WoList {
-    const char *suffix;
-    int offset;
-    const char *openButton, *closedButton;
-    std::vector<BoxId> openBoxes, closedBoxes;
-    const char *openTitle, *closedTitle;
-};
-const WoList woLists[] = {
-    {"", 0, "All Work Orders", "All Closed Work Orders", {}, {}, "All Open WorkOrder Listing ",
-     "All Closed WorkOrder Listing "},
-    {"-by-date", 1, "All Work Orders By a Date", "All Closed Work Orders By a Date", {BoxId::getdingledate},
-     {BoxId::acwsingle}, "All Open WorkOrder Listing for [{date} ]", "All Closed WorkOrder Listing for [{date} ]"},
-    {"-between-dates", 2, "All Work Orders Between Dates", "All Closed Work Orders Between Dates",
-     {BoxId::getstartdate, BoxId::getenddate}, {BoxId::acwstartdate, BoxId::acwenddate},
-     "All Open WorkOrder Listing between [{from} ] and [ {to} ]",
-     "All Closed WorkOrder Listing between [{from} ] and [ {to} ]"},
-    {"-by-equipment", 3, "All Work Orders By Equipment", "All Closed Work Orders By Equipment",
-     {BoxId::getbyequipment}, {BoxId::acwbyequipment}, "Work Order Listing for Equipment [ {choice} ] ",
-     "Closed Work Order Listing for Equipment [ {choice} ] "},
-    {"-by-type", 4, "All Work Orders By Work Order Type", "All Closed WO By Work Order Type", {BoxId::getbywotype},
-     {BoxId::acwbywotype}, "Work Order by [ {choice} ] Listing", "Closed Work Order by [ {choice} ] Listing"},
-    {"-by-failure-code", 5, "All Work Orders By Failure Code", "All Closed Work Orders By Failure Code",
-     {BoxId::getbyfailcode}, {BoxId::acwbyfailcode}, "Work Order by [ {choice} ] Listing",
-     "Closed Work Order by [ {choice} ] Listing"},
-    {"-by-originator", 6, "All Work Order By Originator", "All Closed Work Order By Originator",
-     {BoxId::getbyoriinator}, {BoxId::acworiginator}, "Work Order's by [ {choice} ] Listing",
-     "Closed Work Order's by [ {choice} ] Listing"},
-    {"-by-trade", 7, "All Work Orders By Trade", "All  Closed Work Orders By Trade", {BoxId::getbytrade},
-     {BoxId::acwbytrade}, "Work Order's by [ {choice} ] Listing", "Closed Work Order's by [ {choice} ] Listing"},
-};
-
-QString openWoName(const WoList &l) { return QStringLiteral("open-work-orders") + QLatin1String(l.suffix); }
-QString closedWoName(const WoList &l) { return QStringLiteral("closed-work-orders") + QLatin1String(l.suffix); }
-
-// A sheet printed from the equipment screen: portrait, without the counter footer.
-ReportDecl sheet(const char *title)
-{
-    ReportDecl d = titled(title, Portrait);
-    d.noFooter = true;
-    return d;
-}
-
-// The work-order reports: their titles and orientation until their bodies are written.
-const ReportDecls &workOrderReports()
-{
-    static const ReportDecls d = [] {
-        ReportDecls m = {
-            {"work-requests", titled("Work Request Listing", Landscape)},
-            {"work-order-sheet", sheet("W O R K  O R D E R [ {record:woid} ] ")},
-        };
-        for (const WoList &l : woLists) {
-            m.emplace(openWoName(l), titled(l.openTitle, Landscape));
-            m.emplace(closedWoName(l), titled(l.closedTitle, Landscape));
-        }
-        return m;
-    }();
-    return d;
-}
 
 std::vector<ReportEntry> buildCatalogue()
 {
@@ -280,12 +219,12 @@ std::vector<ReportEntry> buildCatalogue()
         {R("Closed PM", "All Closed Issued PM's By Equipment", 28, {B::getequip})});
     add("closed-pms-grouped", F::PreventiveMaintenance, {R("Closed PM", "All Closed Issued PM's By ALL Equipment", 29)});
 
-    for (const WoList &l : woLists) {
+    for (const WoList &l : workOrderLists()) {
         // The open list by equipment shows its box without moving the focus there.
         const bool focusFirst = l.offset != 3;
         add(openWoName(l), F::WorkOrders, {R("Work Orders (Open)", l.openButton, 30 + l.offset, l.openBoxes, focusFirst)});
     }
-    for (const WoList &l : woLists)
+    for (const WoList &l : workOrderLists())
         add(closedWoName(l), F::WorkOrders, {R("Closed Work Orders", l.closedButton, 38 + l.offset, l.closedBoxes)});
     add("work-requests", F::WorkOrders, {R("Work Requests", "Work Request Listing", 46)});
 

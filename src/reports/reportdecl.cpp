@@ -622,6 +622,7 @@ Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QStrin
     r.companyName = companyName(tables);
     r.noFooter = decl.noFooter;
     r.noHeader = decl.noHeader;
+    r.presetPrinter = decl.presetPrinter;
     r.headerDatePosition = decl.headerDatePosition;
     r.headerPageNumberEnd = decl.headerPageNumberEnd;
     r.titleOnDateLine = decl.titleOnDateLine;

@@ -187,6 +187,7 @@ struct ReportDecl {
     // Printed only by a rule of the business that supplies the body (the PM sheets of an issue
     // run): the report cannot run on its own.
     bool bodyFromRule = false;
+    bool presetPrinter = false;      // the output options start on the printer (the sheets)
     double headerDatePosition = 0.5;
     double headerPageNumberEnd = 8.0;
     bool titleOnDateLine = false;    // the title centred on the date line (the listing for one supplier)

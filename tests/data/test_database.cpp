@@ -30,13 +30,7 @@ QStringList walk(TableCursor &c, const QString &field)
     return out;
 }
 
-QVariant scalar(Database &db, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = db.exec(sql, binds);
-    const QVariant v = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return v;
-}
+using tamsel::test::scalar;
 
 // Runs raw statements through SQLite itself, as another tool (the sqlite3 shell) would.
 void rawSql(const QString &path, const char *sql)

@@ -31,13 +31,7 @@ using tamsel::test::WidgetFixture;
 
 namespace {
 
-QVariant scalar(Database &db, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = db.exec(sql, binds);
-    const QVariant v = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return v;
-}
+using tamsel::test::scalar;
 
 // Two machines; alarms and a log entry under them.
 void addPlant(WidgetFixture &f)
@@ -213,11 +207,14 @@ TEST(EquipmentScreen, QuickButtonsOpenTheirScreenOnlyWithTheRight)
         registerScreen(id, [&opened, id] { opened.append({id, session().ScreenSelector}); });
 
     // Beside location, department, status, warranty, supplier; work-order type and failure
-    // code on the log; the stock number on the parts list; the trade of a master PM.
+    // code on the log; the stock number on the parts list; the trade of a master PM; work-order
+    // type, failure code, trade and priority of a work order, and its failure code again where
+    // it is closed.
     const QList<std::pair<ScreenId, int>> expected = {
         {ScreenId::PickList, 3}, {ScreenId::PickList, 1}, {ScreenId::PickList, 5}, {ScreenId::PickList, 7},
         {ScreenId::Supplier, 42}, {ScreenId::PickList, 8}, {ScreenId::PickList, 2}, {ScreenId::Inventory, 42},
-        {ScreenId::PickList, 6}};
+        {ScreenId::PickList, 6}, {ScreenId::PickList, 8}, {ScreenId::PickList, 2}, {ScreenId::PickList, 6},
+        {ScreenId::PickList, 4}, {ScreenId::PickList, 2}};
     ASSERT_EQ(int(screen.quickButtons().size()), expected.size());
 
     for (const auto &q : screen.quickButtons()) {
@@ -225,7 +222,7 @@ TEST(EquipmentScreen, QuickButtonsOpenTheirScreenOnlyWithTheRight)
         q.button->click();
     }
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(f.dlg.texts("error"), QStringList(9, "Insufficient Rights. See your Administrator."));
+    EXPECT_EQ(f.dlg.texts("error"), QStringList(expected.size(), "Insufficient Rights. See your Administrator."));
 
     f.dlg.clear();
     session().Rights.set(Right::inpicklist, true);

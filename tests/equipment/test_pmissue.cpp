@@ -20,13 +20,7 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-QVariant scalar(Database &db, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = db.exec(sql, binds);
-    const QVariant v = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return v;
-}
+using tamsel::test::scalar;
 
 QDate day(int y, int m, int d) { return QDate(y, m, d); }
 

@@ -3,6 +3,7 @@
 // (status 2).
 #include <gtest/gtest.h>
 
+#include "app/helpers.h"
 #include "app/session.h"
 #include "data/tablecursor.h"
 #include "reports/reportcatalogue.h"
@@ -83,7 +84,8 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
         "alarms-by-equipment\tReports screen, tab \"Alarms\": button \"Alarms by Equipment\", then box "
         "\"By Equipment : \" (alarnmbyEquipment)\t--equipment\tavailable",
         "open-work-orders-by-trade\tReports screen, tab \"Work Orders (Open)\": button \"All Work Orders By Trade\", "
-        "then box \"By Trade : \" (getbytrade)\t--choice\tnot available yet",
+        "then box \"By Trade : \" (getbytrade)\t--choice\tavailable",
+        "work-order-sheet\tequipment screen: button \"Print Work Order\"\t[--record]\tavailable",
         "complete-log\tReports screen, tab \"Daily Log\": button \"Print Complete Log\" | daily-log screen: button "
         "\"Print complete Log\"\t-\tavailable",
         "single-employee\temployee screen: button \"Print This &Employee\"\t[--record]\tavailable",
@@ -184,11 +186,9 @@ TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
 {
     // The options go through the rule of the boxes they stand for: the same blank messages
     // (or the daily-log beep), no check where the box has none, the equipment found by the
-    // nearest description.  An accepted report of a family not written yet is then refused;
-    // one that is written is written (status 0).
+    // nearest description.  An accepted report is written (status 0).
     addRow(*t.db, "equipment", {{"equipcode", "P-01"}, {"description", "PUMP A"}});
     const QString out = t.file(QStringLiteral("x.txt"));
-    const char *notYet = "not available in this version";
     const char *written = "";
     struct Case {
         QStringList args;
@@ -204,7 +204,7 @@ TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
          "--equipment must not be blank: Blank Equipment.  Please re-select an Equipment from list."},
         {{"incidents-by-employee", "--choice", ""}, "--choice must not be blank: Blank.  Invalid Input. Try again."},
         {{"alarms-by-equipment", "--equipment", "ZZZ"}, "no equipment has the description ZZZ"},
-        {{"closed-work-orders-by-equipment", "--equipment", "pump"}, notYet},
+        {{"closed-work-orders-by-equipment", "--equipment", "pump"}, written},
         {{"employees-by-department", "--choice", ""}, written},      // no check on this box
         {{"closed-pms-by-equipment", "--equipment", ""}, written},   // nor on the PM boxes
         {{"incidents-between-dates", "--from", "02/01/2024", "--to", "02/29/2024"}, written},
@@ -248,8 +248,8 @@ TEST_F(CliReport, EveryReportOfTheCatalogueIsReachedByName)
             EXPECT_EQ(r.status, 0) << qPrintable(r.err);
             QFile f(out);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            // The title as written up to its first parameter.
-            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(e.title().section(QLatin1Char('{'), 0, 0)));
+            // The title as written up to its first parameter (a line's trailing blanks are not written).
+            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(TrimTrailing(e.title().section(QLatin1Char('{'), 0, 0))));
         } else {
             EXPECT_EQ(r.status, 2);
             EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this version"))) << qPrintable(r.err);
@@ -264,6 +264,8 @@ TEST_F(CliReport, ReportsOfOneRecordPrintTheRecordNamed)
     addRow(*t.db, "employee", {{"emp_name", "ZOE ADAMS"}});
     addRow(*t.db, "dailylog", {{"log_date", "02/01/2024"}, {"Log_info", "FIRST"}});
     addRow(*t.db, "dailylog", {{"log_date", "02/15/2024"}, {"Log_info", "SECOND"}});
+    addRow(*t.db, "workorder", {{"equipid", "1"}, {"task", "FIRST JOB"}});
+    addRow(*t.db, "workorder", {{"equipid", "1"}, {"task", "SECOND JOB"}});
     const QString out = t.file(QStringLiteral("one.txt"));
     auto printed = [&](const QStringList &args) {
         QFile::remove(out);
@@ -280,6 +282,8 @@ TEST_F(CliReport, ReportsOfOneRecordPrintTheRecordNamed)
         {{"this-days-log", "--record", "02/10/2024"}, "Single Log Listing for [ 02/15/2024 ]"},
         {{"this-days-log", "--record", ""}, "Single Log Listing for [ 02/01/2024 ]"},
         {{"todays-log", "--record", "02/15/2024"}, "SECOND"},
+        {{"work-order-sheet", "--record", "2"}, "W O R K  O R D E R [ 2 ]"},   // the work order numbered
+        {{"work-order-sheet", "--record", "2"}, "SECOND JOB"},
     };
     for (const auto &[args, holds] : cases) {
         SCOPED_TRACE(qPrintable(args.join(' ')));
@@ -291,6 +295,7 @@ TEST_F(CliReport, ReportsOfOneRecordPrintTheRecordNamed)
         {{"this-days-log", "--record", "03/01/2024"}, "no dailylog record at 03/01/2024 or after it"},
         {{"this-days-log", "--record", "31/12/2024"}, "is not a valid date"},
         {{"department-listing", "--record", "X"}, "takes no --record"},
+        {{"work-order-sheet", "--record", "3"}, "no workorder record at 3 or after it"},
     };
     for (const auto &[args, says] : refused) {
         SCOPED_TRACE(qPrintable(args.join(' ')));
@@ -328,7 +333,7 @@ TEST_F(CliReport, RefusedRequestsExitWithStatusTwo)
         {{"log-between-dates", "--from", "13/45/2024", "--to", "01/31/2024", "--out", out}, "is not a valid date"},
         {{"open-work-orders-by-trade", "--choice", " ", "--out", out},
          "--choice must not be blank: Blank Trade.  Please re-select a Trade from list."},
-        {{"open-work-orders-by-trade", "--choice", "FITTER", "--out", out}, "not available in this version"},
+        {{"pm-sheet", "--out", out}, "not available in this version"},   // only an issue run prints it
         {{"department-listing", "--bogus", "--out", out}, "unknown report option --bogus"},
         {{}, "name a report"},
     };

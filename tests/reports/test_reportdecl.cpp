@@ -488,9 +488,10 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
         EXPECT_TRUE(toPlainText(doc).contains(
             fillTitle(e.title(), TitleValues{ParamValues::fromSession(), {}, noRecord}).trimmed()));
     }
-    // The code lists, the stores listings, the equipment, alarm, log and parts-list reports, and the
-    // daily-log, employee, safety and exception reports, and the PM lists.
-    EXPECT_EQ(available, 54);
+    // The code lists, the stores listings, the equipment, alarm, log and parts-list reports, the
+    // daily-log, employee, safety and exception reports, the PM lists, and the work-order and
+    // work-request reports.
+    EXPECT_EQ(available, 72);
 }
 
 TEST(Catalogue, EachFamilyDeclaresItsReportsInOneTableByName)

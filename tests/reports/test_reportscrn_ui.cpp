@@ -155,7 +155,7 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
         QPushButton *b = screen->button(s->tab, s->button);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->isEnabled(), e.available());
-        EXPECT_EQ(e.available(), e.family != ReportFamily::WorkOrders);
+        EXPECT_TRUE(e.available());
         for (BoxId id : s->boxes) {
             const QString box = boxRule(id).name;
             ASSERT_NE(screen->box(box), nullptr) << qPrintable(box);
@@ -164,7 +164,8 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
     }
     EXPECT_EQ(onScreen, 66);
     EXPECT_TRUE(screen->button("Daily Log", "Print Todays Log")->isEnabled());
-    EXPECT_FALSE(screen->button("Work Orders (Open)", "All Work Orders")->isEnabled());
+    EXPECT_TRUE(screen->button("Work Orders (Open)", "All Work Orders")->isEnabled());
+    EXPECT_TRUE(screen->button("Master PM's", "Print All Master PM ")->isEnabled());
     EXPECT_TRUE(screen->button("Status", "Print Status Report")->isEnabled());
 }
 

@@ -25,13 +25,7 @@ using tamsel::test::WidgetFixture;
 
 namespace {
 
-QVariant scalar(Database &db, const QString &sql, const QVariantList &binds = {})
-{
-    QSqlQuery q = db.exec(sql, binds);
-    const QVariant v = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return v;
-}
+using tamsel::test::scalar;
 
 void addItems(WidgetFixture &f)
 {

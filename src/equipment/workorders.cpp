@@ -1,0 +1,317 @@
+#include "equipment/workorders.h"
+#include "admin/memowrap.h"
+#include "app/helpers.h"
+#include "data/tablecursor.h"
+#include "stores/stockadjust.h"
+#include <QSqlQuery>
+#include <cmath>
+
+namespace tamsel {
+
+const QString NoWorkOrderText = QStringLiteral("There is no Work Order in hand.  Open a Work Order first.");
+
+void requireWorkOrderInHand(TableCursor &workorder)
+{
+    if (!workorder.isOpen() || workorder.isEmpty() || workorder.state() == TableCursor::State::Insert)
+        throw TamselError(NoWorkOrderText);
+}
+
+void rewrapWorkDescription(TableCursor &workorder) { rewrapMemo(workorder, "completedesc", WorkOrderWrapColumns); }
+
+// ---------------------------------------------------------------- parts lines
+
+namespace {
+
+double toFourDecimals(double v)
+{
+    const double r = std::round(v * 10000.0) / 10000.0;
+    return r == 0.0 ? 0.0 : r;
+}
+
+void editIfBrowsing(TableCursor &cursor)
+{
+    if (cursor.state() == TableCursor::State::Browse)
+        cursor.edit();
+}
+
+// The first row of a table, in the order of one of its indexes, whose field equals the text.
+qint64 firstRowWhere(Database &db, const QString &table, const QString &index, const QString &field,
+                     const QString &value)
+{
+    const TableDef *def = findTable(table);
+    if (!def || value.isEmpty())
+        return 0;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                              .arg(db.rowIdColumn(*def), db.quoted(def->name), db.quoted(field),
+                                   db.indexOrderSql(*def, index)),
+                          {value});
+    const qint64 row = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return row;
+}
+
+// The short description of the first item with this number.
+QString itemDescription(Database &db, const QString &number)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                              .arg(db.quoted("inv_short_desc"), db.quoted("inventory"), db.quoted("inv_number"),
+                                   db.indexOrderSql(*findTable(QStringLiteral("inventory")), QStringLiteral("invnumber"))),
+                          {number});
+    const QString d = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    return d;
+}
+
+// What a stored parts line has charged: its item number and whole units.
+struct Charged {
+    QString number;
+    qint64 units = 0;
+    QString description;   // the short description the line was stored with
+};
+
+Charged storedCharge(TableCursor &woparts)
+{
+    Charged c;
+    if (woparts.state() == TableCursor::State::Insert || woparts.rowId() == 0)
+        return c;   // a line not stored yet has charged nothing
+    Database &db = woparts.database();
+    const TableDef &def = woparts.def();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                              .arg(db.quoted("woinvnumber"), db.quoted("woinvunits"), db.quoted("woinvsdesc"),
+                                   db.quoted(def.name), db.rowIdColumn(def)),
+                          {woparts.rowId()});
+    if (q.next()) {
+        c.number = q.value(0).toString();
+        c.description = q.value(2).toString();
+        const FieldDef *units = def.field("woinvunits");
+        c.units = wholeUnits(displayText(*units, q.value(1)));
+    }
+    q.finish();
+    return c;
+}
+
+Charged bufferedCharge(TableCursor &woparts)
+{
+    Charged c;
+    c.number = woparts.field("woinvnumber").asString();
+    c.units = c.number.isEmpty() ? 0 : wholeUnits(woparts.field("woinvunits").asString());
+    return c;
+}
+
+} // namespace
+
+qint64 wholeUnits(const QString &unitsText) { return WholeFromText(TrimTrailing(unitsText)); }
+
+double partsLineTotal(const QString &unitsText, double price)
+{
+    return toFourDecimals(NumberFromText(TrimTrailing(unitsText)) * price);
+}
+
+qint64 itemByNumber(Database &db, const QString &number)
+{
+    return firstRowWhere(db, QStringLiteral("inventory"), QStringLiteral("invnumber"), QStringLiteral("inv_number"),
+                         number);
+}
+
+qint64 itemByShortDescription(Database &db, const QString &shortDescription)
+{
+    return firstRowWhere(db, QStringLiteral("inventory"), QStringLiteral("shortdesc"),
+                         QStringLiteral("inv_short_desc"), shortDescription);
+}
+
+void setLineItem(TableCursor &woparts, TableCursor &inventory, qint64 item)
+{
+    // The item's row is read on its own, light fields only: the stock rule reads it again
+    // under the write lock when the line is posted.
+    Database &db = inventory.database();
+    const TableDef &def = inventory.def();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                              .arg(db.quoted("inv_short_desc"), db.quoted("inv_number"), db.quoted("inv_price"),
+                                   db.quoted(def.name), db.rowIdColumn(def)),
+                          {item});
+    if (!q.next())
+        throw TamselError(QStringLiteral("Another user deleted this stores item, so it was not charged."));
+    const QVariant shortDesc = q.value(0), number = q.value(1);
+    const double price = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
+    q.finish();
+    editIfBrowsing(woparts);
+    woparts.field("woinvsdesc").setValue(shortDesc);
+    woparts.field("woinvnumber").setAsString(number.toString());
+    woparts.field("woinvprice").setAsMoney(price);
+    woparts.field("wototal").setAsMoney(partsLineTotal(woparts.field("woinvunits").asString(), price));
+}
+
+namespace {
+
+// The stock moved from what a line charged to what it charges now: both inside the caller's
+// write.  A number no item has is refused when the line is changed to it.
+struct StockMove {
+    Charged before, after;
+    qint64 oldItem = 0, newItem = 0;
+};
+
+StockMove planMove(TableCursor &woparts)
+{
+    Database &db = woparts.database();
+    StockMove m{storedCharge(woparts), bufferedCharge(woparts)};
+    if (m.before.number == m.after.number && m.before.units == m.after.units)
+        return m;
+    m.oldItem = itemByNumber(db, m.before.number);
+    m.newItem = m.after.number == m.before.number ? m.oldItem : itemByNumber(db, m.after.number);
+    if (!m.after.number.isEmpty() && m.newItem == 0 && m.after.number != m.before.number)
+        throw TamselError(
+            QStringLiteral("There is no stores item numbered %1, so the part was not charged.").arg(m.after.number));
+    return m;
+}
+
+void moveStock(TableCursor &inventory, const StockMove &m)
+{
+    if (m.oldItem == m.newItem) {
+        if (m.newItem != 0 && m.before.units != m.after.units)
+            addToStock(inventory, m.newItem, StockFigure::OnHand, m.before.units - m.after.units);
+        return;
+    }
+    if (m.oldItem != 0 && m.before.units != 0)
+        addToStock(inventory, m.oldItem, StockFigure::OnHand, m.before.units);
+    if (m.newItem != 0 && m.after.units != 0)
+        addToStock(inventory, m.newItem, StockFigure::OnHand, -m.after.units);
+}
+
+// Inside a unit of work: the line as stored is read, the line posted, then the stock moved, so
+// that the stores item is held (on the server) for as short a time as the write allows.
+void postAndSettle(TableCursor &woparts, TableCursor &inventory)
+{
+    const StockMove m = planMove(woparts);
+    woparts.post();
+    moveStock(inventory, m);
+}
+
+} // namespace
+
+void settleLineStock(TableCursor &woparts, TableCursor &inventory)
+{
+    woparts.database().write([&] { moveStock(inventory, planMove(woparts)); });
+}
+
+void giveBackLine(TableCursor &woparts, TableCursor &inventory)
+{
+    Database &db = woparts.database();
+    db.write([&] {
+        const Charged before = storedCharge(woparts);
+        const qint64 item = itemByNumber(db, before.number);
+        if (item != 0 && before.units != 0)
+            addToStock(inventory, item, StockFigure::OnHand, before.units);
+    });
+}
+
+void postPartsLine(TableCursor &woparts, TableCursor &inventory)
+{
+    if (woparts.state() != TableCursor::State::Edit && woparts.state() != TableCursor::State::Insert)
+        return;
+    UnitOfWork(woparts.database(), {&woparts, &inventory}).run([&] {
+        postAndSettle(woparts, inventory);
+    });
+}
+
+void chargeChosenItem(TableCursor &woparts, TableCursor &inventory)
+{
+    if (!woparts.isOpen() || woparts.isEmpty())
+        return;
+    const QString chosen = woparts.field("woinvsdesc").asString();
+    if (chosen.trimmed().isEmpty())
+        return;   // nothing chosen, nothing charged
+    Database &db = woparts.database();
+    UnitOfWork(db, {&woparts, &inventory}).run([&] {
+        // The item the line names is kept while the description chosen is the one the line
+        // was stored with, or still the item's own (an item renamed since keeps its lines).
+        const QString number = woparts.field("woinvnumber").asString();
+        const bool keep = !number.isEmpty() && itemByNumber(db, number) != 0 &&
+                          (storedCharge(woparts).description == chosen || itemDescription(db, number) == chosen);
+        if (keep) {
+            editIfBrowsing(woparts);
+            woparts.field("wototal").setAsMoney(partsLineTotal(woparts.field("woinvunits").asString(),
+                                                               woparts.field("woinvprice").asMoney()));
+        } else {
+            const qint64 item = itemByShortDescription(db, chosen);
+            if (item == 0)
+                throw TamselError(QStringLiteral("No stores item is described as %1.").arg(chosen.trimmed()));
+            setLineItem(woparts, inventory, item);
+        }
+        postAndSettle(woparts, inventory);
+    });
+}
+
+void changeLineUnits(TableCursor &woparts, TableCursor &inventory)
+{
+    if (!woparts.isOpen() || woparts.isEmpty() || woparts.field("woinvnumber").asString().isEmpty())
+        return;
+    UnitOfWork(woparts.database(), {&woparts, &inventory}).run([&] {
+        editIfBrowsing(woparts);
+        woparts.field("wototal").setAsMoney(
+            partsLineTotal(woparts.field("woinvunits").asString(), woparts.field("woinvprice").asMoney()));
+        postAndSettle(woparts, inventory);
+    });
+}
+
+PartsCharge chargeNewLine(TableCursor &woparts, TableCursor &inventory, qint64 woid, qint64 item,
+                          const QString &unitsText)
+{
+    PartsCharge done;
+    UnitOfWork(woparts.database(), {&woparts, &inventory}).run([&] {
+        woparts.insert();
+        woparts.field("woid").setAsInteger(woid);
+        woparts.field("woinvunits").setAsString(unitsText.trimmed());
+        setLineItem(woparts, inventory, item);
+        postAndSettle(woparts, inventory);
+        done.line = woparts.field("wopartsid").asInteger();
+        // The inventory cursor stands on the item as this write stored it (or, for no whole
+        // unit, as read under this write's lock).
+        done.onHand = WholeFromText(inventory.field("inv_onHand").asString());
+    });
+    return done;
+}
+
+// ---------------------------------------------------------------- labour lines
+
+double labourLineTotal(const QString &stHours, double stRate, const QString &ot1Hours, double ot1Rate,
+                       const QString &ot2Hours, double ot2Rate)
+{
+    return toFourDecimals(NumberFromText(stHours) * stRate + NumberFromText(ot1Hours) * ot1Rate +
+                          NumberFromText(ot2Hours) * ot2Rate);
+}
+
+void copyEmployeeRates(TableCursor &wolabour, TableCursor &employee)
+{
+    if (!wolabour.isOpen() || wolabour.isEmpty())
+        return;
+    const QString name = wolabour.field("lab_name").asString();
+    if (name.trimmed().isEmpty())
+        return;
+    const qint64 who = firstRowWhere(wolabour.database(), QStringLiteral("employee"), QStringLiteral("indexname"),
+                                     QStringLiteral("emp_name"), name);
+    if (who == 0 || !employee.gotoRowId(who))
+        return;
+    UnitOfWork(wolabour.database(), {&wolabour}).run([&] {
+        editIfBrowsing(wolabour);
+        wolabour.field("lab_strate").setAsMoney(employee.field("emp_stpay").asMoney());
+        wolabour.field("lab_ot1").setAsMoney(employee.field("emp_ot1").asMoney());
+        wolabour.field("lab_ot2").setAsMoney(employee.field("emp_ot2").asMoney());
+        wolabour.post();
+    });
+}
+
+void setLabourTotal(TableCursor &wolabour)
+{
+    if (!wolabour.isOpen() || wolabour.isEmpty())
+        return;
+    UnitOfWork(wolabour.database(), {&wolabour}).run([&] {
+        editIfBrowsing(wolabour);
+        wolabour.field("totallabour")
+            .setAsMoney(labourLineTotal(wolabour.field("sthrs").asString(), wolabour.field("lab_strate").asMoney(),
+                                        wolabour.field("ot1hrs").asString(), wolabour.field("lab_ot1").asMoney(),
+                                        wolabour.field("ot2hrs").asString(), wolabour.field("lab_ot2").asMoney()));
+        wolabour.post();
+    });
+}
+
+} // namespace tamsel

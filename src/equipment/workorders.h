@@ -1,0 +1,97 @@
+#pragma once
+// The rules of a work order that need no window: its parts lines (stores items charged to it,
+// the stock on hand kept in step with the lines), its labour lines (the employee's rates and
+// the line total), and the description of work held to 85 columns.  The work-orders tab and
+// `tamsel-cli charge` bind nothing of their own: both charge parts through these rules.
+//
+// The stock on hand and the parts lines stay in step: each stored line has taken the whole
+// units of its `woinvunits` from the item its `woinvnumber` names.  Whenever a line is written
+// the stock moves by the change against the line as stored (new units, an item changed: the
+// old item gets its units back), and a deleted line gives its units back.  The line and the
+// stock change are one unit of work, and the stock is read under the write lock (addToStock),
+// so two copies charging one item at once both count.
+
+#include <QString>
+
+namespace tamsel {
+
+class Database;
+class TableCursor;
+
+// "Description of work : " is kept in lines of at most this many columns.
+constexpr int WorkOrderWrapColumns = 85;
+
+// Parts and labour lines belong to a work order: with none in hand no line can be added
+// (TamselError with NoWorkOrderText).
+extern const QString NoWorkOrderText;
+void requireWorkOrderInHand(TableCursor &workorder);
+
+// Re-wraps the description of work of the work order in hand and posts it.
+void rewrapWorkDescription(TableCursor &workorder);
+
+// ---------------------------------------------------------------- parts lines
+
+// The whole units a units text counts for the stock: "3" is 3, "2.5" and "x" are 0.
+qint64 wholeUnits(const QString &unitsText);
+// The line total: units x price, kept to the four decimals of money.
+double partsLineTotal(const QString &unitsText, double price);
+
+// The stores item (its row id) with this number, exactly as the line keeps it; 0 when none.
+qint64 itemByNumber(Database &db, const QString &number);
+// The first stores item, in short-description order, with this short description; 0 when none.
+qint64 itemByShortDescription(Database &db, const QString &shortDescription);
+
+// The parts line in hand takes the item's short description, number (its text, letters and
+// leading zeros kept) and unit price, and its total is worked out again.  The line is put in
+// edit state when it is not being edited; nothing is posted.
+void setLineItem(TableCursor &woparts, TableCursor &inventory, qint64 item);
+
+// Inside a write, just before the parts line in hand is posted: the stock moves by the change
+// against the line as stored (a new line has charged nothing yet).  A line that names no
+// item charges nothing; a line naming a number no stores item has is refused (TamselError).
+void settleLineStock(TableCursor &woparts, TableCursor &inventory);
+// Inside a write, just before the parts line in hand is deleted: its stored units go back to
+// its item (an item deleted since gets nothing).
+void giveBackLine(TableCursor &woparts, TableCursor &inventory);
+
+// Posts the parts line in hand with the stock in step, as one unit of work: on any failure the
+// store keeps neither and both cursors stand as before.  A line not being edited is left alone.
+void postPartsLine(TableCursor &woparts, TableCursor &inventory);
+
+// Leaving "Inventory Item Description : ": the item whose short description the line holds
+// is charged.  The item the line already names is kept (and its price with it) while the
+// description chosen is the one the line was stored with or the item's own; another
+// description takes the first item it names.  The
+// total is worked out again, the line posted with the stock in step.  Nothing chosen (an empty
+// description): nothing is charged and nothing posted.  A description no item has is refused.
+void chargeChosenItem(TableCursor &woparts, TableCursor &inventory);
+
+// Leaving "Units Needed : " on a line that names an item: the total follows the units, and
+// the line is posted with the stock in step.  A line with no item is left as typed.
+void changeLineUnits(TableCursor &woparts, TableCursor &inventory);
+
+// A new parts line on work order `woid` charging `units` of stores item `item`, through the
+// rules above: what a stores counter's scanner does.  Returns the new line's number and the
+// item's stock on hand afterwards.
+struct PartsCharge {
+    qint64 line = 0;
+    qint64 onHand = 0;
+};
+PartsCharge chargeNewLine(TableCursor &woparts, TableCursor &inventory, qint64 woid, qint64 item,
+                          const QString &unitsText);
+
+// ---------------------------------------------------------------- labour lines
+
+// ST hours x ST rate + OT-1 hours x OT-1 rate + OT-2 hours x OT-2 rate, to four decimals; an
+// hours text that is not a number counts 0.
+double labourLineTotal(const QString &stHours, double stRate, const QString &ot1Hours, double ot1Rate,
+                       const QString &ot2Hours, double ot2Rate);
+
+// Leaving "Employee Name : ": the labour line in hand takes the three rates of the employee
+// whose name it holds and is posted.  No name, or a name no employee has: nothing is done.
+void copyEmployeeRates(TableCursor &wolabour, TableCursor &employee);
+
+// Leaving "OT-2 Hrs:": the line total from the line's three hours and three rates, posted.
+void setLabourTotal(TableCursor &wolabour);
+
+} // namespace tamsel

@@ -1,0 +1,158 @@
+// Backing up the open database: a consistent copy while another connection writes, never over
+// an existing file unless asked, nothing left when stopped, the check of a backup; and paths
+// that are not files (a pipe, an empty name) refused before anything waits on them.
+#include <gtest/gtest.h>
+#include "app/filesafety.h"
+#include "data/database.h"
+#include "testsupport.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <sys/stat.h>
+
+using namespace tamsel;
+using tamsel::test::TempDb;
+
+namespace {
+
+using tamsel::test::scalar;
+
+void addItems(Database &db, int from, int count)
+{
+    db.write([&] {
+        for (int i = from; i < from + count; ++i)
+            db.exec("INSERT INTO inventory (inv_number, inv_short_desc, inv_onHand) VALUES (?, ?, ?)",
+                    {QString::number(i), QString("ITEM %1 ").arg(i).repeated(8), i});
+    });
+}
+
+QString cliPath() { return QStringLiteral(TAMSEL_BIN_DIR "/tamsel-cli"); }
+
+} // namespace
+
+TEST(Backup, AConsistentCopyWhileAnotherCopyWrites)
+{
+    TempDb t;
+    addItems(*t.db, 1, 3000);
+    auto other = Database::openSqlite(t.path);
+    const QString target = t.file("backup.ABS");
+    int calls = 0;
+    t.db->backupTo(target, [&](int done, int total) {
+        // Another copy keeps writing while the pages are copied.
+        if (calls++ < 3)
+            addItems(*other, 100000 + calls * 10, 10);
+        EXPECT_LE(done, total);
+        return true;
+    });
+    EXPECT_GT(calls, 1);
+    ASSERT_TRUE(QFileInfo::exists(target));
+    Database::verifyBackup(target);
+    auto copy = Database::openSqlite(target, Database::OpenMode::ReadOnly);
+    const int rows = scalar(*copy, "SELECT COUNT(*) FROM inventory").toInt();
+    EXPECT_GE(rows, 3000);
+    EXPECT_EQ(rows % 10, 0);   // whole writes only
+    // No working file of the copy is left beside it.
+    for (const QString &name : QDir(t.dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.contains("partial")) << name.toStdString();
+}
+
+TEST(Backup, NeverOverAFileUnlessAskedAndNothingLeftWhenStopped)
+{
+    TempDb t;
+    addItems(*t.db, 1, 2000);
+    const QString target = t.file("old.ABS");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an older backup");
+    }
+    EXPECT_THROW(t.db->backupTo(target), DbError);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an older backup"));
+    kept.close();
+    // Stopped: neither a new file nor a changed old one.
+    EXPECT_THROW(t.db->backupTo(target, [](int, int) { return false; }, true), DbError);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("an older backup"));
+    kept.close();
+    const QString fresh = t.file("fresh.ABS");
+    EXPECT_THROW(t.db->backupTo(fresh, [](int, int) { return false; }), DbError);
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    // The user agreed to replace it.
+    t.db->backupTo(target, {}, true);
+    Database::verifyBackup(target);
+    // The database itself is never a backup's target.
+    EXPECT_THROW(t.db->backupTo(t.path, {}, true), DbError);
+    EXPECT_EQ(scalar(*t.db, "SELECT COUNT(*) FROM inventory").toInt(), 2000);
+}
+
+TEST(Backup, TheCheckOfABackupNamesWhatIsWrong)
+{
+    TempDb t;
+    const QString text = t.file("notes.txt");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a database at all, just some text that is long enough to have a header\n");
+    }
+    try {
+        Database::verifyBackup(text);
+        FAIL() << "a text file passed";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains(QFileInfo(text).absoluteFilePath())) << e.text().toStdString();
+    }
+    EXPECT_THROW(Database::verifyBackup(t.file("missing.ABS")), DbError);
+}
+
+TEST(Backup, TheCommandLineBacksUpAndChecks)
+{
+    TempDb t;
+    addItems(*t.db, 1, 100);
+    t.db.reset();
+    const QString ini = t.file("tamsel.INI"), target = t.file("copy.ABS");
+    auto run = [&](const QStringList &args) {
+        return tamsel::test::runProgram(cliPath(), QStringList{"--database", t.path, "--settings", ini} + args);
+    };
+    tamsel::test::ProgramRun r = run({"backup", "--to", target});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(run({"backup", "--verify", target}).status, 0);
+    r = run({"backup", "--to", target});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("already exists")) << r.err.toStdString();
+    EXPECT_EQ(run({"backup"}).status, 2);
+    EXPECT_EQ(run({"backup", "--verify", ini}).status, 1);
+}
+
+TEST(BadPaths, APipeOrAnEmptyNameIsRefusedNotWaitedOn)
+{
+    TempDb t;
+    const QString fifo = t.file("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    try {
+        Database::openSqlite(fifo);
+        FAIL() << "a pipe opened as a database";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("not a file")) << e.text().toStdString();
+    }
+    OutputFile out(fifo);
+    EXPECT_FALSE(out.open());
+    EXPECT_TRUE(out.cause().contains("pipe")) << out.cause().toStdString();
+
+    const QString ini = t.file("tamsel.INI");
+    auto run = [&](const QStringList &args) { return tamsel::test::runProgram(cliPath(), args); };
+    // Each returns at once with a message: none waits on the pipe.
+    tamsel::test::ProgramRun r = run({"--database", fifo, "--settings", ini, "report", "department-listing", "--out",
+                                      t.file("x.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("not a file")) << r.err.toStdString();
+    r = run({"--database", t.path, "--settings", ini, "report", "department-listing", "--out", fifo});
+    EXPECT_NE(r.status, 0);
+    r = run({"--database", t.path, "--settings", ini, "outline", "--out", fifo});
+    EXPECT_NE(r.status, 0);
+    // An empty name is not the default plant.
+    r = run({"--database", "", "--settings", ini, "path"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+}
