@@ -35,29 +35,48 @@ window() {
   echo "no window named $1" >&2
   return 1
 }
+# Without a window manager the keyboard goes to the window under the pointer.
+focus() {
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  sleep 0.3
+}
+# The login screen's Accept button, left of the middle near the bottom.
+click() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + WIDTH * 37 / 100)) $((Y + HEIGHT - 30)) click 1
+  sleep 1
+}
+# A menu of the main screen's menu bar, by its distance from the window's left edge.
+menu() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + $2)) $((Y + 11)) click 1
+  sleep 0.6
+}
 shot() { sleep 0.7; import -window "$1" "$OUT/$2"; echo "$OUT/$2"; }
 
 mkdir -p "$OUT"
 login=$(window "Login to System")
-xdotool windowactivate --sync "$login" type --delay 30 "MAINTBOSS"
-xdotool key Tab type --delay 30 "KLAX7391"
-xdotool key Return
+focus "$login"; xdotool type --delay 30 "MAINTBOSS"
+xdotool key Tab; xdotool type --delay 30 "KLAX7391"
+click "$login" Accept
 main=$(window "rest of us\.  Version")
 shot "$main" main.png
 
 # Set Up > Change Skins
-xdotool windowactivate --sync "$main" key alt+s key c
+menu "$main" 79; xdotool key c
 skins=$(window "Change Program Skin.")
 shot "$skins" skins.png
 xdotool key Escape
 
 # Equipment
-xdotool windowactivate --sync "$main" key alt+e
+menu "$main" 205
 equipment=$(window "^Tamsel\.  A CMMS for the rest of us\.$")
 shot "$equipment" equipment.png
 xdotool key Escape
 
 # Admin > Adjust Inventory
-xdotool windowactivate --sync "$main" key alt+a key a
+menu "$main" 136; xdotool key j
 adjust=$(window "^Tamsel\.  A CMMS for the rest of us\.$") && shot "$adjust" stockadjust.png || true
 xdotool key Escape

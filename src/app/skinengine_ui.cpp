@@ -20,8 +20,12 @@ bool SkinEngine::apply(const QString &name)
     if (!sheet)
         qCInfo(lcSkins, "No skin \"%s\" in %s: the platform's look is kept", qPrintable(m_current),
                qPrintable(m_folder));
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // The fonts the screens set (the main screen's fixed-pitch font, the report boxes')
+        // reach their controls as they do without a skin: a skin sets no font.
+        QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles, true);
         app->setStyleSheet(sheet.value_or(QString()));
+    }
     return sheet.has_value();
 }
 

@@ -69,11 +69,8 @@ void Tskinchange::FormShow()
         return;
     }
     sComboBox1->addItems(names);
-    // The skin in use is shown selected; one the list does not hold is shown as its name.
-    const int at = names.indexOf(skinEngine().current());
-    sComboBox1->setCurrentIndex(at);
-    if (at < 0)
-        sComboBox1->setEditText(skinEngine().current());
+    // The skin in use is shown selected; the first entry when the list does not hold it.
+    sComboBox1->setCurrentIndex(qMax(0, names.indexOf(skinEngine().current())));
 }
 
 void Tskinchange::sComboBox1Change()

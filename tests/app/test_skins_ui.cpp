@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <map>
 
 using namespace tamsel;
 
@@ -255,6 +256,37 @@ TEST_F(SkinTest, EveryShippedSkinLoadsWithoutAWarningOnEveryControl)
         EXPECT_TRUE(styledBySheet(w->findChild<QPushButton *>())) << name.toStdString();
         // Each skin gives the window and the entry fields colours of its own.
         EXPECT_FALSE(qApp->styleSheet().isEmpty());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every control of a screen with the font it shows its text in.
+std::map<QString, QString> fontsOf(QWidget *screen)
+{
+    std::map<QString, QString> out;
+    int n = 0;
+    for (QWidget *w : screen->findChildren<QWidget *>()) {
+        w->ensurePolished();
+        out[QString("%1 %2 %3").arg(w->metaObject()->className(), w->objectName()).arg(n++)] = w->font().toString();
+    }
+    return out;
+}
+
+TEST_F(SkinTest, ASkinKeepsTheFontsEveryControlShowsItsTextIn)
+{
+    Tmainscreen main(db());
+    main.show();
+    const auto before = fontsOf(&main);
+    skinEngine().setFolder(QStringLiteral(TAMSEL_TEST_DATA) + "/../skins");
+    for (const QString &name : skinEngine().names()) {
+        ASSERT_TRUE(skinEngine().apply(name));
+        QCoreApplication::processEvents();
+        const auto after = fontsOf(&main);
+        for (const auto &[w, font] : before)
+            EXPECT_EQ(after.at(w).toStdString(), font.toStdString()) << name.toStdString() << ": " << w.toStdString();
     }
 }
 
