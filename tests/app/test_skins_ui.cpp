@@ -280,7 +280,8 @@ TEST_F(SkinTest, ASkinKeepsTheFontsEveryControlShowsItsTextIn)
     Tmainscreen main(db());
     main.show();
     const auto before = fontsOf(&main);
-    skinEngine().setFolder(QStringLiteral(TAMSEL_TEST_DATA) + "/../skins");
+    const QString shipped = QStringLiteral(TAMSEL_TEST_DATA) + "/../skins";
+    skinEngine().setFolder(shipped);
     for (const QString &name : skinEngine().names()) {
         ASSERT_TRUE(skinEngine().apply(name));
         QCoreApplication::processEvents();
@@ -288,6 +289,20 @@ TEST_F(SkinTest, ASkinKeepsTheFontsEveryControlShowsItsTextIn)
         for (const auto &[w, font] : before)
             EXPECT_EQ(after.at(w).toStdString(), font.toStdString()) << name.toStdString() << ": " << w.toStdString();
     }
+    // A screen built while a skin is in use, as at start.
+    {
+        QSettings s(appPaths().settingsFile, QSettings::IniFormat);
+        s.setValue("STARTUP/SKIN", "Dark");
+    }
+    AppPaths p = appPaths();
+    p.skinsDir = shipped + "/";
+    setAppPaths(p);
+    Tmainscreen skinned(db());
+    skinned.show();
+    ASSERT_EQ(skinEngine().current(), "Dark");
+    const auto built = fontsOf(&skinned);
+    for (const auto &[w, font] : before)
+        EXPECT_EQ(built.at(w).toStdString(), font.toStdString()) << "at start: " << w.toStdString();
 }
 
 } // namespace
