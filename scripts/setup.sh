@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libqt6sql6-psql libsodium-dev libgtest-dev libsqlite3-dev sqlite3 xvfb xauth xdg-utils fonts-dejavu-core fonts-liberation2 postgresql)
+          libqt6sql6-psql libsodium-dev libgtest-dev libsqlite3-dev sqlite3 xvfb xauth xdg-utils fonts-dejavu-core fonts-liberation2 postgresql
+          desktop-file-utils dpkg-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

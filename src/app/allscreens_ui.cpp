@@ -4,7 +4,9 @@
 #include "admin/dailylogscrn.h"
 #include "admin/employeescrn.h"
 #include "admin/picklistscrn.h"
+#include "app/aboutscrn.h"
 #include "app/screens.h"
+#include "app/skinscrn.h"
 #include "equipment/equipscrn.h"
 #include "equipment/equiptreescrn.h"
 #include "equipment/workreqscrn.h"
@@ -30,6 +32,10 @@ void registerAllScreens()
     registerScreenMaker(ScreenId::EquipmentTree, makeModalScreen<Tequiptree>);
     registerScreenMaker(ScreenId::WorkRequest, makeModalScreen<Tworrequestscreen>);
     registerScreenMaker(ScreenId::Reports, makeModalScreen<Treportsscreen>);
+    registerScreenMaker(ScreenId::Skins, makeModalScreen<Tskinchange>);
+    registerScreenMaker(ScreenId::AboutAuthor, makeModalScreen<Taboutmescreen>);
+    registerScreenMaker(ScreenId::AboutMaker, makeModalScreen<Taboutscreen>);
+    registerScreenMaker(ScreenId::AboutProgram, makeModalScreen<Taboutprogram>);
 }
 
 } // namespace tamsel

@@ -254,4 +254,56 @@ QPixmap splashPicture(int width, int height)
     return pm;
 }
 
+QPixmap makerLogo(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor blue(0x1f, 0x4e, 0x9c);
+    p.setPen(Qt::NoPen);
+    p.setBrush(blue);
+    drawGear(p, QPointF(size / 2.0, size / 2.0), size * 0.48, size * 0.38, 12, Qt::white);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(size / 2.0, size / 2.0), size * 0.3, size * 0.3);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(qMax(8, int(size * 0.38)));
+    p.setFont(f);
+    p.setPen(blue);
+    p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("B"));
+    return pm;
+}
+
+QPixmap programIcon(int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, size);
+    g.setColorAt(0, QColor(0x3a, 0x6e, 0xb5));
+    g.setColorAt(1, QColor(0x1f, 0x3f, 0x7a));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(size * 0.03, size * 0.03, size * 0.94, size * 0.94), size * 0.18, size * 0.18);
+    p.drawPixmap(0, 0, splashPicture(size, size));
+    return pm;
+}
+
+QPixmap scenePicture(int width, int height, const QColor &sky)
+{
+    QPixmap pm(width, height);
+    pm.fill(sky);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, height);
+    g.setColorAt(0, sky.lighter(130));
+    g.setColorAt(1, sky.darker(130));
+    p.fillRect(pm.rect(), g);
+    const int s = qMin(width, height) * 3 / 4;
+    p.drawPixmap((width - s) / 2, (height - s) / 2, splashPicture(s, s));
+    return pm;
+}
+
 } // namespace tamsel

@@ -1,6 +1,7 @@
 // tamsel-cli: the same system without windows, for automation.
 //   tamsel-cli [--database PATH] [--settings PATH] COMMAND
 #include "app/demoplant.h"
+#include "app/clihelp.h"
 #include "app/copydbcli.h"
 #include "app/backupcli.h"
 #include "equipment/outline.h"
@@ -34,6 +35,7 @@ const char *Usage =
     "  init              create a new, empty database (never overwrites a file)\n"
     "  demo              create a new database holding a small demo plant\n"
     "  path              print the database path in use\n"
+    "  paths             print where the program keeps and finds its files\n"
     "  master-password   read a new master password from standard input and keep its hash\n"
     "  report --list     list every report: name, each place that starts it (screen, tab, button,\n"
     "                    the boxes that follow), its options, whether it is available\n"
@@ -266,6 +268,11 @@ int main(int argc, char **argv)
     // request (QT_LOGGING_RULES="tamsel.sql=true").
     QLoggingCategory::setFilterRules(QStringLiteral("tamsel.sql.warning=false"));
 
+    // --help, COMMAND --help and --version answer before anything is opened.
+    if (QString help; cliHelpRequest(QCoreApplication::arguments().mid(1), help)) {
+        out << help;
+        return 0;
+    }
     StartOptions options = parseStartOptions(QCoreApplication::arguments());
     const bool isReport = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("report");
     const bool isAdjust = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("adjust");
@@ -293,6 +300,10 @@ int main(int argc, char **argv)
         requireSettingsFile();
         if (command == "path") {
             out << where << "\n";
+            return 0;
+        }
+        if (command == "paths") {
+            out << appPathsText(paths);
             return 0;
         }
         if (command == "init" || command == "demo") {

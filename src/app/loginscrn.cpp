@@ -111,9 +111,12 @@ Tloginscreen::Tloginscreen(Database &db, QWidget *parent)
 
 void Tloginscreen::loadPicture(QLabel *label, const QString &file, const QColor &fallback)
 {
-    // The pictures are looked for in the working folder, then beside the executable.
+    // The pictures are looked for in the working folder, beside the executable, then in the
+    // pictures folder that ships with the program.
     QPixmap pm;
-    for (const QString &dir : {QDir::currentPath() + QLatin1Char('/'), appPaths().exeDir}) {
+    for (const QString &dir : {QDir::currentPath() + QLatin1Char('/'), appPaths().exeDir, appPaths().picturesDir}) {
+        if (dir.isEmpty())
+            continue;
         if (QFileInfo::exists(dir + file) && pm.load(dir + file))
             break;
     }

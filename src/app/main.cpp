@@ -5,6 +5,7 @@
 
 #include "app/access.h"
 #include "app/allscreens_ui.h"
+#include "app/artwork_ui.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
 #include "app/loginscrn.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <cstdio>
 #include <memory>
 
@@ -94,6 +96,8 @@ int main(int argc, char **argv)
 {
     TamselApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsel"));
+    QApplication::setDesktopFileName(QStringLiteral("tamsel"));   // the menu entry tamsel.desktop
+    QApplication::setWindowIcon(QIcon(programIcon(256)));
     QApplication::setQuitOnLastWindowClosed(false);
 
     const StartOptions options = parseStartOptions(QApplication::arguments());

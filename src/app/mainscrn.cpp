@@ -8,6 +8,7 @@
 #include "app/screens.h"
 #include "app/session.h"
 #include "app/settings.h"
+#include "app/skinengine_ui.h"
 #include "data/database.h"
 
 #include <QAction>
@@ -190,8 +191,8 @@ Tmainscreen::Tmainscreen(Database &db, QWidget *parent)
     f.setPixelSize(13);
     setFont(f);
 
-    // The skin is read here and handed to the skin engine when there is one.
-    setProperty("skinName", skinName());
+    // The skin the settings file names, applied to the whole program.
+    applyStartupSkin();
 
     session().DatabaseFilePath = m_db.path();
     const QString version = FileVersionText();

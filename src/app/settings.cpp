@@ -14,6 +14,13 @@
 #include <QTextStream>
 #include <optional>
 
+#ifndef TAMSEL_SHARE_FROM_BIN
+#define TAMSEL_SHARE_FROM_BIN "../share/tamsel"
+#endif
+#ifndef TAMSEL_BIN_DIR_NAME
+#define TAMSEL_BIN_DIR_NAME "bin"
+#endif
+
 namespace tamsel {
 
 namespace {
@@ -104,11 +111,25 @@ QString writableDataDir(const QString &exeDir)
 {
     if (folderWritable(exeDir))
         return withSeparator(exeDir);
+    return userDataDir();
+}
+
+QString userDataDir()
+{
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.tamsel");
     QDir().mkpath(dir);
     return withSeparator(dir);
+}
+
+QString installedShareDir(const QString &exeDir)
+{
+    // The relative path from the binaries' folder to the data folder, set when built.
+    const QString share = withSeparator(QDir::cleanPath(withSeparator(exeDir) + QStringLiteral(TAMSEL_SHARE_FROM_BIN)));
+    if (QDir(withSeparator(exeDir)).dirName() != QLatin1String(TAMSEL_BIN_DIR_NAME) || !QFileInfo(share).isDir())
+        return QString();
+    return share;
 }
 
 AppPaths resolveAppPaths(const StartOptions &options)
@@ -119,14 +140,18 @@ AppPaths resolveAppPaths(const StartOptions &options)
 
     AppPaths p;
     p.exeDir = withSeparator(QCoreApplication::applicationDirPath());
-    p.dataDir = writableDataDir(p.exeDir);
+    const QString share = installedShareDir(p.exeDir);
+    p.installed = !share.isEmpty();
+    p.dataDir = p.installed ? userDataDir() : writableDataDir(p.exeDir);
     p.settingsFile = options.settingsPath.isEmpty() ? p.dataDir + QStringLiteral("tamsel.INI")
                                                     : absolute(options.settingsPath);
     p.noticeFile = p.dataDir + QStringLiteral("Notice.Txt");
     p.equipListFile = p.dataDir + QStringLiteral("equiplist.txt");
-    p.helpFile = p.exeDir + QStringLiteral("docs/index.html");
+    const QString shipped = p.installed ? share : p.exeDir;
+    p.helpFile = shipped + QStringLiteral("docs/index.html");
     p.attachDir = p.dataDir + QStringLiteral("attach/");
-    p.skinsDir = p.exeDir + QStringLiteral("skins/");
+    p.skinsDir = shipped + QStringLiteral("skins/");
+    p.picturesDir = shipped + QStringLiteral("pictures/");
 
     QString db = options.databasePath;
     if (db.isEmpty()) {
@@ -141,6 +166,22 @@ AppPaths resolveAppPaths(const StartOptions &options)
         p.databaseGiven = true;
     }
     return p;
+}
+
+QString appPathsText(const AppPaths &p)
+{
+    QString t;
+    auto line = [&t](const char *name, const QString &value) {
+        t += QLatin1String(name) + QStringLiteral(": ") + QDir::toNativeSeparators(value) + QLatin1Char('\n');
+    };
+    line("installed", p.installed ? QStringLiteral("yes") : QStringLiteral("no"));
+    line("data", p.dataDir);
+    line("database", p.databaseFile);
+    line("settings", p.settingsFile);
+    line("help", p.helpFile);
+    line("skins", p.skinsDir);
+    line("pictures", p.picturesDir);
+    return t;
 }
 
 const AppPaths &appPaths()

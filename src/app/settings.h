@@ -3,8 +3,10 @@
 //   [STARTUP]  SKIN, DATEFORMAT
 //   [DATABASE] PATH
 //   [MASTER]   USER, NAME, PASSWORDHASH   (the built-in master account)
-// The files live in the executable's folder; when that folder cannot be written (an
-// installed program), the program's own files go to the user's data folder instead.
+// The files live in the executable's folder; when that folder cannot be written, the
+// program's own files go to the user's data folder instead.  An installed program (its
+// executable in bin/ beside share/tamsel/) always keeps them in the user's data folder and
+// finds its help page, skins and pictures under share/tamsel/.
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,8 @@ struct AppPaths {
     QString helpFile;          // docs/index.html under the executable's folder
     QString attachDir;         // attach, ending in a separator
     QString skinsDir;          // skins/ under the executable's folder
+    QString picturesDir;       // pictures/ under the executable's folder
+    bool installed = false;    // share/tamsel/ holds the help page, skins and pictures
 };
 
 // The paths for these options: the settings file first, then its [DATABASE] PATH, then
@@ -42,6 +46,14 @@ AppPaths resolveAppPaths(const StartOptions &options);
 // The executable's folder when it can be written to, else the per-user data folder
 // (created when needed).
 QString writableDataDir(const QString &exeDir);
+// The per-user data folder (created when needed).
+QString userDataDir();
+// The installed program's own data folder for an executable in exeDir (bin/ beside
+// share/tamsel/), or empty when it is not installed so.
+QString installedShareDir(const QString &exeDir);
+
+// The paths as `tamsel-cli paths` prints them, one "name: path" a line.
+QString appPathsText(const AppPaths &paths);
 
 // The paths in use; resolved from no options on first use unless set.
 const AppPaths &appPaths();

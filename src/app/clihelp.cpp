@@ -1,0 +1,133 @@
+#include "app/clihelp.h"
+#include "app/helpers.h"
+
+namespace tamsel {
+
+namespace {
+const QString PasswordNote = QStringLiteral("The password is read from the first line of standard input.");
+}
+
+const std::vector<CliCommandHelp> &cliCommands()
+{
+    static const std::vector<CliCommandHelp> commands{
+        {"init", "init", "Create a new, empty database at the database path (never overwrites a file).", {}},
+        {"demo", "demo",
+         "Create a new database holding a small demo plant and print the demo log-ins (never overwrites a file).", {}},
+        {"path", "path", "Print the database path in use.", {}},
+        {"paths", "paths",
+         "Print where the program keeps and finds its files: the data folder, database, settings file, help page, "
+         "skins and pictures folders.", {}},
+        {"master-password", "master-password",
+         "Read a new master password from the first line of standard input and keep its hash in the settings file.", {}},
+        {"report",
+         "report --list | report NAME [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--choice TEXT] [--alt-choice TEXT] "
+         "[--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt",
+         "List every report, or write one to a PDF or text file as its screen prints it, whichever screen starts it. "
+         "The options fill the report's boxes and are checked by the boxes' own rules.",
+         {{"--list", "one line per report, tab-separated: its name; each place that starts it (screen, tab, button, "
+                     "the boxes that follow), separated by \" | \"; its options; whether it is available"},
+          {"--from MM/DD/YYYY", "the first date of the report's period"},
+          {"--to MM/DD/YYYY", "the last date of the report's period"},
+          {"--choice TEXT", "the value the report's choice box is given"},
+          {"--alt-choice TEXT", "the value of the report's second choice box"},
+          {"--equipment DESCRIPTION", "the machine, by its description"},
+          {"--record KEY", "a report of one record (an employee, a day's log) prints the first whose name or date is "
+                           "KEY or after it, as the screen's find lands (the first without KEY)"},
+          {"--out FILE.pdf|FILE.txt", "the file written; its ending chooses PDF or text"}}},
+        {"adjust", "adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME",
+         "Adjust a stock figure as the Stock Adjustment screen does, with its audit row. " + PasswordNote
+             + " Status 3 when the user may not adjust.",
+         {{"--item NUMBER", "the stock item's number"},
+          {"--figure on-hand|on-order|minimum|maximum", "the figure adjusted"},
+          {"--amount N", "the whole number added (negative to take away)"},
+          {"--user NAME", "the user who adjusts"}}},
+        {"issue-pms", "issue-pms --due today|tomorrow [--equipment CODE] --user NAME --out FILE.pdf|FILE.txt",
+         "Issue the PMs due, as the Issued PM's tab does, for one machine or every machine, their sheets in one file. "
+             + PasswordNote + " Status 3 when the user may not issue PM's.",
+         {{"--due today|tomorrow", "the PMs due today, or by tomorrow"},
+          {"--equipment CODE", "only the machine with this code"},
+          {"--user NAME", "the user who issues"},
+          {"--out FILE.pdf|FILE.txt", "the file the PM sheets are written to"}}},
+        {"charge", "charge --wo WOID --item NUMBER --units N --user NAME",
+         "Charge stock to a work order: the units are taken from stock and added to the work order's parts, as one "
+         "change. " + PasswordNote,
+         {{"--wo WOID", "the work order's number"},
+          {"--item NUMBER", "the stock item's number"},
+          {"--units N", "the units charged, a positive number (the stock moves by the whole units)"},
+          {"--user NAME", "the user who charges"}}},
+        {"backup", "backup --to FILE | backup --verify FILE",
+         "Copy the database, consistent, into a new file while other copies keep working (never over an existing "
+         "file), or check a backup without changing it. A server database is backed up with the server's own tools.",
+         {{"--to FILE", "the new file the copy is written to"},
+          {"--verify FILE", "the backup checked: a Tamsel database that passes the integrity check"}}},
+        {"copy-db", "copy-db --from SOURCE --to TARGET",
+         "Copy a plant between an SQLite file and a PostgreSQL server, checked by row counts and checksums; a target "
+         "that already holds rows is refused.",
+         {{"--from SOURCE", "a file path or postgresql://user@host:port/database"},
+          {"--to TARGET", "a file path or postgresql://user@host:port/database (the password from ~/.pgpass or "
+                          "PGPASSWORD)"}}},
+        {"outline", "outline [--out FILE]",
+         "Rebuild the equipment tree outline from the machines and their parts lists, as the Equipment Tree "
+         "screen's Refresh does.",
+         {{"--out FILE", "the file written (equiplist.txt in the data folder without it)"}}},
+    };
+    return commands;
+}
+
+namespace {
+QString commandBlock(const CliCommandHelp &c)
+{
+    QString t = QStringLiteral("  %1\n      %2\n").arg(c.synopsis, c.text);
+    for (const CliOptionHelp &o : c.options)
+        t += QStringLiteral("      %1\n          %2\n").arg(o.option, o.text);
+    return t;
+}
+const QString Common = QStringLiteral(
+    "options for every command:\n"
+    "  --database PATH   the database: a file, or postgresql://user@host:port/database\n"
+    "  --settings PATH   the settings file\n"
+    "  --help, -h        this help; COMMAND --help describes one command\n"
+    "  --version         the program's version\n");
+} // namespace
+
+QString cliHelpText()
+{
+    QString t = QStringLiteral("usage: tamsel-cli [--database PATH] [--settings PATH] COMMAND [options]\n\n");
+    t += Common + QStringLiteral("\ncommands:\n");
+    for (const CliCommandHelp &c : cliCommands())
+        t += commandBlock(c);
+    return t;
+}
+
+QString cliCommandHelpText(const QString &command)
+{
+    for (const CliCommandHelp &c : cliCommands())
+        if (c.name == command)
+            return QStringLiteral("usage: tamsel-cli [--database PATH] [--settings PATH] %1\n\n").arg(c.synopsis)
+                   + commandBlock(c);
+    return QString();
+}
+
+QString cliVersionText() { return QStringLiteral("tamsel-cli ") + FileVersionText() + QLatin1Char('\n'); }
+
+bool cliHelpRequest(const QStringList &arguments, QString &text)
+{
+    const bool help = arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"));
+    if (arguments.contains(QLatin1String("--version")) && !help) {
+        text = cliVersionText();
+        return true;
+    }
+    if (!help)
+        return false;
+    for (const QString &a : arguments) {
+        const QString one = cliCommandHelpText(a);
+        if (!one.isEmpty()) {
+            text = one;
+            return true;
+        }
+    }
+    text = cliHelpText();
+    return true;
+}
+
+} // namespace tamsel
