@@ -2,6 +2,7 @@
 //   tamsel-cli [--database PATH] [--settings PATH] COMMAND
 #include "app/demoplant.h"
 #include "app/copydbcli.h"
+#include "app/csvcli.h"
 #include "equipment/outline.h"
 #include "equipment/outlinecli.h"
 #include "equipment/pmissuecli.h"
@@ -52,7 +53,16 @@ const char *Usage =
     "                    (postgresql://user@host:port/database; the password from ~/.pgpass or PGPASSWORD)\n"
     "  outline [--out FILE]\n"
     "                    rebuild the equipment tree outline (equiplist.txt beside the program) from\n"
-    "                    the machines and their parts lists, as the Equipment Tree screen's Refresh does\n";
+    "                    the machines and their parts lists, as the Equipment Tree screen's Refresh does\n"
+    "  export TABLE --out FILE.csv --user NAME\n"
+    "                    write a table's rows to a CSV file (pictures left out)\n"
+    "  import TABLE FILE.csv [--map FIELD=COLUMN ...] [--dry-run] [--keep-good] [--add-codes] --user NAME\n"
+    "                    add a CSV file's rows to a table, all or none (status 2: rejected, each row's\n"
+    "                    line and reason on the error stream); --map equipcode=COLUMN finds the machine\n"
+    "  kpi [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--equipment CODE] [--csv] --user NAME\n"
+    "                    reliability figures (MTBF, MTTR, availability, PM compliance, open work orders)\n"
+    "                    per machine and for the plant; the password of export, import and kpi is read\n"
+    "                    from standard input\n";
 
 int fail(QTextStream &err, const QString &text, int status = 1)
 {
@@ -255,7 +265,8 @@ int main(int argc, char **argv)
     const bool isCopy = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("copy-db");
     const bool isOutline = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("outline");
     const bool isIssue = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("issue-pms");
-    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCopy && !isOutline && !isIssue) {
+    const bool isCsv = !options.unknown.isEmpty() && isCsvCommand(options.unknown.first());
+    if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCopy && !isOutline && !isIssue && !isCsv) {
         err << Usage;
         return 2;
     }
@@ -311,6 +322,10 @@ int main(int argc, char **argv)
         if (isIssue) {
             auto db = Database::open(paths.databaseFile);
             return runIssuePmsCommand(*db, options.unknown.mid(1), in, out, err);
+        }
+        if (isCsv) {
+            auto db = Database::open(paths.databaseFile);
+            return runCsvCommand(*db, command, options.unknown.mid(1), in, out, err);
         }
     } catch (const UsageError &e) {
         return fail(err, e.text, 2);
