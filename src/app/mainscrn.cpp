@@ -1,4 +1,5 @@
 #include "app/mainscrn.h"
+#include "app/csvscreens_ui.h"
 #include "app/access.h"
 #include "app/artwork_ui.h"
 #include "app/dialogs.h"
@@ -261,6 +262,8 @@ void Tmainscreen::buildMenu()
         command(lists, QString::fromLatin1(h));
     command(setUp, QStringLiteral("ChangeSkins1Click"));
     command(setUp, QStringLiteral("CompactDatabase1Click"));
+    setUp->addSeparator();
+    addCsvMenuEntries(setUp, m_db, this);
 
     QMenu *admin = bar->addMenu(QStringLiteral("&Admin"));
     admin->setObjectName(QStringLiteral("Admin1"));
