@@ -1,5 +1,6 @@
 // The reliability figures on a small plant worked out by hand, on both stores, and the
 // command line's CSV of them.
+#include "app/demoplant.h"
 #include "app/kpi.h"
 #include "testsupport.h"
 #include <gtest/gtest.h>
@@ -194,4 +195,30 @@ TEST(CsvCli, KpiExportImportWithRightsAndStatuses)
     EXPECT_EQ(run({"import", "colours", bad.fileName(), "--user", "MAINTBOSS"}).status, 2);
     EXPECT_EQ(run({"import", "assetlog", bad.fileName(), "--map", "nonsense", "--user", "MAINTBOSS"}).status, 2);
     EXPECT_EQ(run({"import", "assetlog", t.path, "--user", "MAINTBOSS"}).status, 1);   // the database itself
+}
+
+TEST(CsvCli, ImportNeedsTheRightsOfTheScreenThatKeepsTheTable)
+{
+    test::TempDb t;
+    fillDemoPlant(*t.db, QDate(2026, 12, 14));
+    const QStringList base{"--database", t.path, "--settings", t.file("tamsel.INI")};
+    auto run = [&](const QStringList &args, const QByteArray &password) {
+        return test::runProgram(cli(), base + args, password + "\n");
+    };
+    const QString csv = t.file("codes.csv");
+    // The storekeeper may read every table (Reports) but keeps neither the log nor the pick lists.
+    test::ProgramRun r = run({"export", "failurecode", "--out", csv, "--user", "STORES"}, "STORES2026");
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("failurecode\r\nSEIZED\r\n");
+    f.close();
+    r = run({"import", "failurecode", csv, "--user", "STORES"}, "STORES2026");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.err.contains("Insufficient Rights")) << r.err.toStdString();
+    EXPECT_EQ(run({"kpi", "--user", "FITTER"}, "FIT2026").status, 3);   // no right to Reports
+    // The planner keeps the pick lists.
+    r = run({"import", "failurecode", csv, "--user", "PLANNER"}, "PLAN2026");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("1 row imported into failurecode")) << r.out.toStdString();
 }
