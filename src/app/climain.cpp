@@ -7,6 +7,7 @@
 #include "equipment/outlinecli.h"
 #include "equipment/pmissuecli.h"
 #include "stores/stockadjustcli.h"
+#include "app/filesafety.h"
 #include "app/helpers.h"
 #include "app/settings.h"
 #include "app/session.h"
@@ -37,7 +38,7 @@ const char *Usage =
     "  report --list     list every report: name, each place that starts it (screen, tab, button,\n"
     "                    the boxes that follow), its options, whether it is available\n"
     "  report NAME [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--choice TEXT] [--alt-choice TEXT]\n"
-    "              [--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt\n"
+    "              [--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt|FILE.csv\n"
     "                    write a report to a PDF or text file, whichever screen starts it; a report\n"
     "                    of one record (an employee, a day's log) prints the first one whose name or\n"
     "                    date is KEY or after it, as the screen's find lands (the first without KEY)\n"
@@ -199,8 +200,11 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
     if (a.out.isEmpty())
         throw UsageError{QStringLiteral("the report %1 needs --out FILE.pdf or --out FILE.txt").arg(a.name)};
     const QString suffix = QFileInfo(a.out).suffix().toLower();
-    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("txt"))
-        throw UsageError{QStringLiteral("--out %1: the file must end in .pdf or .txt").arg(a.out)};
+    const bool csv = suffix == QLatin1String("csv");
+    if (csv && !std::holds_alternative<ListDecl>(entry->decl.body))
+        throw UsageError{QStringLiteral("--out %1: only a list report's rows can be written to CSV").arg(a.out)};
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("txt") && !csv)
+        throw UsageError{QStringLiteral("--out %1: the file must end in .pdf, .txt or .csv").arg(a.out)};
     const QString from = (p & ParamFrom) ? dateText(QStringLiteral("--from"), a.from) : QString();
     const QString to = (p & ParamTo) ? dateText(QStringLiteral("--to"), a.to) : QString();
 
@@ -222,6 +226,13 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
         throw UsageError{QStringLiteral("the report %1 (%2) is not available in this version")
                              .arg(a.name, familyName(entry->family))};
 
+    if (csv) {
+        qint64 rows = 0;
+        writeWholeFile(a.out, listCsv(std::get<ListDecl>(entry->decl.body), tables, ParamValues::fromSession(), &rows));
+        out << "Wrote " << entry->name << " (" << rows << (rows == 1 ? " row" : " rows") << ") to "
+            << QFileInfo(a.out).absoluteFilePath() << "\n";
+        return 0;
+    }
     const Report report = buildReport(*entry, tables, left.picked);
     OutputOptions options;
     options.destination = Destination::File;

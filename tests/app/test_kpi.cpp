@@ -5,6 +5,7 @@
 #include "testsupport.h"
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace tamsel;
 
@@ -221,4 +222,36 @@ TEST(CsvCli, ImportNeedsTheRightsOfTheScreenThatKeepsTheTable)
     r = run({"import", "failurecode", csv, "--user", "PLANNER"}, "PLAN2026");
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("1 row imported into failurecode")) << r.out.toStdString();
+}
+
+TEST(CsvCli, ListReportRowsToCsv)
+{
+    test::TempDb t;
+    fillDemoPlant(*t.db, QDate(2026, 12, 14));
+    const QStringList base{"--database", t.path, "--settings", t.file("tamsel.INI"), "report"};
+    auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString departments = t.file("departments.csv");
+    test::ProgramRun r = test::runProgram(cli(), base + QStringList{"department-listing", "--out", departments});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(read(departments), "department\r\nBOILER HOUSE\r\nFINISHING\r\nMAINTENANCE\r\nPAPER MACHINE\r\nSTORES\r\n");
+
+    // The report's filter holds (open alarms only, between the dates); dates as stored.
+    const QString alarms = t.file("alarms.csv");
+    r = test::runProgram(cli(), base + QStringList{"alarms-between-dates", "--from", "01/01/2020", "--to", "12/31/2030",
+                                                   "--out", alarms});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QStringList lines = read(alarms).split("\r\n", Qt::SkipEmptyParts);
+    qint64 open = 0;
+    t.db->select("SELECT COUNT(*) FROM alarm WHERE COALESCE(completed, 0) = 0", {},
+                 [&](const Database::Row &row) { open = row.integer(0); });
+    ASSERT_GT(open, 0);
+    EXPECT_EQ(lines.size(), open + 1);
+    EXPECT_TRUE(lines.value(0).contains("alarmdate")) << lines.value(0).toStdString();
+    EXPECT_TRUE(QRegularExpression("(^|,)20\\d\\d-\\d\\d-\\d\\d(,|$)").match(lines.value(1)).hasMatch())
+        << lines.value(1).toStdString();
+
+    EXPECT_EQ(test::runProgram(cli(), base + QStringList{"pm-sheet", "--out", t.file("sheet.csv")}).status, 2);
 }
