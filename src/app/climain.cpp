@@ -204,7 +204,7 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
     if (csv && !std::holds_alternative<ListDecl>(entry->decl.body))
         throw UsageError{QStringLiteral("--out %1: only a list report's rows can be written to CSV").arg(a.out)};
     if (suffix != QLatin1String("pdf") && suffix != QLatin1String("txt") && !csv)
-        throw UsageError{QStringLiteral("--out %1: the file must end in .pdf, .txt or .csv").arg(a.out)};
+        throw UsageError{QStringLiteral("--out %1: the file must end in .pdf or .txt (or .csv, the rows of a list report)").arg(a.out)};
     const QString from = (p & ParamFrom) ? dateText(QStringLiteral("--from"), a.from) : QString();
     const QString to = (p & ParamTo) ? dateText(QStringLiteral("--to"), a.to) : QString();
 
