@@ -60,6 +60,29 @@ const std::vector<CliCommandHelp> &cliCommands()
          "file), or check a backup without changing it. A server database is backed up with the server's own tools.",
          {{"--to FILE", "the new file the copy is written to"},
           {"--verify FILE", "the backup checked: a Tamsel database that passes the integrity check"}}},
+        {"export", "export TABLE --out FILE.csv --user NAME",
+         "Write every row of a table to a CSV file (UTF-8, a header row of field names, dates as YYYY-MM-DD, "
+         "pictures left out). " + PasswordNote,
+         {{"TABLE", "the table's name"},
+          {"--out FILE.csv", "the file written"},
+          {"--user NAME", "the user who exports"}}},
+        {"import", "import TABLE FILE.csv [--map FIELD=COLUMN ...] [--dry-run] [--keep-good] [--add-codes] --user NAME",
+         "Read rows from a CSV file into a table as one change: columns matched to fields by name, every rejected "
+         "row reported with its line; status 2 when the file was rejected. " + PasswordNote,
+         {{"--map FIELD=COLUMN", "the CSV column for a field (equipcode names the machine's code column of a "
+                                 "table kept per machine)"},
+          {"--dry-run", "check every row, change nothing"},
+          {"--keep-good", "import the good rows even when others are rejected"},
+          {"--add-codes", "add code-list values that are not in their list yet"},
+          {"--user NAME", "the user who imports"}}},
+        {"kpi", "kpi [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--equipment CODE] [--csv] --user NAME",
+         "The reliability figures of a period: failures, MTBF, MTTR, availability, PM compliance and open work "
+         "orders, per machine and for the plant. " + PasswordNote,
+         {{"--from MM/DD/YYYY", "the first day of the period"},
+          {"--to MM/DD/YYYY", "the last day of the period"},
+          {"--equipment CODE", "only the machine with this code"},
+          {"--csv", "CSV, one row per machine and a last row PLANT"},
+          {"--user NAME", "the user who asks"}}},
         {"copy-db", "copy-db --from SOURCE --to TARGET",
          "Copy a plant between an SQLite file and a PostgreSQL server, checked by row counts and checksums; a target "
          "that already holds rows is refused.",

@@ -4,11 +4,13 @@
 #include "app/clihelp.h"
 #include "app/copydbcli.h"
 #include "app/backupcli.h"
+#include "app/csvcli.h"
 #include "equipment/outline.h"
 #include "equipment/outlinecli.h"
 #include "equipment/pmissuecli.h"
 #include "equipment/workorderscli.h"
 #include "stores/stockadjustcli.h"
+#include "app/filesafety.h"
 #include "app/helpers.h"
 #include "app/settings.h"
 #include "app/session.h"
@@ -40,7 +42,7 @@ const char *Usage =
     "  report --list     list every report: name, each place that starts it (screen, tab, button,\n"
     "                    the boxes that follow), its options, whether it is available\n"
     "  report NAME [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--choice TEXT] [--alt-choice TEXT]\n"
-    "              [--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt\n"
+    "              [--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt|FILE.csv\n"
     "                    write a report to a PDF or text file, whichever screen starts it; a report\n"
     "                    of one record (an employee, a day's log) prints the first one whose name or\n"
     "                    date is KEY or after it, as the screen's find lands (the first without KEY);\n"
@@ -64,7 +66,16 @@ const char *Usage =
     "                    (postgresql://user@host:port/database; the password from ~/.pgpass or PGPASSWORD)\n"
     "  outline [--out FILE]\n"
     "                    rebuild the equipment tree outline (equiplist.txt beside the program) from\n"
-    "                    the machines and their parts lists, as the Equipment Tree screen's Refresh does\n";
+    "                    the machines and their parts lists, as the Equipment Tree screen's Refresh does\n"
+    "  export TABLE --out FILE.csv --user NAME\n"
+    "                    write a table's rows to a CSV file (pictures left out)\n"
+    "  import TABLE FILE.csv [--map FIELD=COLUMN ...] [--dry-run] [--keep-good] [--add-codes] --user NAME\n"
+    "                    add a CSV file's rows to a table, all or none (status 2: rejected, each row's\n"
+    "                    line and reason on the error stream); --map equipcode=COLUMN finds the machine\n"
+    "  kpi [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--equipment CODE] [--csv] --user NAME\n"
+    "                    reliability figures (MTBF, MTTR, availability, PM compliance, open work orders)\n"
+    "                    per machine and for the plant; the password of export, import and kpi is read\n"
+    "                    from standard input\n";
 
 int fail(QTextStream &err, const QString &text, int status = 1)
 {
@@ -208,8 +219,11 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
     if (a.out.isEmpty())
         throw UsageError{QStringLiteral("the report %1 needs --out FILE.pdf or --out FILE.txt").arg(a.name)};
     const QString suffix = QFileInfo(a.out).suffix().toLower();
-    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("txt"))
-        throw UsageError{QStringLiteral("--out %1: the file must end in .pdf or .txt").arg(a.out)};
+    const bool csv = suffix == QLatin1String("csv");
+    if (csv && !std::holds_alternative<ListDecl>(entry->decl.body))
+        throw UsageError{QStringLiteral("--out %1: only a list report's rows can be written to CSV").arg(a.out)};
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("txt") && !csv)
+        throw UsageError{QStringLiteral("--out %1: the file must end in .pdf or .txt (or .csv, the rows of a list report)").arg(a.out)};
     const QString from = (p & ParamFrom) ? dateText(QStringLiteral("--from"), a.from) : QString();
     const QString to = (p & ParamTo) ? dateText(QStringLiteral("--to"), a.to) : QString();
 
@@ -231,6 +245,13 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
         throw UsageError{QStringLiteral("the report %1 (%2) is not available in this version")
                              .arg(a.name, familyName(entry->family))};
 
+    if (csv) {
+        qint64 rows = 0;
+        writeWholeFile(a.out, listCsv(std::get<ListDecl>(entry->decl.body), tables, ParamValues::fromSession(), &rows));
+        out << "Wrote " << entry->name << " (" << rows << (rows == 1 ? " row" : " rows") << ") to "
+            << QFileInfo(a.out).absoluteFilePath() << "\n";
+        return 0;
+    }
     const Report report = buildReport(*entry, tables, left.picked);
     OutputOptions options;
     options.destination = Destination::File;
@@ -281,8 +302,9 @@ int main(int argc, char **argv)
     const bool isOutline = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("outline");
     const bool isIssue = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("issue-pms");
     const bool isBackup = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("backup");
+    const bool isCsv = !options.unknown.isEmpty() && isCsvCommand(options.unknown.first());
     if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCharge && !isCopy && !isOutline && !isIssue &&
-        !isBackup) {
+        !isBackup && !isCsv) {
         err << Usage;
         return 2;
     }
@@ -348,6 +370,10 @@ int main(int argc, char **argv)
         if (isCharge) {
             auto db = Database::open(paths.databaseFile);
             return runChargeCommand(*db, options.unknown.mid(1), in, out, err);
+        }
+        if (isCsv) {
+            auto db = Database::open(paths.databaseFile);
+            return runCsvCommand(*db, command, options.unknown.mid(1), in, out, err);
         }
     } catch (const UsageError &e) {
         return fail(err, e.text, 2);

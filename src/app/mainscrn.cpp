@@ -1,4 +1,5 @@
 #include "app/mainscrn.h"
+#include "app/csvscreens_ui.h"
 #include "app/access.h"
 #include "app/artwork_ui.h"
 #include "app/dialogs.h"
@@ -265,6 +266,8 @@ void Tmainscreen::buildMenu()
     command(setUp, QStringLiteral("ChangeSkins1Click"));
     command(setUp, QStringLiteral("CompactDatabase1Click"));
     command(setUp, QStringLiteral("BackUpDatabase1Click"));
+    setUp->addSeparator();
+    addCsvMenuEntries(setUp, m_db, this);
 
     QMenu *admin = bar->addMenu(QStringLiteral("&Admin"));
     admin->setObjectName(QStringLiteral("Admin1"));

@@ -1,4 +1,5 @@
 #include "reports/reportdecl.h"
+#include "app/csvfile.h"
 
 #include "app/helpers.h"
 #include "app/session.h"
@@ -480,6 +481,59 @@ void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, c
         walkCursor(tables.cursor(decl.table, decl.index, decl.cursorCopy), fields, offer);
     else
         walkFast(tables.database(), decl.table, decl.index, fields, QString(), {}, offer);
+}
+
+QByteArray listCsv(const ListDecl &decl, ReportTables &tables, const ParamValues &params, qint64 *rows)
+{
+    const QStringList fields = fieldsRead(decl);
+    const QVector<int> cells = positionsOf(fields, decl.columns);
+    const QVector<QVector<int>> worked = workedPositionsOf(fields, decl.columns);
+    const QVector<int> tests = positionsOf(fields, decl.filters);
+    QVector<int> memos;
+    for (const MemoDecl &m : decl.memos)
+        memos << positionOf(fields, m.field);
+    // Dates and money as stored; the rest as the report shows it.
+    const TableDef &table = tableDef(decl.table);
+    QVector<bool> stored;
+    QStringList header;
+    for (const ColumnDecl &c : decl.columns) {
+        const FieldDef *fd = c.field.isEmpty() || c.lookup.isSet() ? nullptr : table.field(c.field);
+        stored << (fd && (fd->type == FieldType::Date || fd->type == FieldType::DateTime ||
+                          c.display == Display::Money));
+        header << (c.lookup.isSet() ? c.lookup.field : c.field.isEmpty() ? c.title.trimmed() : (fd ? fd->name : c.field));
+    }
+    for (const MemoDecl &m : decl.memos)
+        header << m.field;
+    QByteArray out;
+    appendCsvRecord(out, header);
+    qint64 n = 0;
+    Lookups lookups(tables);
+    QStringList record;
+    const RecordFn offer = [&](const RecordView &row) {
+        if (!passes(decl.filters, tests, row, params))
+            return;
+        record.clear();
+        for (int i = 0; i < decl.columns.size(); ++i) {
+            const ColumnDecl &c = decl.columns[i];
+            if (c.lookup.isSet())
+                record << lookups.text(c, cells[i], row);
+            else if (stored[i])
+                record << (row.isNull(cells[i]) ? QString() : row.stored(cells[i]));
+            else
+                record << cellText(c, cells[i], row, params, worked[i]);
+        }
+        for (int m : memos)
+            record << (m < 0 ? QString() : row.text(m));
+        appendCsvRecord(out, record);
+        ++n;
+    };
+    if (decl.path == ReadPath::Cursor)
+        walkCursor(tables.cursor(decl.table, decl.index, decl.cursorCopy), fields, offer);
+    else
+        walkFast(tables.database(), decl.table, decl.index, fields, QString(), {}, offer);
+    if (rows)
+        *rows = n;
+    return out;
 }
 
 void printCards(PageEngine &engine, const CardDecl &decl, ReportTables &tables, const ParamValues &params)

@@ -255,6 +255,9 @@ QString cellText(const ColumnDecl &column, int position, const RecordView &row, 
 void printList(PageEngine &engine, const ListDecl &decl, ReportTables &tables, const ParamValues &params);
 void printCards(PageEngine &engine, const CardDecl &decl, ReportTables &tables, const ParamValues &params);
 void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables, const ParamValues &params);
+// A list's rows as CSV: a header of the field names (a parameter column by its title, memos
+// last), the rows that pass the filters, dates and money as stored, the rest as printed.
+QByteArray listCsv(const ListDecl &decl, ReportTables &tables, const ParamValues &params, qint64 *rows = nullptr);
 
 // The table and index of the record a report's title names ({record:field}): the record its
 // cursor stands on as the report starts.  Empty when the title names no record.
