@@ -48,7 +48,7 @@ TEST(CliHelp, TheFullHelpDescribesEveryCommandAndOption)
         }
     }
     EXPECT_EQ(names, (QStringList{"init", "demo", "path", "paths", "master-password", "report", "adjust", "issue-pms",
-                                  "charge", "copy-db", "outline"}));
+                                  "charge", "backup", "export", "import", "kpi", "copy-db", "outline"}));
     EXPECT_TRUE(cliCommandHelpText("nothing").isEmpty());
 }
 
