@@ -6,6 +6,7 @@
 #include "app/tableimport.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "equipment/equiprules.h"
 #include <QFileInfo>
 #include <QMap>
 #include <QTextStream>
@@ -226,12 +227,7 @@ int runKpiCommand(Database &db, const QStringList &args, QTextStream &in, QTextS
         return CsvRefused;
     std::optional<qint64> machine;
     if (oneMachine) {
-        db.select(QStringLiteral("SELECT equipid, equipcode FROM equipment") +
-                      db.indexOrderSql(*findTable(QStringLiteral("equipment")), QStringLiteral("IndexName")),
-                  {}, [&](const Database::Row &r) {
-                      if (!machine && r.text(1).trimmed() == code)
-                          machine = r.integer(0);
-                  });
+        machine = machineByCode(db, code);
         if (!machine) {
             err << "tamsel-cli: no machine has the code " << code << "\n";
             err.flush();

@@ -1,4 +1,5 @@
 #include "app/tableimport.h"
+#include "equipment/equiprules.h"
 #include "app/csvfile.h"
 #include "app/filesafety.h"
 #include "app/helpers.h"
@@ -394,16 +395,7 @@ ImportResult importCsv(Database &db, const QString &tableName, const QByteArray 
     try {
         db.write([&] {
             // What the checks compare with, read under the write lock.
-            QHash<QString, qint64> machines;
-            if (resolveMachine) {
-                const TableDef *eq = findTable(QStringLiteral("equipment"));
-                db.select("SELECT equipid, equipcode FROM equipment" + db.indexOrderSql(*eq, QStringLiteral("IndexName")),
-                          {}, [&](const Database::Row &r) {
-                              const QString code = r.text(1).trimmed();
-                              if (!machines.contains(code))
-                                  machines.insert(code, r.integer(0));
-                          });
-            }
+            const QHash<QString, qint64> machines = resolveMachine ? machinesByCode(db) : QHash<QString, qint64>();
             std::vector<CodeList> lists;
             for (Target &t : targets) {
                 if (t.field < 0)

@@ -1,6 +1,7 @@
 #include "equipment/equiprules.h"
 #include "app/filesafety.h"
 #include "app/helpers.h"
+#include "data/schema.h"
 #include "data/tablecursor.h"
 #include <QRegularExpression>
 #include <QStringList>
@@ -176,6 +177,26 @@ QString hoursMinutesAsNumber(const QString &typed)
     if (!m.hasMatch() || m.captured(2).toInt() > 59)
         return typed;
     return m.captured(1) + QLatin1Char('.') + m.captured(2).rightJustified(2, QLatin1Char('0'));
+}
+
+QHash<QString, qint64> machinesByCode(Database &db)
+{
+    QHash<QString, qint64> machines;
+    db.select(QStringLiteral("SELECT equipid, equipcode FROM equipment") +
+                  db.indexOrderSql(*findTable(QStringLiteral("equipment")), QStringLiteral("IndexName")),
+              {}, [&](const Database::Row &r) {
+                  const QString code = r.text(1).trimmed();
+                  if (!machines.contains(code))
+                      machines.insert(code, r.integer(0));
+              });
+    return machines;
+}
+
+std::optional<qint64> machineByCode(Database &db, const QString &code)
+{
+    const QHash<QString, qint64> machines = machinesByCode(db);
+    const auto it = machines.constFind(code.trimmed());
+    return it == machines.constEnd() ? std::nullopt : std::optional<qint64>(*it);
 }
 
 } // namespace tamsel

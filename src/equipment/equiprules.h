@@ -4,6 +4,7 @@
 // row keeps of its machine, and the work-area text picked in the equipment tree.  The screen
 // binds its controls and calls these; tests drive them directly.
 
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -57,6 +58,12 @@ void requireMachineInHand(TableCursor &equipment);
 // A machine is deleted only when nothing belongs to it any more: otherwise TamselError with
 // a text that names how many of each kind of row it still has.
 void checkMachineDeletable(Database &db, qint64 equipid);
+
+// The machines by their code, trimmed: for each code the first machine in the order of the key.
+QHash<QString, qint64> machinesByCode(Database &db);
+// The machine whose code, trimmed, is `code` exactly (the first in key order); none when no
+// machine has it.
+std::optional<qint64> machineByCode(Database &db, const QString &code);
 
 // The down time typed as hours and minutes, "4:15", read as the HR.MIN number 4.15 the field
 // keeps ("4:5" is 4.05); any other text (a number such as "4.15") is left as typed.

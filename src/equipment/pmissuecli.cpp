@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "equipment/equiprules.h"
 #include "equipment/pmissue.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reporttables.h"
@@ -57,12 +58,7 @@ int runIssuePmsCommand(Database &db, const QStringList &args, QTextStream &in, Q
 
     std::optional<qint64> machine;
     if (oneMachine) {
-        db.select(QStringLiteral("SELECT equipid, equipcode FROM equipment") +
-                      db.indexOrderSql(*findTable(QStringLiteral("equipment")), QStringLiteral("IndexName")),
-                  {}, [&](const Database::Row &r) {
-                      if (!machine && r.text(1).trimmed() == code)
-                          machine = r.integer(0);
-                  });
+        machine = machineByCode(db, code);
         if (!machine) {
             err << "tamsel-cli: no machine has the code " << code << "; nothing was issued.\n";
             err.flush();
