@@ -4,6 +4,7 @@
 #include "app/clihelp.h"
 #include "app/copydbcli.h"
 #include "app/backupcli.h"
+#include "app/arguments.h"
 #include "app/csvcli.h"
 #include "equipment/outline.h"
 #include "equipment/outlinecli.h"
@@ -18,6 +19,7 @@
 #include "data/tablecursor.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reportrun.h"
+#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -270,6 +272,11 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
 
 int main(int argc, char **argv)
 {
+    // A file name that is not UTF-8 text would be changed on the way in and reach another file.
+    if (const QString shown = undecodableArgument(argc, argv); !shown.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(undecodableArgumentText(QStringLiteral("tamsel-cli"), shown)));
+        return 2;
+    }
     // Reports measure text with fonts, which needs a GUI application; nothing is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,6 +4,7 @@
 //   tamsel [--database PATH] [--settings PATH] [--quit-after-start]
 
 #include "app/access.h"
+#include "app/arguments.h"
 #include "app/allscreens_ui.h"
 #include "app/artwork_ui.h"
 #include "app/dialogs.h"
@@ -11,17 +12,15 @@
 #include "app/loginscrn.h"
 #include "app/mainscrn.h"
 #include "app/busywait_ui.h"
-#include "equipment/outline.h"
 #include "app/qtdialogs_ui.h"
 #include "app/screens.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/splash_ui.h"
+#include "app/startdb.h"
 #include "data/database.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <cstdio>
 #include <memory>
@@ -63,37 +62,15 @@ public:
     QString saveFile(const QString &, const QString &, const QString &) override { return QString(); }
 };
 
-std::unique_ptr<Database> openDatabase(const AppPaths &paths)
-{
-    const QString path = paths.databaseFile;
-    try {
-        // A first run creates the default database; a file named by an option or the
-        // settings must exist, and no existing file is ever replaced.
-        if (!paths.databaseGiven && !QFileInfo::exists(path)) {
-            NewDatabaseFile made(path);
-            auto db = Database::createSqlite(path);
-            // A first run has no equipment outline yet: the screens that load it find one.
-            if (!QFileInfo::exists(paths.equipListFile))
-                writeEquipmentOutline(*db, paths.equipListFile);
-            made.keep();
-            return db;
-        }
-        return Database::open(path);
-    } catch (const Error &e) {
-        QString text = e.text();
-        if (Database::isServerUrl(path))
-            ;   // the message names the server (never a password)
-        else if (!text.contains(path) && !text.contains(QDir::toNativeSeparators(path)))
-            text = QStringLiteral("The database %1 could not be opened: %2").arg(QDir::toNativeSeparators(path), text);
-        dialogs().error(text);
-        return nullptr;
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // A file name that is not UTF-8 text would be changed on the way in and reach another file.
+    if (const QString shown = undecodableArgument(argc, argv); !shown.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(undecodableArgumentText(QStringLiteral("tamsel"), shown)));
+        return 2;
+    }
     TamselApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsel"));
     QApplication::setDesktopFileName(QStringLiteral("tamsel"));   // the menu entry tamsel.desktop
@@ -132,23 +109,8 @@ int main(int argc, char **argv)
     masterAccount();   // writes the delivered master entry into a new settings file
     makeAttachFolder();   // the attachment dialogs start there
 
-    std::unique_ptr<Database> db = openDatabase(paths);
     // A database that cannot be used: the user may choose another file or quit.
-    while (!db && !options.quitAfterStart) {
-        if (!dialogs().confirm(QStringLiteral("Choose another database file?  (No quits the program.)")))
-            break;
-        const QString other = dialogs().openFile(QStringLiteral("Open a Tamsel database"),
-                                                 QFileInfo(paths.databaseFile).absolutePath(),
-                                                 QStringLiteral("Tamsel database (*.ABS);;All files (*)"));
-        if (other.isEmpty())
-            break;
-        AppPaths chosen = appPaths();
-        chosen.databaseFile = other;
-        chosen.databaseGiven = true;
-        db = openDatabase(chosen);
-        if (db)
-            setAppPaths(chosen);
-    }
+    std::unique_ptr<Database> db = openOrChooseStartDatabase(paths, !options.quitAfterStart);
     if (!db)
         return 1;
     // A write that waits for another copy shows that it waits, and can be given up.

@@ -172,9 +172,6 @@ QLabel *panel(QWidget *parent, const QString &name, const QRect &geometry, Qt::A
     l->setObjectName(name);
     l->setGeometry(geometry);
     l->setAlignment(align | Qt::AlignVCenter);
-    l->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border: 1px solid %2;"
-                                    " border-radius: 3px; padding: 0 8px; }")
-                         .arg(PanelColour.name(), PanelColour.darker(150).name()));
     return l;
 }
 
@@ -303,25 +300,51 @@ QToolButton *Tmainscreen::pictureButton(QWidget *parent, const QString &handler,
     return b;
 }
 
+void Tmainscreen::useOwnColours(bool own)
+{
+    if (m_ownColours == int(own) || !m_client)
+        return;
+    m_ownColours = int(own);
+    auto sheet = [own](const QString &text) { return own ? text : QString(); };
+    m_client->setStyleSheet(sheet(QStringLiteral(
+        "#client { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #eef2f7, stop:1 #d5dde8); }"
+        "QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e1e7ef);"
+        " border: 1px solid #9aa9bb; border-radius: 6px; padding-top: 6px; color: #1b2b40; }"
+        "QToolButton:hover { border: 1px solid #2f6db5; background: #f4f8ff; }"
+        "QToolButton:pressed { background: #cddcf0; }"
+        "QToolButton:focus { border: 2px solid #2f6db5; }")));
+    m_caption->setStyleSheet(sheet(QStringLiteral("color: #1b2b40; font-weight: bold;")));
+    for (QLabel *l : {sLabel1, sLabel2})
+        l->setStyleSheet(sheet(QStringLiteral("color: #1b2b40;")));
+    const QString panelSheet = QStringLiteral("QLabel { background: %1; color: white; border: 1px solid %2;"
+                                              " border-radius: 3px; padding: 0 8px; }")
+                                   .arg(PanelColour.name(), PanelColour.darker(150).name());
+    for (QLabel *l : {sPanel1, sPanel3, sPanel4})
+        l->setStyleSheet(sheet(panelSheet));
+    sPanel2->setStyleSheet(sheet(panelSheet + QStringLiteral("QLabel { border-radius: 0; }")));
+}
+
+void Tmainscreen::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // A skin applied or taken off while the program runs.
+    if (event->type() == QEvent::StyleChange)
+        useOwnColours(qApp->styleSheet().isEmpty());
+}
+
 void Tmainscreen::buildContents()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(ClientWidth, ClientHeight);
     client->setAutoFillBackground(true);
-    client->setStyleSheet(QStringLiteral(
-        "#client { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #eef2f7, stop:1 #d5dde8); }"
-        "QToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e1e7ef);"
-        " border: 1px solid #9aa9bb; border-radius: 6px; padding-top: 6px; color: #1b2b40; }"
-        "QToolButton:hover { border: 1px solid #2f6db5; background: #f4f8ff; }"
-        "QToolButton:pressed { background: #cddcf0; }"
-        "QToolButton:focus { border: 2px solid #2f6db5; }"));
+    m_client = client;
     setCentralWidget(client);
 
     auto *caption = new QLabel(QStringLiteral("Quick view of Alarms and unclosed Work Orders and PM's"), client);
     caption->setObjectName(QStringLiteral("sLabel3"));
     caption->setGeometry(8, 6, 700, 18);
-    caption->setStyleSheet(QStringLiteral("color: #1b2b40; font-weight: bold;"));
+    m_caption = caption;
 
     noticebox = new QComboBox(client);
     noticebox->setObjectName(QStringLiteral("noticebox"));
@@ -386,8 +409,6 @@ void Tmainscreen::buildContents()
     sLabel2 = new QLabel(client);
     sLabel2->setObjectName(QStringLiteral("sLabel2"));
     sLabel2->setGeometry(ClientWidth / 2 + 8, labelY, ClientWidth / 2 - 16, 20);
-    for (QLabel *l : {sLabel1, sLabel2})
-        l->setStyleSheet(QStringLiteral("color: #1b2b40;"));
 
     const int statusY = labelY + 26;
     sPanel1 = panel(client, QStringLiteral("sPanel1"), QRect(8, statusY, 370, 30), Qt::AlignLeft);
@@ -398,7 +419,7 @@ void Tmainscreen::buildContents()
     QFont credit = sPanel2->font();
     credit.setPixelSize(16);
     sPanel2->setFont(credit);
-    sPanel2->setStyleSheet(sPanel2->styleSheet() + QStringLiteral("QLabel { border-radius: 0; }"));
+    useOwnColours(qApp->styleSheet().isEmpty());
 
     adjustSize();
     setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());

@@ -48,10 +48,14 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenu();
     void buildContents();
+    // Without a skin the main screen draws in its own colours; under a skin the skin's rules
+    // for it (#client, its buttons, labels and panels) apply instead.
+    void useOwnColours(bool own);
     QToolButton *pictureButton(QWidget *parent, const QString &handler, int x, int y);
     void buildNotice();
     void compactDatabase();
@@ -75,6 +79,9 @@ private:
     QLabel *sPanel3 = nullptr;
     QLabel *sPanel4 = nullptr;
     QTimer *Timer1 = nullptr;
+    QWidget *m_client = nullptr;
+    QLabel *m_caption = nullptr;
+    int m_ownColours = -1;   // not yet set
 };
 
 } // namespace tamsel

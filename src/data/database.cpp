@@ -26,21 +26,37 @@ QString newConnectionName() { return "tamsel-" + QUuid::createUuid().toString(QU
 
 BusyObserver *g_busyObserver = nullptr;
 
-enum class Header { Sqlite, Empty, Foreign, Unreadable };
+enum class Header { Sqlite, Empty, Foreign, Unreadable, Truncated };
 
-// The first 16 bytes of every SQLite 3 file.
+// The first 16 bytes of every SQLite 3 file, and its size as its header gives it.
 Header readHeader(const QString &path, bool *wal = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Header::Unreadable;
-    const QByteArray head = f.read(20);
+    const QByteArray head = f.read(100);
     if (head.isEmpty())
         return Header::Empty;
     if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return Header::Foreign;
+    if (head.size() < 100)
+        return Header::Truncated;
     if (wal)
-        *wal = head.size() >= 20 && head.at(18) == 2;   // file format 2: write-ahead log
+        *wal = head.at(18) == 2;   // file format 2: write-ahead log
+    auto be = [&head](int at, int bytes) {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | uchar(head.at(at + i));
+        return v;
+    };
+    // The page count in the header is good when written by the same change as the counter; a
+    // file shorter than its pages lost its end (a copy cut short).  While another copy has the
+    // file open its log may hold pages not yet in the file: no judgement then.
+    const quint32 pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
+    const quint32 pages = be(28, 4);
+    if (be(92, 4) == be(24, 4) && pages > 0 && !QFileInfo::exists(path + "-wal") &&
+        f.size() < qint64(pages) * pageSize)
+        return Header::Truncated;
     return Header::Sqlite;
 }
 
@@ -183,7 +199,8 @@ QString describeSqlError(const QSqlError &error)
                "please try again in a moment.";
     if (native == "8" || text.contains("readonly database", Qt::CaseInsensitive))
         return "The database file cannot be written (it or its folder is read-only). Your changes were not saved.";
-    if (native == "13")
+    // SQLITE_FULL; PostgreSQL's disk_full (the server's disk).
+    if (native == "13" || native == "53100")
         return "The disk holding the database is full. Your changes were not saved.";
     if (native == "10")
         return "The database file could not be read or written (a disk or network error).";
@@ -292,6 +309,9 @@ std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mod
         throw DbError("Cannot open " + where + ": permission denied (the file cannot be read).");
     case Header::Empty:
         throw DbError("Cannot open " + where + ": it is empty, not a Tamsel database.");
+    case Header::Truncated:
+        throw DbError("Cannot open " + where + ": the file is damaged (it is shorter than its own header says: a "
+                      "copy cut short?). Restore it from a backup.");
     case Header::Foreign:
         throw DbError("Cannot open " + where + ": it is not a Tamsel database (not an SQLite 3 file).");
     case Header::Sqlite:
@@ -348,6 +368,12 @@ std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mod
         db->exec("SELECT count(*) FROM sqlite_master");
         db->configureSqlite();
     } catch (const DbError &e) {
+        // Still locked after the wait: a copy of the program holds a write for that long only
+        // when stuck; another program may hold the whole file.
+        if (e.text() == describeSqlError(QSqlError(QString(), QString(), QSqlError::StatementError, "5")))
+            throw DbError("Cannot open " + where + ": another program (or a copy of Tamsel that is stuck) holds it "
+                          "locked for writing. Nothing was changed; try again once it has let go of the file.",
+                          e.detail());
         throw DbError("Cannot open " + where + ": " + e.text(), e.detail());
     }
     return db;
@@ -582,33 +608,111 @@ QString Database::indexOrderSql(const TableDef &table, const QString &indexName,
     return " ORDER BY " + key + dir + ", " + rid;
 }
 
+namespace {
+
+// The server went away (restart, crash, dropped network) rather than refusing the statement.
+bool lostConnection(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+        code == QLatin1String("57P03"))
+        return true;
+    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+    static const char *const signs[] = {"server closed the connection", "no connection to the server",
+                                        "terminating connection", "could not receive data from server",
+                                        "could not send data to server", "SSL SYSCALL error",
+                                        "SSL connection has been closed"};
+    for (const char *sign : signs)
+        if (text.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The first line of libpq's words, without its severity.
+QString serverCause(const QSqlError &error)
+{
+    QString text = (error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const char *severity : {"FATAL:", "ERROR:"})
+        if (text.startsWith(QLatin1String(severity)))
+            text = text.mid(int(qstrlen(severity))).trimmed();
+    return text;
+}
+
+// A statement that changes nothing when it ran and its answer was lost: run again safely.
+bool repeatable(const QString &sql)
+{
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return head == QLatin1String("SELECT") || head == QLatin1String("BEGIN") || head == QLatin1String("SET") ||
+           head == QLatin1String("SHOW");
+}
+
+} // namespace
+
+void Database::reconnect() const
+{
+    QSqlDatabase c = connection();
+    c.close();
+    if (!c.open())
+        throw DbError(QString("The database server %1 cannot be reached (%2). Your changes were not saved; they "
+                              "stay on the screen. Try again once the server answers.")
+                          .arg(m_path, serverCause(c.lastError())));
+    m_lost = false;
+    QSqlQuery q(c);
+    q.exec(QString("SET lock_timeout = %1").arg(m_busyTimeoutMs));
+}
+
 QSqlQuery Database::exec(const QString &sql, const QVariantList &binds, bool forwardOnly) const
 {
     refuseWhileWaiting(sql);
-    QSqlQuery q(connection());
-    q.setForwardOnly(forwardOnly);
+    // Inside a write the transaction went with the connection: the write fails as a whole.
+    if (m_lost && m_depth == 0)
+        reconnect();
     auto fail = [&](const QSqlError &error) {
         if (m_busy)
             m_busy->end();
-        const QString text = describeSqlError(error);
-        qCWarning(lcSql).noquote() << text << "|" << error.text() << "|" << sql;
-        throw DbError(text, sql);
+        qCWarning(lcSql).noquote() << describeSqlError(error) << "|" << error.text() << "|" << sql;
+        if (m_backend == Backend::PostgreSQL && (m_lost || lostConnection(error))) {
+            m_lost = true;
+            const bool commit = sql.trimmed().startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive);
+            throw DbError(QString("The connection to the database server %1 was lost (%2). %3 Tamsel connects "
+                                  "again by itself once the server answers.")
+                              .arg(m_path, serverCause(error),
+                                   commit ? QString("Your changes may not have been saved: look at them again once "
+                                                    "the server answers.")
+                                          : QString("Your changes were not saved; they stay on the screen.")),
+                          sql);
+        }
+        throw DbError(describeSqlError(error), sql);
     };
-    if (binds.isEmpty()) {
-        // Statements without values run as they are (PostgreSQL cannot prepare DDL).
-        if (!q.exec(sql))
-            fail(q.lastError());
-    } else {
-        if (!q.prepare(sql))
-            fail(q.lastError());
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        if (!q.exec())
-            fail(q.lastError());
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery q(connection());
+        q.setForwardOnly(forwardOnly);
+        bool ok;
+        if (binds.isEmpty()) {
+            // Statements without values run as they are (PostgreSQL cannot prepare DDL).
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            for (int i = 0; ok && i < binds.size(); ++i)
+                q.bindValue(i, binds[i]);
+            ok = ok && q.exec();
+        }
+        if (ok) {
+            if (m_busy)
+                m_busy->end();
+            return q;
+        }
+        const QSqlError error = q.lastError();
+        if (attempt == 0 && m_backend == Backend::PostgreSQL && m_depth == 0 && repeatable(sql) &&
+            lostConnection(error)) {
+            qCWarning(lcSql).noquote() << "connecting again:" << serverCause(error);
+            m_lost = true;
+            reconnect();
+            continue;
+        }
+        fail(error);
     }
-    if (m_busy)
-        m_busy->end();
-    return q;
 }
 
 void Database::requireWritable() const

@@ -113,6 +113,10 @@ public:
 
     // Prepares and runs a statement; raises DbError with lastError() on failure.  The rows are
     // read one way, as they come, unless `forwardOnly` is off (the whole result is then held).
+    // A lost server connection (a restart, a dropped network) is said in words; the next
+    // statement connects again first.  A read, or the start of a write, that finds the
+    // connection lost connects again at once and runs once more, so a server that restarted
+    // between two actions is not noticed.
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {}, bool forwardOnly = true) const;
 
     // Runs a query and hands each row to fn, as fast as the store allows (on SQLite straight
@@ -156,12 +160,14 @@ private:
     void configureSqlite();
     void installSqliteHooks();
     void requireWritable() const;
+    void reconnect() const;
     void refuseWhileWaiting(const QString &sql) const;
     Backend m_backend;
     QString m_connectionName;
     QString m_path;
     bool m_readOnly = false;
     int m_depth = 0;
+    mutable bool m_lost = false;   // the server's connection was lost: connect again first
     int m_busyTimeoutMs = 10000;
     std::vector<std::function<void()>> m_undo;
     std::unique_ptr<BusyWait> m_busy;

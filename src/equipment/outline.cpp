@@ -54,6 +54,49 @@ QString fileOpenErrorText(const QString &path, const QString &cause)
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, cause);
 }
 
+QString outlineFormatProblem(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return QStringLiteral("It is UTF-8 text, not an equipment outline (UTF-16 text).");
+    if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF)
+        return QStringLiteral("It is big-endian UTF-16 text, not an equipment outline (little-endian UTF-16 text).");
+    const bool bom = n >= 2 && p[0] == 0xFF && p[1] == 0xFE;
+    const QString notOutline = QStringLiteral("It is not an equipment outline (UTF-16 text).");
+    if (n % 2 != 0) {
+        return QString::fromUtf8(bytes).toUtf8() == bytes
+                   ? QStringLiteral("It is UTF-8 text, not an equipment outline (UTF-16 text).")
+                   : notOutline;
+    }
+    // Text has no NUL, no control characters but TAB, CR and LF, no lone surrogate halves and
+    // no non-characters; text read from the wrong byte order or from 8-bit text has no
+    // character below U+0100 at all (every pair of letters becomes one CJK sign).
+    bool lowUnit = false;
+    for (qsizetype i = bom ? 2 : 0; i + 1 < n; i += 2) {
+        const char16_t u = char16_t(p[i] | (p[i + 1] << 8));
+        if (u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n')
+            return notOutline;
+        if (u == 0xFFFE || u == 0xFFFF)
+            return notOutline;
+        if (QChar::isHighSurrogate(u)) {
+            const char16_t next = i + 3 < n ? char16_t(p[i + 2] | (p[i + 3] << 8)) : 0;
+            if (!QChar::isLowSurrogate(next))
+                return notOutline;
+            i += 2;
+            continue;
+        }
+        if (QChar::isLowSurrogate(u))
+            return notOutline;
+        lowUnit = lowUnit || u < 0x100;
+    }
+    if (!bom && n > 0 && !lowUnit)
+        return QString::fromUtf8(bytes).toUtf8() == bytes
+                   ? QStringLiteral("It is UTF-8 text, not an equipment outline (UTF-16 text).")
+                   : notOutline;
+    return QString();
+}
+
 QStringList readOutlineFile(const QString &path)
 {
     const QString inUse = guardedfiles::inUse(path);
@@ -67,10 +110,21 @@ QStringList readOutlineFile(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw TamselError(fileOpenErrorText(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    const QString tooLarge = QStringLiteral("It is larger than an equipment tree can show (at most %L1 lines).")
+                                 .arg(MaxOutlineLines);
+    // Read no more than an outline may hold: the memory stays bounded whatever the file.
+    const QByteArray bytes = f.read(MaxOutlineBytes + 1);
     if (f.error() != QFileDevice::NoError)
         throw TamselError(fileOpenErrorText(path, f.errorString()));
-    return decodeOutline(bytes);
+    if (bytes.size() > MaxOutlineBytes)
+        throw TamselError(fileOpenErrorText(path, tooLarge));
+    const QString problem = outlineFormatProblem(bytes);
+    if (!problem.isEmpty())
+        throw TamselError(fileOpenErrorText(path, problem));
+    QStringList lines = decodeOutline(bytes);
+    if (lines.size() > MaxOutlineLines)
+        throw TamselError(fileOpenErrorText(path, tooLarge));
+    return lines;
 }
 
 // ---------------------------------------------------------------- search filter

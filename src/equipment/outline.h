@@ -27,8 +27,14 @@ QString outlineText(QStringView line);
 // skipped, lines ended by CR LF or LF (a last line without an end counts; nothing after a
 // last line end does).
 QStringList decodeOutline(const QByteArray &bytes);
-// Reads an outline file.  A file that cannot be read raises TamselError with the file error
-// text: Cannot open file "PATH". CAUSE
+// Why the bytes are not an outline (UTF-8, big-endian UTF-16, a binary file), or empty when
+// they may be one.
+QString outlineFormatProblem(const QByteArray &bytes);
+// The most an outline may hold: more would take the tree minutes and gigabytes to build.
+constexpr qint64 MaxOutlineBytes = 32 * 1024 * 1024;
+constexpr int MaxOutlineLines = 250000;
+// Reads an outline file.  A file that cannot be read, is not an outline or is larger than the
+// tree can show raises TamselError with the file error text: Cannot open file "PATH". CAUSE
 QStringList readOutlineFile(const QString &path);
 QString fileOpenErrorText(const QString &path, const QString &cause);
 

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include "testsupport.h"
+#include "app/arguments.h"
+#include <QDir>
 
 namespace {
 
@@ -48,4 +50,27 @@ TEST(Smoke, TheToolMakesADatabaseAndTheProgramStartsOnIt)
     Outcome refused = run(QStringLiteral("tamsel"), QStringList{QStringLiteral("--database"), missing} + start);
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains(missing)) << refused.err.toStdString();
+}
+
+TEST(Smoke, ANameThatIsNotUtf8TextIsRefusedAndNoFileIsMade)
+{
+    const char *good[] = {"tamsel-cli", "--database", "/tmp/plant \xc3\xa9.db", "init"};
+    EXPECT_EQ(tamsel::undecodableArgument(4, good), QString());
+    const char *bad[] = {"tamsel-cli", "--database", "/tmp/plant\xff.db", "init"};
+    EXPECT_EQ(tamsel::undecodableArgument(4, bad), QStringLiteral("/tmp/plant\\xff.db"));
+
+    // Through the programs: the shell hands over the raw bytes.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString &program : {QStringLiteral("tamsel-cli"), QStringLiteral("tamsel")}) {
+        SCOPED_TRACE(program.toStdString());
+        const Outcome refused = tamsel::test::runProgram(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --database \"$(printf '%s/plant\\377.db' \"$1\")\" init"),
+             QStringLiteral(TAMSEL_BIN_DIR "/") + program, dir.path()});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("plant\\xff.db\" holds bytes that are not UTF-8 text")))
+            << refused.err.toStdString();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "data/tablecursor.h"
 #include "testsupport.h"
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace tamsel;
@@ -41,4 +42,21 @@ TEST(FullDisk, ARefusedWriteKeepsTheEditAndTheStoredRows)
     t.db->exec("PRAGMA max_page_count = 1073741823");
     inventory.post();
     EXPECT_EQ(scalar(*t.db, "SELECT COUNT(*) FROM inventory").toInt(), 2);
+}
+
+TEST(FullDisk, EachStoresWordForItIsTheSameMessage)
+{
+    struct Case {
+        const char *native;
+        const char *storeText;
+    };
+    const Case cases[] = {
+        {"13", "database or disk is full"},
+        {"53100", "could not extend file \"base/16384/16385\": No space left on device"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.native);
+        EXPECT_EQ(describeSqlError(QSqlError(QString(), c.storeText, QSqlError::StatementError, c.native)),
+                  "The disk holding the database is full. Your changes were not saved.");
+    }
 }

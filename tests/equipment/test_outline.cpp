@@ -73,6 +73,74 @@ TEST(Outline, DecodesUtf16WithOrWithoutBomAndEitherLineEnd)
     }
 }
 
+TEST(Outline, FilesThatAreNotAnOutlineOrTooLargeAreRefusedNamingTheCause)
+{
+    TempDb t;
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(t.file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return t.file(name);
+    };
+    QByteArray bigEndian("\xFE\xFF", 2);
+    for (const QChar c : QStringLiteral("PUMP-01 or FEED PUMP\r\n"))
+        bigEndian.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char((i * 7919) % 251));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *cause;   // empty: read as an outline
+    };
+    const std::vector<Case> cases = {
+        {"utf8-bom.txt", QByteArray("\xEF\xBB\xBFPUMP-01 or FEED PUMP\r\n\t[ IMPELLER ]-[ 3001 ]\r\n"),
+         "It is UTF-8 text, not an equipment outline (UTF-16 text)."},
+        {"utf8.txt", QByteArray("PUMP-01 or FEED PUMP\r\n\t[ IMPELLER ]-[ 3001 ]\r\n"),
+         "It is UTF-8 text, not an equipment outline (UTF-16 text)."},
+        {"utf8-odd.txt", QByteArray("PUMP-01 or FEED PUMP\n"), "It is UTF-8 text, not an equipment outline (UTF-16 text)."},
+        {"big-endian.txt", bigEndian,
+         "It is big-endian UTF-16 text, not an equipment outline (little-endian UTF-16 text)."},
+        {"binary.bin", binary, "It is not an equipment outline (UTF-16 text)."},
+        {"lone-half.txt", utf16("PUMP") + QByteArray("\x00\xD8", 2) + utf16("X\r\n", false),
+         "It is not an equipment outline (UTF-16 text)."},
+        {"no-bom.txt", utf16("PUMP-01 or FEED PUMP\r\n", false), ""},
+        {"names-in-cjk.txt", utf16("\u6CF5-01 or \u6CF5\r\n"), ""},
+        {"empty.txt", QByteArray(), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(c.name, c.bytes);
+        if (!*c.cause) {
+            EXPECT_NO_THROW(readOutlineFile(path));
+            continue;
+        }
+        try {
+            readOutlineFile(path);
+            ADD_FAILURE() << "read as an outline";
+        } catch (const TamselError &e) {
+            EXPECT_EQ(e.text(), QString("Cannot open file \"%1\". %2").arg(path, c.cause));
+        }
+    }
+
+    // Too many lines, or more bytes than an outline may hold: refused, the memory bounded.
+    const QString tooLarge = QString("It is larger than an equipment tree can show (at most %L1 lines).").arg(MaxOutlineLines);
+    QByteArray lines = utf16("");
+    const QByteArray line = utf16("M\r\n", false);
+    lines.reserve((MaxOutlineLines + 1) * line.size() + 2);
+    for (int i = 0; i <= MaxOutlineLines; ++i)
+        lines.append(line);
+    for (const QString &path : {write("many.txt", lines), write("huge.txt", QByteArray(MaxOutlineBytes + 2, 'A'))}) {
+        try {
+            readOutlineFile(path);
+            ADD_FAILURE() << "read " << path.toStdString();
+        } catch (const TamselError &e) {
+            EXPECT_EQ(e.text(), QString("Cannot open file \"%1\". %2").arg(path, tooLarge));
+        }
+    }
+    EXPECT_EQ(readOutlineFile(write("most.txt", lines.left(lines.size() - line.size()))).size(), MaxOutlineLines);
+}
+
 TEST(Outline, FilterKeepsMatchingLeavesWithTheirAncestorsOnly)
 {
     struct Case {
