@@ -200,13 +200,11 @@ BoxExit leaveBox(const BoxRule &rule, const QString &shown, ReportTables &tables
         if (everyMachine && exit.picked.isEmpty()) {
             s.ReportEquipId = 0;
             s.ReportEquipCode.clear();
-        } else if (everyMachine) {
+        } else if (rule.sets & ParamEquipId) {
             exit.equipmentFound = pickEquipment(tables.equipment(rule.equipmentCopy), exit.picked, rule.sets);
-            if (!exit.equipmentFound)
-                s.ReportEquipId = -1;
-        } else if (rule.sets & ParamEquipId)
-            exit.equipmentFound = pickEquipment(tables.equipment(rule.equipmentCopy), exit.picked, rule.sets);
-        else if (rule.sets & ParamChoice)
+            if (everyMachine && !exit.equipmentFound)
+                s.ReportEquipId = -1;   // no machine, not every machine
+        } else if (rule.sets & ParamChoice)
             s.ReportChoice = exit.picked;
         if (rule.sets & ParamAltChoice)
             s.ReportAltChoice = exit.picked;
