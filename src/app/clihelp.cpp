@@ -21,8 +21,9 @@ const std::vector<CliCommandHelp> &cliCommands()
          "Read a new master password from the first line of standard input and keep its hash in the settings file.", {}},
         {"report",
          "report --list | report NAME [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--choice TEXT] [--alt-choice TEXT] "
-         "[--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt",
-         "List every report, or write one to a PDF or text file as its screen prints it, whichever screen starts it. "
+         "[--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt|FILE.csv",
+         "List every report, or write one to a PDF or text file as its screen prints it, whichever screen starts it "
+         "(a list report's rows to a CSV file). "
          "The options fill the report's boxes and are checked by the boxes' own rules.",
          {{"--list", "one line per report, tab-separated: its name; each place that starts it (screen, tab, button, "
                      "the boxes that follow), separated by \" | \"; its options; whether it is available"},
@@ -30,10 +31,12 @@ const std::vector<CliCommandHelp> &cliCommands()
           {"--to MM/DD/YYYY", "the last date of the report's period"},
           {"--choice TEXT", "the value the report's choice box is given"},
           {"--alt-choice TEXT", "the value of the report's second choice box"},
-          {"--equipment DESCRIPTION", "the machine, by its description"},
+          {"--equipment DESCRIPTION", "the machine, by its description (the reliability figures: every machine "
+                                     "without it)"},
           {"--record KEY", "a report of one record (an employee, a day's log) prints the first whose name or date is "
                            "KEY or after it, as the screen's find lands (the first without KEY)"},
-          {"--out FILE.pdf|FILE.txt", "the file written; its ending chooses PDF or text"}}},
+          {"--out FILE.pdf|FILE.txt|FILE.csv", "the file written; its ending chooses PDF, text or (a list report "
+                                              "only) CSV: a first row of field names, then the rows it prints"}}},
         {"adjust", "adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME",
          "Adjust a stock figure as the Stock Adjustment screen does, with its audit row. " + PasswordNote
              + " Status 3 when the user may not adjust.",

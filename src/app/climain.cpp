@@ -2,6 +2,7 @@
 //   tamsel-cli [--database PATH] [--settings PATH] COMMAND
 #include "app/demoplant.h"
 #include "app/clihelp.h"
+#include "app/corereports.h"
 #include "app/copydbcli.h"
 #include "app/backupcli.h"
 #include "app/arguments.h"
@@ -214,7 +215,9 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
     check(p & ParamTo, a.hasTo, "--to");
     check(wantsChoice, a.hasChoice, "--choice");
     check(p & ParamAltChoice, a.hasAltChoice, "--alt-choice");
-    check(wantsEquipment, a.hasEquipment, "--equipment");
+    // A machine the report may go without (the reliability figures: every machine).
+    if (a.hasEquipment || !(entry->optionalParams() & ParamEquipId))
+        check(wantsEquipment, a.hasEquipment, "--equipment");
     const RecordSource record = recordSource(entry->decl);
     if (a.hasRecord && !record.isSet())
         throw UsageError{QStringLiteral("the report %1 takes no --record").arg(a.name)};
@@ -291,6 +294,7 @@ int main(int argc, char **argv)
     }
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("Tamsel");
+    registerCoreReports();
     QTextStream out(stdout), err(stderr), in(stdin);
     // The CLI prints only its own lines; the statements behind a failure are logged only on
     // request (QT_LOGGING_RULES="tamsel.sql=true").

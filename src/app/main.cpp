@@ -7,6 +7,7 @@
 #include "app/arguments.h"
 #include "app/allscreens_ui.h"
 #include "app/artwork_ui.h"
+#include "app/corereports.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
 #include "app/loginscrn.h"
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("tamsel"));   // the menu entry tamsel.desktop
     QApplication::setWindowIcon(QIcon(programIcon(256)));
     QApplication::setQuitOnLastWindowClosed(false);
+    registerCoreReports();   // before any screen reads the report catalogue
 
     const StartOptions options = parseStartOptions(QApplication::arguments());
     QtDialogs windowDialogs;

@@ -86,6 +86,9 @@ const ReportDecls &equipmentReports()
         {"equipment-by-supplier",
          report("All Equipment By Single Supplier [ {choice} ] Listing", Landscape,
                 equipmentBy("supplier", Param::Choice, "department", "Department", "location", "Location"))},
+        // The figures are worked out by the kpi rule above this layer, which registers the body
+        // (app/corereports.h).
+        {"reliability-figures", titled("Reliability Figures From {from} To {to}", Landscape)},
 
         {"alarms-by-date",
          report("Alarm Listing for [ {date} ]", Landscape,

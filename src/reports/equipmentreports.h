@@ -1,6 +1,7 @@
 #pragma once
 // The equipment, alarm, equipment-log and parts-list reports, as declarations: all landscape
-// lists, one row per record kept, filtered rows passed over without being counted.
+// lists, one row per record kept, filtered rows passed over without being counted.  The
+// reliability figures are declared here by title; their body comes from the kpi rule.
 
 #include "reports/reportbuilders.h"
 

@@ -3,8 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include "app/qtdialogs_ui.h"
-#include <QFileDialog>
+#include "app/dialogs.h"
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,6 +73,9 @@ OutputOptionsDialog::OutputOptionsDialog(const OutputOptions &preset, QWidget *p
     fileFormatCombo->setObjectName(QStringLiteral("fileFormatCombo"));
     fileFormatCombo->addItem(tr("PDF document"), int(FileFormat::Pdf));
     fileFormatCombo->addItem(tr("Plain text"), int(FileFormat::Text));
+    // A list's rows, one a line with the field names first; offered for list reports only.
+    if (preset.csvOffered)
+        fileFormatCombo->addItem(tr("CSV file (the list's rows)"), int(FileFormat::Csv));
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(fileNameEdit);
     nameRow->addWidget(browseButton);
@@ -97,6 +99,7 @@ OutputOptionsDialog::OutputOptionsDialog(const OutputOptions &preset, QWidget *p
     for (QRadioButton *b : {printerButton, previewButton, fileButton, allPagesButton, pageRangeButton})
         connect(b, &QRadioButton::toggled, this, &OutputOptionsDialog::updateEnabled);
     connect(fileNameEdit, &QLineEdit::textChanged, this, &OutputOptionsDialog::updateEnabled);
+    connect(fileFormatCombo, &QComboBox::currentIndexChanged, this, &OutputOptionsDialog::updateEnabled);
     connect(browseButton, &QPushButton::clicked, this, &OutputOptionsDialog::browse);
 
     setOptions(preset);
@@ -116,7 +119,8 @@ void OutputOptionsDialog::setOptions(const OutputOptions &o)
     fromPageSpin->setValue(o.fromPage > 0 ? o.fromPage : 1);
     toPageSpin->setValue(o.toPage > 0 ? o.toPage : (o.fromPage > 0 ? o.fromPage : 1));
     fileNameEdit->setText(o.fileName);
-    fileFormatCombo->setCurrentIndex(o.fileFormat == FileFormat::Pdf ? 0 : 1);
+    const int format = fileFormatCombo->findData(int(o.fileFormat));
+    fileFormatCombo->setCurrentIndex(format < 0 ? 0 : format);
     updateEnabled();
 }
 
@@ -135,6 +139,7 @@ OutputOptions OutputOptionsDialog::options() const
     }
     o.fileName = fileNameEdit->text().trimmed();
     o.fileFormat = FileFormat(fileFormatCombo->currentData().toInt());
+    o.csvOffered = fileFormatCombo->findData(int(FileFormat::Csv)) >= 0;
     return o;
 }
 
@@ -148,7 +153,9 @@ void OutputOptionsDialog::updateEnabled()
     fileNameEdit->setEnabled(file);
     browseButton->setEnabled(file);
     fileFormatCombo->setEnabled(file);
-    const bool range = !previewButton->isChecked();
+    // A CSV file holds rows, not pages.
+    const bool csv = file && FileFormat(fileFormatCombo->currentData().toInt()) == FileFormat::Csv;
+    const bool range = !previewButton->isChecked() && !csv;
     allPagesButton->setEnabled(range);
     pageRangeButton->setEnabled(range);
     fromPageSpin->setEnabled(range && pageRangeButton->isChecked());
@@ -159,10 +166,12 @@ void OutputOptionsDialog::updateEnabled()
 
 void OutputOptionsDialog::browse()
 {
-    const bool pdf = fileFormatCombo->currentIndex() == 0;
-    const QString name = chooseFileName(
-        this, QFileDialog::AcceptSave, tr("Save report"), fileNameEdit->text(),
-        pdf ? tr("PDF documents (*.pdf)") : tr("Text files (*.txt)"));
+    const FileFormat format = FileFormat(fileFormatCombo->currentData().toInt());
+    const QString filter = format == FileFormat::Pdf    ? tr("PDF documents (*.pdf)")
+                           : format == FileFormat::Csv ? tr("CSV files (*.csv)")
+                                                       : tr("Text files (*.txt)");
+    // Through the dialogs interface: Qt's file dialog in the program, an answer in tests.
+    const QString name = dialogs().saveFile(tr("Save report"), fileNameEdit->text(), filter);
     if (!name.isEmpty())
         fileNameEdit->setText(name);
 }

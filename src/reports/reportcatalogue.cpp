@@ -7,6 +7,8 @@
 #include "reports/pmreports.h"
 #include "reports/workorderreports.h"
 
+#include <map>
+
 namespace tamsel::reports {
 
 QString familyName(ReportFamily family)
@@ -64,6 +66,21 @@ const Starter *ReportEntry::starterOn(Screen screen) const
     return nullptr;
 }
 
+bool ReportEntry::available() const
+{
+    return familyAvailable(family) && (decl.hasBody() || ruleBody(name));
+}
+
+int ReportEntry::optionalParams() const
+{
+    int p = ParamNone;
+    for (const Starter &s : starters)
+        for (BoxId id : s.boxes)
+            if (boxRule(id).blank == BlankRule::AllEquipment)
+                p |= boxRule(id).sets;
+    return p;
+}
+
 int ReportEntry::params() const
 {
     int p = ParamNone;
@@ -82,7 +99,7 @@ QString ReportEntry::parameterText() const
     if (p & ParamTo)
         o << QStringLiteral("--to");
     if (p & ParamEquipId)
-        o << QStringLiteral("--equipment");
+        o << ((optionalParams() & ParamEquipId) ? QStringLiteral("[--equipment]") : QStringLiteral("--equipment"));
     else if (p & ParamChoice)
         o << QStringLiteral("--choice");
     if (p & ParamAltChoice)
@@ -104,6 +121,12 @@ QString ReportEntry::listLine() const
 }
 
 namespace {
+
+std::map<QString, BodyFunction> &ruleBodies()
+{
+    static std::map<QString, BodyFunction> bodies;
+    return bodies;
+}
 
 std::vector<ReportEntry> buildCatalogue()
 {
@@ -190,6 +213,8 @@ std::vector<ReportEntry> buildCatalogue()
     add("equipment-by-location", F::Equipment, {R("Equipment", "Equipment By Location", 64, {B::getlocation})});
     add("equipment-by-department", F::Equipment, {R("Equipment", "Equipment By Department", 65, {B::getdepartment})});
     add("equipment-by-supplier", F::Equipment, {R("Equipment", "Equipment By Supplier", 66, {B::getequipsupplier})});
+    add("reliability-figures", F::Equipment,
+        {R("Equipment", "Reliability Figures", 67, {B::kpistartdate, B::kpienddate, B::kpiequipment})});
     // Alarms
     add("alarms-by-date", F::Equipment, {R("Alarms", "Alarm By Date", 47, {B::abdstartdate})});
     add("alarms-between-dates", F::Equipment,
@@ -246,6 +271,18 @@ std::vector<ReportEntry> buildCatalogue()
 }
 
 } // namespace
+
+void registerRuleBody(const QString &name, BodyFunction body)
+{
+    ruleBodies()[name] = std::move(body);
+}
+
+const BodyFunction *ruleBody(const QString &name)
+{
+    const auto &bodies = ruleBodies();
+    auto it = bodies.find(name);
+    return it == bodies.end() ? nullptr : &it->second;
+}
 
 const ReportDecls &familyReports(ReportFamily family)
 {
@@ -353,12 +390,26 @@ BoxesLeft leaveBoxesWith(const ReportEntry &entry, const BoxValues &values, Repo
 
 bool runnable(const ReportEntry &entry, const ReportRequest &request)
 {
-    return familyAvailable(entry.family) && (entry.decl.hasBody() || request.body);
+    return entry.available() || (familyAvailable(entry.family) && request.body);
 }
+
+namespace {
+
+// The entry's declaration with the body registered for it when it declares none.
+ReportDecl declWithBody(const ReportEntry &entry)
+{
+    ReportDecl decl = entry.decl;
+    if (!decl.hasBody())
+        if (const BodyFunction *body = ruleBody(entry.name))
+            decl.body = *body;
+    return decl;
+}
+
+} // namespace
 
 Report buildReport(const ReportEntry &entry, ReportTables &tables, const ReportRequest &request)
 {
-    ReportDecl decl = entry.decl;
+    ReportDecl decl = declWithBody(entry);
     if (request.body)
         decl.body = request.body;
     if (request.write)
@@ -368,7 +419,7 @@ Report buildReport(const ReportEntry &entry, ReportTables &tables, const ReportR
 
 Report buildReport(const ReportEntry &entry, ReportTables &tables, const QString &picked)
 {
-    return reportFromDecl(entry.decl, tables, picked);
+    return reportFromDecl(declWithBody(entry), tables, picked);
 }
 
 } // namespace tamsel::reports

@@ -51,17 +51,28 @@ struct ReportEntry {
     std::vector<Starter> starters;
     ReportDecl decl;          // title, orientation and the body (empty until the family is written)
 
-    bool available() const { return familyAvailable(family) && decl.hasBody(); }
+    // Its family is written and it has a body: its declaration's, or one registered for it.
+    bool available() const;
     const QString &title() const { return decl.title; }
     // The starter on a screen; nullptr when the screen does not start it.
     const Starter *starterOn(Screen screen) const;
     // The parameters its boxes store (ParamFrom | ...).
     int params() const;
+    // Those of them whose box may be left blank (BlankRule::AllEquipment: every machine).
+    int optionalParams() const;
     // The command line's options: "--from --to", "--equipment", "" ...
     QString parameterText() const;
     // The line `tamsel-cli report --list` prints.
     QString listLine() const;
 };
+
+// A body whose rule lives above the reports layer (the reliability figures, worked out by the
+// kpi rule of the core layer), handed in under its catalogue name when the program, the
+// command line or a test starts (registerCoreReports in app/corereports.h).  The entry runs
+// it wherever it is started, as if its declaration held it.
+void registerRuleBody(const QString &name, BodyFunction body);
+// The body registered under `name`; nullptr when there is none.
+const BodyFunction *ruleBody(const QString &name);
 
 // A family's declarations by catalogue name: each entry of the catalogue takes its declaration
 // from its family's table under its own name.

@@ -688,8 +688,10 @@ Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QStrin
     std::visit(
         [&](const auto &body) {
             using B = std::decay_t<decltype(body)>;
-            if constexpr (std::is_same_v<B, ListDecl>)
+            if constexpr (std::is_same_v<B, ListDecl>) {
                 r.body = [body, t, now](PageEngine &e) { printList(e, body, *t, now()); };
+                r.csv = [body, t, now] { return listCsv(body, *t, now()); };
+            }
             else if constexpr (std::is_same_v<B, CardDecl>)
                 r.body = [body, t, now](PageEngine &e) { printCards(e, body, *t, now()); };
             else if constexpr (std::is_same_v<B, GroupDecl>)

@@ -135,6 +135,11 @@ std::vector<BoxRule> buildRules()
     list(B::acworiginator, "acworiginator", "By Originator : ", employee, empName, Choice, Say, BlankOriginator,
          {RunReport, HideSelf});
     list(B::acwbytrade, "acwbytrade", "By Trade : ", trades, trades, Choice, Say, BlankTrade, {RunReport, HideSelf});
+    // Equipment: the reliability figures over a period, for one machine or (left blank) every one
+    date(B::kpistartdate, "kpistartdate", "Figures From : ", From, Say, {focusBox(B::kpienddate)});
+    date(B::kpienddate, "kpienddate", "Figures To : ", To, Say, {focusBox(B::kpiequipment)});
+    list(B::kpiequipment, "kpiequipment", "Equipment (blank: all) : ", equipment, description, Id | Code,
+         BlankRule::AllEquipment, QString(), {RunReport, hideBox(B::kpistartdate), hideBox(B::kpienddate), HideSelf});
 
     // The daily-log screen's own pair: a blank entry beeps; the end date hides both and runs.
     date(B::logScreenStart, "startdate", "Starting Date : ", From, Beep,
@@ -189,11 +194,17 @@ BoxExit leaveBox(const BoxRule &rule, const QString &shown, ReportTables &tables
             s.ReportToKey = key;
     } else {
         exit.picked = TrimTrailing(shown);
-        if (exit.picked.isEmpty() && rule.blank != BlankRule::NoCheck)
+        const bool everyMachine = rule.blank == BlankRule::AllEquipment;
+        if (exit.picked.isEmpty() && rule.blank != BlankRule::NoCheck && !everyMachine)
             return refuse();
-        if (rule.sets & ParamEquipId)
+        if (everyMachine && exit.picked.isEmpty()) {
+            s.ReportEquipId = 0;
+            s.ReportEquipCode.clear();
+        } else if (rule.sets & ParamEquipId) {
             exit.equipmentFound = pickEquipment(tables.equipment(rule.equipmentCopy), exit.picked, rule.sets);
-        else if (rule.sets & ParamChoice)
+            if (everyMachine && !exit.equipmentFound)
+                s.ReportEquipId = -1;   // no machine, not every machine
+        } else if (rule.sets & ParamChoice)
             s.ReportChoice = exit.picked;
         if (rule.sets & ParamAltChoice)
             s.ReportAltChoice = exit.picked;

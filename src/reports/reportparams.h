@@ -41,12 +41,15 @@ enum class BoxId {
     plbtequipment, getissuedpm, getequip, getdingledate, getstartdate, getenddate, getbyequipment, getbywotype,
     getbyfailcode, getbyoriinator, getbytrade, acwsingle, acwstartdate, acwenddate, acwbyequipment, acwbywotype,
     acwbyfailcode, acworiginator, acwbytrade,
+    kpistartdate, kpienddate, kpiequipment,
     // Daily-log screen (its own two date entries, also named startdate and enddate there)
     logScreenStart, logScreenEnd,
 };
 
 enum class BoxKind { Date, List };
-enum class BlankRule { NoCheck, Beep, Message };
+// AllEquipment: an equipment box left blank stands for every machine (ReportEquipId 0); a
+// description no machine sorts at or after stands for none (ReportEquipId -1).
+enum class BlankRule { NoCheck, Beep, Message, AllEquipment };
 
 // What follows a valid exit, step by step.  A step without a box means the box left.
 enum class StepKind { Hide, Show, Focus, Repaint, Run };

@@ -1,5 +1,6 @@
 #include "reports/reportrun.h"
 
+#include "app/filesafety.h"
 #include "app/helpers.h"
 
 namespace tamsel::reports {
@@ -50,12 +51,34 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
     RunResult result;
     OutputOptions preset;
     preset.destination = report.presetPrinter ? Destination::Printer : Destination::Preview;
+    preset.csvOffered = bool(report.csv);
     const std::optional<OutputOptions> chosen = chooser.chooseOutput(preset);
     if (!chosen) {
         result.outcome = RunOutcome::Cancelled;
         return result;
     }
     const OutputOptions options = *chosen;
+    if (options.destination == Destination::File && options.fileFormat == FileFormat::Csv) {
+        // The rows as the list walks them; a failed read raises to the caller like a body.
+        if (!report.csv)
+            result.error = QStringLiteral("Only a list report's rows can be written to a CSV file.");
+        else if (options.fileName.isEmpty())
+            result.error = QStringLiteral("No file name was given.");
+        else {
+            const QByteArray rows = report.csv();
+            try {
+                writeWholeFile(options.fileName, rows);   // never over the database's own files
+                result.outcome = RunOutcome::Done;
+                return result;
+            } catch (const Error &e) {
+                result.error = e.text();
+            }
+        }
+        result.outcome = RunOutcome::Failed;
+        if (presenter)
+            presenter->showError(result.error);
+        return result;
+    }
     const QString &pageText = options.destination == Destination::Printer ? report.texts.printingStatus
                                                                           : report.texts.generatingStatus;
     auto say = [&](int page) {

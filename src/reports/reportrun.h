@@ -14,7 +14,8 @@
 namespace tamsel::reports {
 
 enum class Destination { Printer, Preview, File };
-enum class FileFormat { Pdf, Text };
+// Csv: a list report's rows (Report::csv), not its pages.
+enum class FileFormat { Pdf, Text, Csv };
 
 struct OutputOptions {
     Destination destination = Destination::Preview;
@@ -25,6 +26,7 @@ struct OutputOptions {
     int toPage = 0;
     QString fileName;
     FileFormat fileFormat = FileFormat::Pdf;
+    bool csvOffered = false;   // the report is a list: its rows may go to a CSV file
     PageRange range() const { return PageRange{fromPage, toPage}; }
 };
 
@@ -47,6 +49,7 @@ struct Report {
     PageEngine::PageHook footer;   // empty: the record counter footer
     std::function<void()> write;   // rows the report writes before it prints them (may be empty)
     PageEngine::PageHook body;     // runs once per run, after `write`
+    std::function<QByteArray()> csv;   // a list report's rows as CSV (listCsv); empty for other bodies
     ReportTexts texts;
     bool presetPrinter = false;    // the output options start on the printer
     double headerDatePosition = 0.5;
@@ -113,6 +116,7 @@ struct RunResult {
 };
 
 // Execute: options, then (unless cancelled) the rows written, the document, the destination.
+// A list's rows chosen as a CSV file are read and written without laying out any page.
 // A write or a body that fails raises its error to the caller once the status window is
 // finished: nothing is sent, no file is written, and the run is not reported done.
 RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresenter *presenter,

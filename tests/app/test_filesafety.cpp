@@ -297,7 +297,11 @@ TEST(FileDialogs, ListingTheDatabaseFolderKeepsThisCopysLocks)
              preset.fileName = folder + "/report.pdf";
              reports::OutputOptionsDialog options(preset, &window);
              options.show();
+             // The options ask for the name through the dialogs interface: Qt's, as in the program.
+             QtDialogs qt;
+             setDialogs(&qt);
              options.browseButton->click();
+             setDialogs(nullptr);
          }},
         {"report preview: save",
          [&] {

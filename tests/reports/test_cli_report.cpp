@@ -62,15 +62,15 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
     const CliResult r = runCli({QStringLiteral("report"), QStringLiteral("--list")});
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // The 66 reports of the Reports screen and the 7 that only other screens start.
-    ASSERT_EQ(lines.size(), 73);
+    // The 67 reports of the Reports screen and the 7 that only other screens start.
+    ASSERT_EQ(lines.size(), 74);
     QSet<QString> names;
     for (const QString &line : lines) {
         const QStringList cols = line.split(QLatin1Char('\t'));
         ASSERT_EQ(cols.size(), 4) << qPrintable(line);
         names.insert(cols[0]);
     }
-    EXPECT_EQ(names.size(), 73);
+    EXPECT_EQ(names.size(), 74);
     EXPECT_EQ(lines.first(),
               QStringLiteral("department-listing\tReports screen, tab \"Department\": button \"Print Department Report\" "
                              "| pick-list screen, tab \"  &Departments\": button \"Department &Listing\"\t-\tavailable"));
@@ -81,6 +81,10 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
         "\"Starting Date : \" (startdate), \"Ending Date : \" (enddate)\t--from --to\tavailable",
         "equipment-by-location\tReports screen, tab \"Equipment\": button \"Equipment By Location\", then box "
         "\"Select a Location : \" (getlocation)\t--alt-choice\tavailable",
+        // A body registered from above the reports layer is available; its machine may be left out.
+        "reliability-figures\tReports screen, tab \"Equipment\": button \"Reliability Figures\", then boxes "
+        "\"Figures From : \" (kpistartdate), \"Figures To : \" (kpienddate), \"Equipment (blank: all) : \" "
+        "(kpiequipment)\t--from --to [--equipment]\tavailable",
         "alarms-by-equipment\tReports screen, tab \"Alarms\": button \"Alarms by Equipment\", then box "
         "\"By Equipment : \" (alarnmbyEquipment)\t--equipment\tavailable",
         "open-work-orders-by-trade\tReports screen, tab \"Work Orders (Open)\": button \"All Work Orders By Trade\", "

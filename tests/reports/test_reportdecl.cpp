@@ -490,8 +490,8 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
     }
     // The code lists, the stores listings, the equipment, alarm, log and parts-list reports, the
     // daily-log, employee, safety and exception reports, the PM lists, and the work-order and
-    // work-request reports.
-    EXPECT_EQ(available, 72);
+    // work-request reports, and the reliability figures (a body the core layer registers).
+    EXPECT_EQ(available, 73);
 }
 
 TEST(Catalogue, EachFamilyDeclaresItsReportsInOneTableByName)

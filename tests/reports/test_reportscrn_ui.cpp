@@ -144,7 +144,7 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
     int buttons = 0;
     for (int i = 0; i < screen->tabs()->count(); ++i)
         buttons += screen->buttons(screen->tabs()->tabText(i)).size();
-    EXPECT_EQ(buttons, 66);   // one per report: a box-started report has the button that reveals its box
+    EXPECT_EQ(buttons, 67);   // one per report: a box-started report has the button that reveals its box
     int onScreen = 0;
     for (const ReportEntry &e : reportCatalogue()) {
         SCOPED_TRACE(qPrintable(e.name));
@@ -162,7 +162,7 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
             EXPECT_FALSE(screen->box(box)->isVisibleTo(screen.get()));
         }
     }
-    EXPECT_EQ(onScreen, 66);
+    EXPECT_EQ(onScreen, 67);
     EXPECT_TRUE(screen->button("Daily Log", "Print Todays Log")->isEnabled());
     EXPECT_TRUE(screen->button("Work Orders (Open)", "All Work Orders")->isEnabled());
     EXPECT_TRUE(screen->button("Master PM's", "Print All Master PM ")->isEnabled());
@@ -231,7 +231,7 @@ TEST_F(ReportsScreen, BoxesHaveTheirLabelsAndKinds)
             EXPECT_NE(qobject_cast<QComboBox *>(w), nullptr);
         }
     }
-    EXPECT_EQ(screen->boxNames().size(), 40);
+    EXPECT_EQ(screen->boxNames().size(), 43);
 }
 
 // ------------------------------------------------------------------ blank checks
@@ -346,6 +346,44 @@ TEST_F(ReportsScreen, SafetyToDateHidesTheFromDateAtOnce)
     EXPECT_EQ(started[0].name, QStringLiteral("incidents-between-dates"));
     EXPECT_EQ(started[0].from, QStringLiteral("20240201"));
     EXPECT_EQ(started[0].to, QStringLiteral("20240229"));
+}
+
+TEST_F(ReportsScreen, ReliabilityFiguresTakeAPeriodAndOneMachineOrEvery)
+{
+    // Both dates are needed; the machine box left blank stands for every machine, and a
+    // description picks one as the other equipment boxes do.
+    clickAnyway("Equipment", "Reliability Figures");
+    for (const char *box : {"kpistartdate", "kpienddate", "kpiequipment"})
+        EXPECT_TRUE(shown(box)) << box;
+    EXPECT_TRUE(hasFocus("kpistartdate"));
+    EXPECT_FALSE(screen->leaveBox("kpistartdate"));
+    EXPECT_EQ(dlg.texts(), QStringList{QStringLiteral("Blank Date!.  Please select a Date")});
+    screen->setBoxText("kpistartdate", "02/01/2024");
+    EXPECT_TRUE(screen->leaveBox("kpistartdate"));
+    EXPECT_TRUE(hasFocus("kpienddate"));
+    screen->setBoxText("kpienddate", "02/29/2024");
+    EXPECT_TRUE(screen->leaveBox("kpienddate"));
+    EXPECT_TRUE(hasFocus("kpiequipment"));
+    session().ReportEquipId = 99;   // left by an earlier report
+    EXPECT_TRUE(screen->leaveBox("kpiequipment"));
+    for (const char *box : {"kpistartdate", "kpienddate", "kpiequipment"})
+        EXPECT_FALSE(shown(box)) << box;
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].name, QStringLiteral("reliability-figures"));
+    ASSERT_TRUE(started[0].built);
+    EXPECT_EQ(started[0].from, QStringLiteral("20240201"));
+    EXPECT_EQ(started[0].to, QStringLiteral("20240229"));
+    EXPECT_EQ(started[0].equipId, 0);
+    for (const char *code : {"P-01", "B-01", "P-02", "V-01", "PLANT"})
+        EXPECT_TRUE(started[0].text.contains(QLatin1String(code))) << code;
+
+    clickAnyway("Equipment", "Reliability Figures");
+    screen->setBoxText("kpiequipment", "VALVE");
+    EXPECT_TRUE(screen->leaveBox("kpiequipment"));
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].equipId, 4);
+    EXPECT_EQ(started[1].equipCode, QStringLiteral("V-01"));
+    EXPECT_FALSE(started[1].text.contains(QLatin1String("P-01")));
 }
 
 // ------------------------------------------------------------------ parameters stored and reports started
@@ -582,7 +620,7 @@ TEST_F(ReportsScreen, EveryReportIsReachedFromItsButtonAndBoxes)
         EXPECT_EQ(ss.ReportEquipId, byScreen.equipId);
         EXPECT_EQ(ss.ReportEquipCode, byScreen.equipCode);
     }
-    EXPECT_EQ(reached, 66);
+    EXPECT_EQ(reached, 67);
 }
 
 TEST_F(ReportsScreen, DateBoxesTakeADatePickedFromTheCalendar)
