@@ -4,6 +4,7 @@
 # fuzz/corpus/<target>/.  Prints the executions of each target and any input that failed.
 # Not part of the test command: a run takes minutes.
 # Usage: scripts/fuzz.sh [SECONDS-PER-TARGET] [TARGET...]   (default 60, every target)
+# FUZZ_FLAGS adds libFuzzer options (FUZZ_FLAGS=-len_control=0 tries long inputs at once).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
@@ -48,7 +49,7 @@ for t in "${TARGETS[@]}"; do
   set +e
   "$BUILD/fuzz/fuzz_$t" "$corpus" "fuzz/corpus/$t" -max_total_time="$SECONDS_EACH" \
       -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -max_len=4096 \
-      -artifact_prefix="$out/" -print_final_stats=1 >"$log" 2>&1
+      -artifact_prefix="$out/" -print_final_stats=1 ${FUZZ_FLAGS:-} >"$log" 2>&1
   rc=$?
   set -e
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
