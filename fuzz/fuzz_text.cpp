@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(DateFromKey(DateKey(shown)) == shown, shown);
         FUZZ_CHECK(!LongDateText(shown).isEmpty(), shown);
     }
+    // A real date's key is its year, month and day.
+    if (d.isValid() && d.year() >= 1000)
+        FUZZ_CHECK(DateKey(t) == d.toString(QStringLiteral("yyyyMMdd")), t + QStringLiteral(" -> ") + DateKey(t));
     LongDateText(t);
     const QString key = DateKey(t);
     DateFromKey(key);
