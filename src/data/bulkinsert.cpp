@@ -19,7 +19,7 @@ sqlite3 *handleOf(const QSqlDatabase &c)
 
 } // namespace
 
-BulkInsert::BulkInsert(Database &db, const TableDef &table, const QStringList &fields) : m_db(db)
+BulkInsert::BulkInsert(Database &db, const TableDef &table, const QStringList &fields)
 {
     if (!db.inWrite())
         throw DbError(QStringLiteral("Rows of %1 can only be added inside a write.").arg(table.name));

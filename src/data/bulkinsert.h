@@ -33,7 +33,6 @@ public:
     void insert(const std::vector<QVariant> &values);
 
 private:
-    Database &m_db;
     QString m_sql;
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
