@@ -1,5 +1,5 @@
-// The equipment outline file (equiplist.txt) as bytes: decoded into lines, searched for the
-// text of its first line's second half, and shaped into the tree.
+// The equipment outline file (equiplist.txt) as bytes: checked for its format, decoded into
+// lines, searched for the text of its first line's second half, and shaped into the tree.
 #include "equipment/outline.h"
 #include "fuzzsupport.h"
 
@@ -11,7 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::app();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The format check answers for any bytes; what it lets through decodes as text.
+    const QString problem = outlineFormatProblem(bytes);
     const QStringList lines = decodeOutline(bytes);
+    if (problem.isEmpty())
+        for (const QString &line : lines)
+            FUZZ_CHECK(!line.contains(QChar(0)), line);
     for (const QString &line : lines)
         FUZZ_CHECK(!line.contains(u'\n'), line);
 
