@@ -206,6 +206,14 @@ Tmainscreen::Tmainscreen(Database &db, QWidget *parent)
                      + (m_db.isReadOnly() ? QStringLiteral("   (read-only: changes cannot be saved)") : QString()));
     sLabel2->setText(QStringLiteral("User : "));
 
+    // Every control of the screen carries the screen's fixed-pitch font itself: under a style
+    // sheet (a skin) Qt gives controls that only inherit it the application's font instead.
+    // Pop-up windows (the menus, the drop-down list) keep the application's font, as they do
+    // without a skin.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (!w->isWindow() && !w->testAttribute(Qt::WA_SetFont))
+            w->setFont(font());
+
     m_gate = std::make_unique<AccessGate>(m_db);
     buildNotice();
 

@@ -280,6 +280,19 @@ TEST_F(SkinTest, ASkinKeepsTheFontsEveryControlShowsItsTextIn)
     Tmainscreen main(db());
     main.show();
     const auto before = fontsOf(&main);
+    // The main screen's fixed-pitch font reaches every control on it (its pop-ups aside).
+    auto screenFontEverywhere = [&main](const QString &when) {
+        for (QWidget *w : main.findChildren<QWidget *>()) {
+            if (w->window() == &main) {
+                EXPECT_EQ(w->font().family(), main.font().family())
+                    << when.toStdString() << ": " << w->metaObject()->className() << " " << w->objectName().toStdString();
+            }
+        }
+    };
+    screenFontEverywhere("no skin");
+    auto *client = main.findChild<QWidget *>("client");
+    ASSERT_NE(client, nullptr);
+    EXPECT_FALSE(client->styleSheet().isEmpty());   // its own colours without a skin
     const QString shipped = QStringLiteral(TAMSEL_TEST_DATA) + "/../skins";
     skinEngine().setFolder(shipped);
     for (const QString &name : skinEngine().names()) {
@@ -288,7 +301,15 @@ TEST_F(SkinTest, ASkinKeepsTheFontsEveryControlShowsItsTextIn)
         const auto after = fontsOf(&main);
         for (const auto &[w, font] : before)
             EXPECT_EQ(after.at(w).toStdString(), font.toStdString()) << name.toStdString() << ": " << w.toStdString();
+        screenFontEverywhere(name);
+        // The skin's colours for the main screen, not the screen's own.
+        EXPECT_TRUE(client->styleSheet().isEmpty()) << name.toStdString();
+        EXPECT_TRUE(qApp->styleSheet().contains("#client QToolButton")) << name.toStdString();
     }
+    // Back to the platform's look: the screen's own colours return.
+    EXPECT_FALSE(skinEngine().apply("No Such Skin"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(client->styleSheet().isEmpty());
     // A screen built while a skin is in use, as at start.
     {
         QSettings s(appPaths().settingsFile, QSettings::IniFormat);
