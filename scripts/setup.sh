@@ -8,17 +8,8 @@ BUILD=${1:-build}
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6sql6-sqlite
           libqt6sql6-psql libsodium-dev libgtest-dev libsqlite3-dev sqlite3 xvfb xauth xdg-utils fonts-dejavu-core fonts-liberation2 postgresql
           desktop-file-utils dpkg-dev)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+. scripts/packages.sh
+ensure_packages "${PACKAGES[@]}"
 
 # TAMSEL_WERROR=ON (the test command sets it) makes every compiler warning an error.
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMSEL_WERROR="${TAMSEL_WERROR:-OFF}" >/dev/null
