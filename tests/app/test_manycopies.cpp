@@ -3,14 +3,19 @@
 // adjustments minus the units charged, one audit row per adjustment, and the file stays whole.
 #include <gtest/gtest.h>
 #include "app/demoplant.h"
+#include "app/noticeboard.h"
+#include "data/tablecursor.h"
+#include "equipment/workorders.h"
 #include "data/database.h"
 #include "testsupport.h"
 #include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <csignal>
+#include <cstdio>
 
 using namespace tamsel;
 
@@ -60,6 +65,21 @@ TEST_P(ManyCopies, EightCopiesWritingAtOnceLoseNothing)
         {"issue", "PLAN2026", "issue-pms --due today --user PLANNER --out " + shellQuote(t().file("sheets.txt"))},
         {"refused", "FIT2026", "adjust --item 1001 --figure on-hand --amount 3 --user FITTER"},
     };
+    // The first stores item as the record navigator finds it: two more copies edit that one
+    // row again and again, making a refused change again as a user would.
+    TableCursor firstItem(db, "inventory", "invnumber");
+    firstItem.open();
+    const QString bumpedItem = firstItem.field("inv_number").asString().trimmed();
+    auto onHandOf = [&](const QString &item) {
+        return scalar(db, "SELECT inv_onHand FROM inventory WHERE TRIM(inv_number) = ?", {item}).toLongLong();
+    };
+    const qint64 bumpedStart = onHandOf(bumpedItem);
+    std::vector<std::unique_ptr<QProcess>> bumpers;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(TAMSEL_BIN_DIR "/insertchild"), {t().path, "--bump", QString::number(rounds * 3)});
+        bumpers.push_back(std::move(p));
+    }
     std::vector<std::unique_ptr<QProcess>> procs;
     for (const Copy &c : copies) {
         auto p = std::make_unique<QProcess>();
@@ -72,9 +92,46 @@ TEST_P(ManyCopies, EightCopiesWritingAtOnceLoseNothing)
         p->start("/bin/sh", {"-c", script});
         procs.push_back(std::move(p));
     }
+    // This process is one more copy while the others write: it builds the notice board and
+    // books labour lines on the work order, each through the screens' own rules.
+    const QString fitter = scalar(db, "SELECT emp_name FROM employee ORDER BY emp_name").toString();
+    TableCursor wolabour(db, "wolabour", "woid");
+    TableCursor employee(db, "employee", "indexname");
+    wolabour.open();
+    employee.open();
+    int labourLines = 0, boards = 0;
+    QStringList ownFailures;
+    auto othersRunning = [&] {
+        bool running = false;
+        for (const auto &p : procs)   // a process's end is noticed only when it is waited for
+            running = !p->waitForFinished(0) && p->state() != QProcess::NotRunning ? true : running;
+        return running;
+    };
+    do {
+        try {
+            if (!noticeBoardLines(db).isEmpty())
+                ++boards;
+            wolabour.insert();
+            wolabour.field("woid").setAsInteger(wo);
+            wolabour.field("lab_name").setAsString(fitter);
+            wolabour.field("sthrs").setAsString("2");
+            wolabour.post();
+            copyEmployeeRates(wolabour, employee);
+            setLabourTotal(wolabour);
+            ++labourLines;
+        } catch (const Error &e) {
+            ownFailures << e.text();
+            if (wolabour.state() != TableCursor::State::Browse)
+                wolabour.cancel();
+        }
+        QThread::msleep(20);
+    } while (othersRunning());
+    EXPECT_TRUE(ownFailures.isEmpty()) << ownFailures.join('\n').toStdString();
+    EXPECT_GT(boards, 0);
+
     int adjusted = 0, charged = 0, refused = 0, issued = 0;
     for (size_t i = 0; i < procs.size(); ++i) {
-        ASSERT_TRUE(procs[i]->waitForFinished(240000));
+        ASSERT_TRUE(procs[i]->state() == QProcess::NotRunning || procs[i]->waitForFinished(240000));
         const QString out = QString::fromUtf8(procs[i]->readAllStandardOutput());
         EXPECT_FALSE(out.contains("FAIL")) << copies[int(i)].kind.toStdString() << ": " << out.toStdString();
         EXPECT_FALSE(out.contains("locked", Qt::CaseInsensitive)) << out.toStdString();
@@ -91,7 +148,22 @@ TEST_P(ManyCopies, EightCopiesWritingAtOnceLoseNothing)
                 if (line.startsWith("ISSUED "))
                     issued += line.mid(7).toInt();
     }
-    EXPECT_EQ(onHand(), start + 3 * adjusted - charged);
+    int bumped = 0;
+    for (const auto &p : bumpers) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        if (p->exitCode() == 0)
+            bumped += rounds * 3;
+    }
+    // Every labour line booked is there, each with its rates and total.
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM wolabour WHERE woid = ? AND totallabour > 0", {wo}).toInt(), labourLines);
+    EXPECT_GT(labourLines, 0);
+    if (bumpedItem == "1001") {
+        EXPECT_EQ(onHand(), start + 3 * adjusted - charged + bumped);
+    } else {
+        EXPECT_EQ(onHand(), start + 3 * adjusted - charged);
+        EXPECT_EQ(onHandOf(bumpedItem), bumpedStart + bumped);
+    }
     EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM woparts WHERE woid = ?", {wo}).toInt(), charged);
     EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM exception WHERE excep_where LIKE 'Stock Adjustment(On hand)%'").toInt(),
               adjusted);
@@ -100,6 +172,9 @@ TEST_P(ManyCopies, EightCopiesWritingAtOnceLoseNothing)
     if (!onServer()) {
         EXPECT_EQ(scalar(db, "PRAGMA integrity_check").toString(), "ok");
     }
+    std::printf("%s: %d adjustments, %d charges, %d refusals, %d PMs issued, %d edits of one row, "
+                "%d labour lines, %d notice boards; nothing lost\n",
+                qPrintable(tamsel::test::backendName(GetParam())), adjusted, charged, refused, issued, bumped, labourLines, boards);
 }
 
 TEST(KilledCopies, EveryAcknowledgedWriteSurvivesAKillMidWrite)
