@@ -21,39 +21,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include "benchsupport.h"
 
 using namespace tamsel;
+using namespace tamsel::bench;
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double timed(const std::function<void()> &fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e6;
-}
-
-void pair(const char *title, int runs, const std::function<double(Database &)> &measure, Database &large,
-          Database &small)
-{
-    measure(large);   // warm-up: both files in the page cache
-    measure(small);
-    std::vector<double> a, b, ratio;
-    for (int i = 0; i < runs; ++i) {
-        a.push_back(measure(large));
-        b.push_back(measure(small));
-        ratio.push_back(a.back() / std::max(b.back(), 1e-6));
-    }
-    std::printf("%s\n  %-34s median %9.3f ms\n  %-34s median %9.3f ms\n  ratio (pairwise median)            %9.2fx\n",
-                title, "large plant", median(a), "small plant", median(b), median(ratio));
-}
 
 // Moves to the next machine `moves` times from the first; the time per move.
 double nextMoves(Tequipmentscreen &screen, int moves)

@@ -17,16 +17,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include "benchsupport.h"
 
 using namespace tamsel;
+using namespace tamsel::bench;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 const char *const Codes[] = {"BEARING", "BELT", "ELECTRICAL", "HYDRAULIC", "OPERATOR ERROR"};
 

@@ -18,16 +18,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include "benchsupport.h"
 
 using namespace tamsel;
+using namespace tamsel::bench;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void pair(const char *title, const char *a, const char *b, int runs, const std::function<double()> &fa,
           const std::function<double()> &fb)

@@ -23,16 +23,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include "benchsupport.h"
 
 using namespace tamsel;
+using namespace tamsel::bench;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Every 25th master PM is due today: its start date lies a whole number of intervals back.
 void makePlant(const QString &path, int masterPms)
@@ -64,14 +60,6 @@ void makePlant(const QString &path, int masterPms)
                 throw DbError("could not fill the master PMs");
         }
     });
-}
-
-double timed(const std::function<void()> &fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e6;
 }
 
 // The run as `tamsel-cli issue-pms` makes it: the rows, then the sheets, to a PDF file.

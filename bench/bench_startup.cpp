@@ -14,16 +14,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include "benchsupport.h"
 
 using namespace tamsel;
+using namespace tamsel::bench;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double runProcess(const QString &program, const QStringList &args)
 {

@@ -19,16 +19,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include "benchsupport.h"
 
 using namespace tamsel;
+using namespace tamsel::bench;
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void makeStores(const QString &path, int items, int pictureBytes)
 {
@@ -52,29 +48,6 @@ void makeStores(const QString &path, int items, int pictureBytes)
                 throw DbError("could not fill the stores");
         }
     });
-}
-
-double timed(const std::function<void()> &fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e6;
-}
-
-void pair(const char *title, int runs, const std::function<double(Database &)> &measure, Database &withPictures,
-          Database &without)
-{
-    measure(withPictures);   // warm-up: both files in the page cache
-    measure(without);
-    std::vector<double> a, b, ratio;
-    for (int i = 0; i < runs; ++i) {
-        a.push_back(measure(withPictures));
-        b.push_back(measure(without));
-        ratio.push_back(a.back() / b.back());
-    }
-    std::printf("%s\n  %-34s median %9.2f ms\n  %-34s median %9.2f ms\n  ratio (pairwise median)            %9.2fx\n",
-                title, "every item with a picture", median(a), "no pictures", median(b), median(ratio));
 }
 
 } // namespace
@@ -102,7 +75,7 @@ int main(int argc, char **argv)
 
     pair("inventory screen created (tables opened, first item shown)", 9, [](Database &db) {
         return timed([&] { Tinventoryscreen screen(db); });
-    }, *withPictures, *without);
+    }, *withPictures, *without, "every item with a picture", "no pictures");
 
     pair("find by short description, then 50 navigator moves", 9, [&dlg](Database &db) {
         Tinventoryscreen screen(db);
@@ -114,7 +87,7 @@ int main(int argc, char **argv)
             for (int i = 0; i < 25; ++i)
                 screen.navigator()->click(DbNavigator::Prior);
         });
-    }, *withPictures, *without);
+    }, *withPictures, *without, "every item with a picture", "no pictures");
 
     pair("stock-adjustment grid scrolled through 5,000 rows", 5, [](Database &db) {
         Tstockadjustscreen screen(db);
@@ -124,7 +97,7 @@ int main(int argc, char **argv)
             for (int row = 0; row < 5000; row += 32)
                 model->data(model->index(row, 1), Qt::DisplayRole);
         });
-    }, *withPictures, *without);
+    }, *withPictures, *without, "every item with a picture", "no pictures");
     setDialogs(nullptr);
     return 0;
 }

@@ -1,0 +1,45 @@
+#pragma once
+// What the benchmarks share: a run timed, the median of runs, and a figure measured on a large
+// and a small plant side by side in one run.
+#include "data/database.h"
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace tamsel::bench {
+
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Milliseconds fn takes.
+inline double timed(const std::function<void()> &fn)
+{
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// measure (milliseconds) on both plants (named as given), alternately, after one warm-up each (both files in the
+// page cache); prints both medians and the median of the pairwise ratios.
+inline void pair(const char *title, int runs, const std::function<double(Database &)> &measure, Database &large,
+                 Database &small, const char *largeName = "large plant", const char *smallName = "small plant")
+{
+    measure(large);
+    measure(small);
+    std::vector<double> a, b, ratio;
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(measure(large));
+        b.push_back(measure(small));
+        ratio.push_back(a.back() / std::max(b.back(), 1e-6));
+    }
+    std::printf("%s\n  %-34s median %9.3f ms\n  %-34s median %9.3f ms\n  ratio (pairwise median)            %9.2fx\n",
+                title, largeName, median(a), smallName, median(b), median(ratio));
+}
+
+} // namespace tamsel::bench
