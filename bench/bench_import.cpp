@@ -30,14 +30,7 @@ void makePlant(const QString &path)
 {
     auto db = Database::createSqlite(path);
     db->write([&] {
-        QSqlQuery q(db->connection());
-        q.prepare("INSERT INTO equipment (equipcode, description) VALUES (?, ?)");
-        for (int m = 1; m <= 1000; ++m) {
-            q.bindValue(0, QString("M-%1").arg(m, 5, 10, QChar('0')));
-            q.bindValue(1, QString("MACHINE NUMBER %1").arg(m));
-            if (!q.exec())
-                throw DbError("could not fill the machines");
-        }
+        insertMachines(*db, 1000);
         for (const char *c : Codes)
             db->exec("INSERT INTO failurecode (failurecode) VALUES (?)", {QString::fromLatin1(c)});
         db->exec("INSERT INTO wotype (wotype) VALUES ('BREAKDOWN')");

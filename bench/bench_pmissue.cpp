@@ -36,14 +36,8 @@ void makePlant(const QString &path, int masterPms)
     auto db = Database::createSqlite(path);
     const QDate today = QDate::currentDate();
     db->write([&] {
+        insertMachines(*db, 1000);
         QSqlQuery q(db->connection());
-        q.prepare("INSERT INTO equipment (equipcode, description) VALUES (?, ?)");
-        for (int m = 1; m <= 1000; ++m) {
-            q.bindValue(0, QString("M-%1").arg(m, 5, 10, QChar('0')));
-            q.bindValue(1, QString("MACHINE NUMBER %1").arg(m));
-            if (!q.exec())
-                throw DbError("could not fill the machines");
-        }
         q.prepare("INSERT INTO masterpm (equipid, pmname, category, duration, startdate, freqnum, instructions, "
                   "attach, codedesc) VALUES (?, ?, 'FITTER', 1.3, ?, ?, ?, '', ?)");
         for (int i = 0; i < masterPms; ++i) {

@@ -3,6 +3,7 @@
 // and a small plant side by side in one run.
 #include "data/database.h"
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -40,6 +41,19 @@ inline void pair(const char *title, int runs, const std::function<double(Databas
     }
     std::printf("%s\n  %-34s median %9.3f ms\n  %-34s median %9.3f ms\n  ratio (pairwise median)            %9.2fx\n",
                 title, largeName, median(a), smallName, median(b), median(ratio));
+}
+
+// Adds machines M-00001 ... ("MACHINE NUMBER 1" ...); called inside the plant's write.
+inline void insertMachines(Database &db, int count)
+{
+    QSqlQuery q(db.connection());
+    q.prepare("INSERT INTO equipment (equipcode, description) VALUES (?, ?)");
+    for (int m = 1; m <= count; ++m) {
+        q.bindValue(0, QString("M-%1").arg(m, 5, 10, QChar('0')));
+        q.bindValue(1, QString("MACHINE NUMBER %1").arg(m));
+        if (!q.exec())
+            throw DbError("could not fill the machines");
+    }
 }
 
 } // namespace tamsel::bench

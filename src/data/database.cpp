@@ -182,6 +182,11 @@ int busyHandler(void *arg, int count)
 
 } // namespace
 
+namespace {
+const QString BusyText = QStringLiteral("The database is busy: another user is writing to it. Your changes were not "
+                                        "saved; please try again in a moment.");
+} // namespace
+
 QString describeSqlError(const QSqlError &error)
 {
     QString text = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
@@ -195,8 +200,7 @@ QString describeSqlError(const QSqlError &error)
     // SQLITE_BUSY (5), SQLITE_LOCKED (6); PostgreSQL's lock timeout and deadlock.
     if (native == "5" || native == "6" || native == "55P03" || native == "40P01"
         || text.contains("database is locked", Qt::CaseInsensitive))
-        return "The database is busy: another user is writing to it. Your changes were not saved; "
-               "please try again in a moment.";
+        return BusyText;
     if (native == "8" || text.contains("readonly database", Qt::CaseInsensitive))
         return "The database file cannot be written (it or its folder is read-only). Your changes were not saved.";
     // SQLITE_FULL; PostgreSQL's disk_full (the server's disk).
@@ -370,7 +374,7 @@ std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mod
     } catch (const DbError &e) {
         // Still locked after the wait: a copy of the program holds a write for that long only
         // when stuck; another program may hold the whole file.
-        if (e.text() == describeSqlError(QSqlError(QString(), QString(), QSqlError::StatementError, "5")))
+        if (e.text() == BusyText)
             throw DbError("Cannot open " + where + ": another program (or a copy of Tamsel that is stuck) holds it "
                           "locked for writing. Nothing was changed; try again once it has let go of the file.",
                           e.detail());

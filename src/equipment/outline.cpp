@@ -64,11 +64,14 @@ QString outlineFormatProblem(const QByteArray &bytes)
         return QStringLiteral("It is big-endian UTF-16 text, not an equipment outline (little-endian UTF-16 text).");
     const bool bom = n >= 2 && p[0] == 0xFF && p[1] == 0xFE;
     const QString notOutline = QStringLiteral("It is not an equipment outline (UTF-16 text).");
-    if (n % 2 != 0) {
+    // Bytes that are no UTF-16 text at all: UTF-8 text when they decode as such.
+    auto utf8OrNot = [&] {
         return QString::fromUtf8(bytes).toUtf8() == bytes
                    ? QStringLiteral("It is UTF-8 text, not an equipment outline (UTF-16 text).")
                    : notOutline;
-    }
+    };
+    if (n % 2 != 0)
+        return utf8OrNot();
     // Text has no NUL, no control characters but TAB, CR and LF, no lone surrogate halves and
     // no non-characters; text read from the wrong byte order or from 8-bit text has no
     // character below U+0100 at all (every pair of letters becomes one CJK sign).
@@ -91,9 +94,7 @@ QString outlineFormatProblem(const QByteArray &bytes)
         lowUnit = lowUnit || u < 0x100;
     }
     if (!bom && n > 0 && !lowUnit)
-        return QString::fromUtf8(bytes).toUtf8() == bytes
-                   ? QStringLiteral("It is UTF-8 text, not an equipment outline (UTF-16 text).")
-                   : notOutline;
+        return utf8OrNot();
     return QString();
 }
 
