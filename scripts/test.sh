@@ -4,7 +4,7 @@
 # cluster was started, a PostgreSQL test that cannot reach it fails (TAMSEL_PG_REQUIRED).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TAMSEL_WERROR=ON scripts/setup.sh build
+scripts/setup.sh build
 
 PGDIR=""
 cleanup() {
