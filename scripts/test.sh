@@ -2,9 +2,14 @@
 # Sets up, builds and runs every test, on both stores: the PostgreSQL server is installed from
 # Debian when missing and a throwaway cluster is started on loopback for the run.  When that
 # cluster was started, a PostgreSQL test that cannot reach it fails (TAMSEL_PG_REQUIRED).
+# At the end it prints how long the build and the tests took, so a slow step shows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
+ensure_packages postgresql
+START=$SECONDS
 scripts/setup.sh build
+BUILD_TIME=$((SECONDS - START))
 
 PGDIR=""
 cleanup() {
@@ -31,4 +36,9 @@ if [ -z "${TAMSEL_PG:-}" ] && [ -n "$PGBIN" ] && [ "$(id -u)" -eq 0 ] && id post
 fi
 
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+START=$SECONDS
+STATUS=0
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 || STATUS=$?
+TEST_TIME=$((SECONDS - START))
+echo "Build: ${BUILD_TIME} s; tests: ${TEST_TIME} s."
+exit $STATUS

@@ -27,6 +27,7 @@ namespace {
 DateStyle g_dateStyle;
 ClockFn g_clock;
 ShellRunner g_shellRunner;
+std::function<void(const QString &)> g_lateShellFailure;
 
 bool isYearFirst(const DateStyle &s) { return s.order == DateOrder::YearFirst; }
 bool isDayFirst(const DateStyle &s)
@@ -650,8 +651,22 @@ int systemShellRunner(const QString &verb, const QString &path)
             return ShellNoAssociation;
         }
         if (!opener->waitForFinished(ShellWaitMs)) {
-            // Left to run on its own, as the shell leaves the program it started.
-            QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+            // Left to run on its own, as the shell leaves the program it started; an opener
+            // that fails after all (no browser found after a slow search) is still reported.
+            QObject::connect(opener, &QProcess::finished, opener,
+                             [opener, path](int code, QProcess::ExitStatus status) {
+                                 opener->deleteLater();
+                                 if (status == QProcess::NormalExit && code == 0)
+                                     return;
+                                 const int number = code == 2 ? ShellFileNotFound : ShellNoAssociation;
+                                 const QString text = QStringLiteral("ShellExecute error #")
+                                                      + QString::number(number) + QStringLiteral(": ")
+                                                      + ShellErrorText(number, path);
+                                 if (g_lateShellFailure)
+                                     g_lateShellFailure(text);
+                                 else
+                                     qWarning("%s", qPrintable(text));
+                             });
             return ShellOk;
         }
         const bool normal = opener->exitStatus() == QProcess::NormalExit;
@@ -690,6 +705,10 @@ int systemShellRunner(const QString &verb, const QString &path)
 }
 
 void setShellRunner(ShellRunner runner) { g_shellRunner = std::move(runner); }
+void setLateShellFailureHandler(std::function<void(const QString &)> handler)
+{
+    g_lateShellFailure = std::move(handler);
+}
 
 namespace {
 void runShell(const QString &verb, const QString &path)

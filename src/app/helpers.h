@@ -104,6 +104,10 @@ QString ShellErrorText(int number, const QString &path);
 // (above 32 is success).
 using ShellRunner = std::function<int(const QString &verb, const QString &path)>;
 void setShellRunner(ShellRunner runner);   // empty: xdg-open and lp
+// An opener still running when its answer is no longer waited for (a browser started slowly)
+// may still fail; its failure then reaches this handler (the program shows it in the error
+// box) as the TamselError text a failure in time would have raised.  Empty: logged.
+void setLateShellFailureHandler(std::function<void(const QString &text)> handler);
 int systemShellRunner(const QString &verb, const QString &path);
 
 QString FileVersionText(const QString &path = QString());

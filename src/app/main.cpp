@@ -63,6 +63,50 @@ public:
     QString saveFile(const QString &, const QString &, const QString &) override { return QString(); }
 };
 
+const char ProgramHelp[] =
+    "usage: tamsel [--database PATH] [--settings PATH] [--quit-after-start]\n"
+    "\n"
+    "Tamsel, a computerized maintenance management system for a small plant.\n"
+    "\n"
+    "  --database PATH     the plant's database: a file, or postgresql://USER@HOST:PORT/DATABASE\n"
+    "  --settings PATH     the settings file (default: tamsel.INI in the data folder)\n"
+    "  --quit-after-start  build every screen and the notice board, write the notice file and quit\n"
+    "  --help              this text\n"
+    "  --version           the program's version\n"
+    "\n"
+    "A new plant is entered with the master account (user MAINTBOSS); `tamsel-cli master-password`\n"
+    "changes its password.  `tamsel-cli --help` describes the command line.\n";
+
+// --help and --version are answered before anything needs a display.
+bool answeredOnTheCommandLine(int argc, char **argv, int &status)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h") {
+            std::fputs(ProgramHelp, stdout);
+            status = 0;
+            return true;
+        }
+        if (a == "--version") {
+            std::printf("tamsel %s\n", qPrintable(FileVersionText()));
+            status = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Without a display the window system's plug-in would abort the program; it says so instead.
+bool displayMissing(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return false;   // a platform chosen on purpose (offscreen, a VNC server...)
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return false;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -71,6 +115,13 @@ int main(int argc, char **argv)
     if (const QString shown = undecodableArgument(argc, argv); !shown.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(undecodableArgumentText(QStringLiteral("tamsel"), shown)));
         return 2;
+    }
+    if (int status = 0; answeredOnTheCommandLine(argc, argv, status))
+        return status;
+    if (displayMissing(argc, argv)) {
+        std::fprintf(stderr, "tamsel: no display to open windows on (DISPLAY is not set). Start Tamsel from "
+                             "the desktop, or use tamsel-cli for work without windows.\n");
+        return 1;
     }
     TamselApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamsel"));
@@ -83,6 +134,8 @@ int main(int argc, char **argv)
     QtDialogs windowDialogs;
     ConsoleDialogs consoleDialogs;
     setDialogs(options.quitAfterStart ? static_cast<Dialogs *>(&consoleDialogs) : &windowDialogs);
+    // A help page or attachment whose opener fails after the program stopped waiting for it.
+    setLateShellFailureHandler([](const QString &text) { dialogs().error(text); });
     if (!options.unknown.isEmpty()) {
         // A mistake on the command line is answered there.
         std::fprintf(stderr, "tamsel: unknown option %s\nusage: tamsel [--database PATH] [--settings PATH] "
@@ -140,6 +193,14 @@ int main(int argc, char **argv)
     if (options.quitAfterStart)
         return 0;
 
+    // Until the master password is changed, each start says how to log in and how to change it
+    // (the delivered password is printed in the README and the guide too).
+    if (masterAccount().passwordHash == defaultMasterPasswordHash())
+        dialogs().message(QStringLiteral(
+            "Welcome to Tamsel.\n\nLog in with the master account: user MAINTBOSS, password KLAX7391 (the "
+            "delivered one; every copy has it).\n\nChange it before the plant is used: tamsel-cli "
+            "master-password reads the new one.  Then enter your employees and their rights on the "
+            "Employees screen (Admin > Employees)."));
     mainScreen->show();
     const int status = QApplication::exec();
     loginScreen.reset();

@@ -503,7 +503,9 @@ void Tmainscreen::backUpDatabase()
 {
     if (!m_db.isConnected())
         return;
-    const QString file = dialogs().saveFile(QStringLiteral("Back Up Database"), appPaths().dataDir,
+    // The dialog starts beside the database (a backup kept with the plant's files).
+    const QString file = dialogs().saveFile(QStringLiteral("Back Up Database"),
+                                            QFileInfo(appPaths().databaseFile).absolutePath(),
                                             QStringLiteral("Tamsel database (*.ABS);;All files (*)"));
     if (file.isEmpty())
         return;

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
 
@@ -96,7 +97,23 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, QFileDialog::Accept
     dialog->setIconProvider(iconProvider());
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptSave) {
+        // A name typed without an extension gets the chosen type's ("levels" becomes
+        // "levels.pdf", a backup "NAME.ABS"), so the file opens as that type and the open
+        // dialogs' filters find it again.
+        QFileDialog *d = dialog.get();
+        auto useSuffixOf = [d](const QString &nameFilter) { d->setDefaultSuffix(defaultSuffixOf(nameFilter)); };
+        useSuffixOf(dialog->selectedNameFilter());
+        QObject::connect(d, &QFileDialog::filterSelected, d, useSuffixOf);
+    }
     return dialog;
+}
+
+QString defaultSuffixOf(const QString &nameFilter)
+{
+    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+    const QRegularExpressionMatch m = firstPattern.match(nameFilter);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 QString chooseFileName(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption, const QString &folder,

@@ -34,6 +34,9 @@ std::unique_ptr<QInputDialog> makeInputBox(const QString &caption, const QString
 // SQLite's would drop this copy's locks on it.
 std::unique_ptr<QFileDialog> makeFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption,
                                             const QString &folder, const QString &filter);
+// The extension of a name filter's first pattern ("PDF file (*.pdf)" gives "pdf"); empty for "*".
+// A save dialog adds it to a name typed without one.
+QString defaultSuffixOf(const QString &nameFilter);
 // The file chosen in such a dialog (empty when cancelled); selectedFilter receives the filter in use.
 QString chooseFileName(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption, const QString &folder,
                        const QString &filter, QString *selectedFilter = nullptr);

@@ -69,8 +69,9 @@ void Tskinchange::FormShow()
         return;
     }
     sComboBox1->addItems(names);
-    // The skin in use is shown selected; the first entry when the list does not hold it.
-    sComboBox1->setCurrentIndex(qMax(0, names.indexOf(skinEngine().current())));
+    // The skin in use is shown selected; nothing is when the platform's look is in use (or the
+    // skin in use is not in the folder), so no skin seems chosen that is not.
+    sComboBox1->setCurrentIndex(names.indexOf(skinEngine().current()));
 }
 
 void Tskinchange::sComboBox1Change()
@@ -79,6 +80,10 @@ void Tskinchange::sComboBox1Change()
         return;
     m_handled = true;
     const int position = sComboBox1->currentIndex();
+    if (position < 0 && sComboBox1->currentText().trimmed().isEmpty()) {
+        m_handled = false;   // nothing chosen yet
+        return;
+    }
     const QString typed = sComboBox1->currentText().trimmed();
     const bool firstEntry = position == 0 && typed == sComboBox1->itemText(0).trimmed();
     QString chosen;

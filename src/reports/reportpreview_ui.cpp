@@ -346,9 +346,11 @@ bool WidgetReportPresenter::print(const ReportDocument &doc, const OutputOptions
                                   const PageProgress &progress, QString *error)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!printer.isValid()) {
+    // Without a printer installed Qt still offers a printer with no name, which then fails.
+    if (!printer.isValid() || printer.printerName().isEmpty()) {
         if (error)
-            *error = QStringLiteral("No printer is available.");
+            *error = QStringLiteral("No printer is installed. Choose Preview or a file (PDF or text) in the "
+                                    "output options, or install a printer.");
         return false;
     }
     printer.setDocName(jobTitle);

@@ -106,6 +106,10 @@ Tstockadjustscreen::~Tstockadjustscreen() = default;
 
 void Tstockadjustscreen::sDBGrid1DblClick()
 {
+    // The figures shown are read again when the item is picked: another screen or another copy
+    // may have charged or adjusted it since the list was read.
+    if (!m_inventory->isModified())
+        m_inventory->refresh();
     for (int i = 0; i < 4; ++i) {
         m_amounts[size_t(i)]->setEnabled(true);
         m_accepts[size_t(i)]->setEnabled(true);

@@ -86,9 +86,7 @@ void DbEdit::showField()
     m_updating = true;
     QString t = m_link.displayText();
     if (m_money && !t.isEmpty()) {
-        const double x = m_link.cursor()->field(m_link.column()).asMoney();
-        const QString digits = QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(x), 'f', 2);
-        t = (x < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+        t = moneyText(m_link.cursor()->field(m_link.column()).asMoney());
     }
     if (t.isEmpty() && !inputMask().isEmpty())
         clear();

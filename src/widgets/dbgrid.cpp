@@ -223,6 +223,13 @@ QVariant DbGridModel::data(const QModelIndex &index, int role) const
             return QVariant();
         v = r->values[column];
     }
+    // Money shows as on the fields ("$8.40"); an edited cell starts from the plain number.
+    if (role == Qt::DisplayRole && fd.type == FieldType::Currency && !v.isNull() && !v.toString().isEmpty()) {
+        bool number = false;
+        const double amount = v.toDouble(&number);
+        if (number)
+            return moneyText(amount);
+    }
     return displayTextOf(fd, v);
 }
 

@@ -1,4 +1,6 @@
 #include "widgets/fieldlink.h"
+#include <QLocale>
+#include <cmath>
 #include "app/dialogs.h"
 #include "app/helpers.h"
 #include <QHash>
@@ -237,5 +239,11 @@ QString helpTextOf(QWidget *widget)
 }
 
 QString displayTextOf(const FieldDef &def, const QVariant &v) { return displayText(def, v); }
+
+QString moneyText(double amount)
+{
+    const QString digits = QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(amount), 'f', 2);
+    return (amount < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+}
 
 } // namespace tamsel

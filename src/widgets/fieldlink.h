@@ -86,6 +86,8 @@ QString helpTextOf(QWidget *widget);
 
 // A stored value as a field of that type shows it (the same text as Field::asString).
 QString displayTextOf(const FieldDef &def, const QVariant &value);
+// An amount of money as the money fields and grids show it: "$8.40", "-$1,234.50".
+QString moneyText(double amount);
 
 // A rule a screen puts on the new rows of a cursor: it raises TamselError to refuse one (a
 // detail tab with no machine in hand).  The navigator's Insert and typing into an empty

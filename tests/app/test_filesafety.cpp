@@ -474,3 +474,27 @@ TEST(Cli, TargetsThatAreTheDatabaseOrCannotBeWrittenAreRefused)
     EXPECT_EQ(good.status, 0) << good.err.toStdString();
     EXPECT_GT(QFileInfo(dir.filePath("ok.txt")).size(), 0);
 }
+
+// A name typed without an extension in a save dialog gets the chosen type's.
+TEST(FileDialogs, ASaveDialogAddsTheChosenTypesExtension)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"PDF file (*.pdf)", "pdf"},
+        {"Tamsel database (*.ABS)", "ABS"},
+        {"Text (*.txt *.text)", "txt"},
+        {"All files (*)", ""},
+        {"", ""},
+    };
+    for (const auto &[filter, suffix] : cases)
+        EXPECT_EQ(tamsel::defaultSuffixOf(QString::fromLatin1(filter)), QString::fromLatin1(suffix)) << filter;
+
+    QTemporaryDir dir;
+    const auto save = tamsel::makeFileDialog(nullptr, QFileDialog::AcceptSave, QStringLiteral("Save"), dir.path(),
+                                             QStringLiteral("Tamsel database (*.ABS);;All files (*)"));
+    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("ABS"));
+    emit save->filterSelected(QStringLiteral("All files (*)"));
+    EXPECT_EQ(save->defaultSuffix(), QString());
+    const auto open = tamsel::makeFileDialog(nullptr, QFileDialog::AcceptOpen, QStringLiteral("Open"), dir.path(),
+                                             QStringLiteral("Tamsel database (*.ABS)"));
+    EXPECT_EQ(open->defaultSuffix(), QString());
+}

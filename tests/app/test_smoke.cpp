@@ -74,3 +74,27 @@ TEST(Smoke, ANameThatIsNotUtf8TextIsRefusedAndNoFileIsMade)
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
 }
+
+TEST(Smoke, TheProgramAnswersHelpAndVersionAndSaysWhenThereIsNoDisplay)
+{
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        bare.remove(QString::fromLatin1(name));
+    const QString program = QStringLiteral(TAMSEL_BIN_DIR "/tamsel");
+
+    const Outcome help = tamsel::test::runProgram(program, {QStringLiteral("--help")}, QByteArray(), bare);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: tamsel [--database PATH]"))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("MAINTBOSS")));
+
+    const Outcome version = tamsel::test::runProgram(program, {QStringLiteral("--version")}, QByteArray(), bare);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("tamsel 1."))) << version.out.toStdString();
+
+    // No display: said in words, not an abort.
+    QTemporaryDir dir;
+    const Outcome none = tamsel::test::runProgram(
+        program, {QStringLiteral("--database"), dir.filePath(QStringLiteral("x.ABS"))}, QByteArray(), bare);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.err.contains(QStringLiteral("no display"))) << none.err.toStdString();
+}
