@@ -130,7 +130,8 @@ QVector<int> positionsOf(const QStringList &fields, const QVector<ColumnDecl> &c
     return p;
 }
 
-// Where each column's worked-out value finds its fields (empty for the other columns).
+// Where each column finds the fields it reads besides its own: its worked-out value's fields,
+// then the field it falls back on (empty for the other columns).
 QVector<QVector<int>> workedPositionsOf(const QStringList &fields, const QVector<ColumnDecl> &columns)
 {
     QVector<QVector<int>> p;
@@ -138,6 +139,8 @@ QVector<QVector<int>> workedPositionsOf(const QStringList &fields, const QVector
         QVector<int> at;
         for (const QString &f : c.worked.fields)
             at << positionOf(fields, f);
+        if (!c.orField.isEmpty())
+            at << positionOf(fields, c.orField);
         p << at;
     }
     return p;
@@ -159,6 +162,7 @@ QStringList fieldsOf(const QVector<ColumnDecl> &columns, const QVector<FilterDec
         addField(fields, c.field);
         for (const QString &w : c.worked.fields)
             addField(fields, w);
+        addField(fields, c.orField);
     }
     for (const FilterDecl &f : filters)
         addField(fields, f.field);
@@ -377,7 +381,10 @@ QString cellText(const ColumnDecl &column, int position, const RecordView &row, 
         QString text = params.text(column.param);
         return column.maxChars > 0 ? text.left(column.maxChars) : text;
     }
-    return shown(column.display, column.maxChars, row, position);
+    const QString text = shown(column.display, column.maxChars, row, position);
+    if (!column.orField.isEmpty() && text.trimmed().isEmpty() && !worked.isEmpty() && worked.last() >= 0)
+        return shown(column.display, column.maxChars, row, worked.last());
+    return text;
 }
 
 // ------------------------------------------------------------------ the walks

@@ -86,6 +86,7 @@ struct ColumnDecl {
     int maxChars = 0;              // only the first characters (0: all)
     Param param = Param::None;     // a parameter printed in every row instead of a field
     WholeNumberRule worked;        // with no field: the value this rule works out
+    QString orField;               // when the field shows nothing but blanks: this field, shown alike
     LookupDecl lookup = {};        // list reports: print a field of the row this one's field finds
 };
 
@@ -247,7 +248,8 @@ void walkFast(Database &db, const QString &table, const QString &index, const QS
 bool passes(const QVector<FilterDecl> &filters, const QVector<int> &columns, const RecordView &row,
             const ParamValues &params);
 // The text a column shows for a row.  `position` is where its field is in the row; a worked-out
-// value reads its fields at `worked` (in the order of its rule's fields).
+// value reads its fields at `worked` (in the order of its rule's fields); a column with a field
+// to fall back on (`orField`) finds it last in `worked`.
 QString cellText(const ColumnDecl &column, int position, const RecordView &row, const ParamValues &params,
                  const QVector<int> &worked = {});
 
