@@ -503,11 +503,17 @@ QByteArray listCsv(const ListDecl &decl, ReportTables &tables, const ParamValues
     const TableDef &table = tableDef(decl.table);
     QVector<bool> stored;
     QStringList header;
+    // Years of service are worked out of the hire date: the number, under the column's title.
+    auto serviceYears = [](const ColumnDecl &c) {
+        return c.display == Display::ServiceYears || c.display == Display::ServiceYearsBlank;
+    };
     for (const ColumnDecl &c : decl.columns) {
         const FieldDef *fd = c.field.isEmpty() || c.lookup.isSet() ? nullptr : table.field(c.field);
-        stored << (fd && (fd->type == FieldType::Date || fd->type == FieldType::DateTime ||
-                          c.display == Display::Money));
-        header << (c.lookup.isSet() ? c.lookup.field : c.field.isEmpty() ? c.title.trimmed() : (fd ? fd->name : c.field));
+        stored << (fd && !serviceYears(c) &&
+                   (fd->type == FieldType::Date || fd->type == FieldType::DateTime || c.display == Display::Money));
+        header << (c.lookup.isSet()                      ? c.lookup.field
+                   : c.field.isEmpty() || serviceYears(c) ? c.title.trimmed()
+                                                          : (fd ? fd->name : c.field));
     }
     for (const MemoDecl &m : decl.memos)
         header << m.field;
@@ -526,6 +532,8 @@ QByteArray listCsv(const ListDecl &decl, ReportTables &tables, const ParamValues
                 record << lookups.text(c, cells[i], row);
             else if (stored[i])
                 record << (row.isNull(cells[i]) ? QString() : row.stored(cells[i]));
+            else if (serviceYears(c))
+                record << yearsOfServiceText(row.text(cells[i]));
             else
                 record << cellText(c, cells[i], row, params, worked[i]);
         }
@@ -656,8 +664,8 @@ RecordSource recordSource(const ReportDecl &decl)
     bool namesRecord = false;
     for (const QString &name : titleNames(decl.title))
         namesRecord = namesRecord || name.startsWith(QLatin1String("record:"));
-    if (!namesRecord)
-        return {};
+    if (!namesRecord || decl.pickedRecord)
+        return {};   // no record, or one a rule picks: no cursor's record is printed
     if (!decl.recordTable.isEmpty())
         return {decl.recordTable, decl.recordIndex};
     if (const auto *list = std::get_if<ListDecl>(&decl.body))
@@ -673,7 +681,11 @@ Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QStrin
     Report r;
     TitleValues values{params.value_or(ParamValues::fromSession()), picked, {}};
     // {record:field}: the record the body's cursor stands on as the report starts.
-    if (const RecordSource source = recordSource(decl); source.isSet())
+    if (decl.pickedRecord)
+        values.record = [&tables, pick = decl.pickedRecord, p = values.params](const QString &field) {
+            return pick(tables, p, field);
+        };
+    else if (const RecordSource source = recordSource(decl); source.isSet())
         values.record = [&tables, source](const QString &field) {
             TableCursor &cursor = tables.cursor(source.table, source.index);
             return cursor.isEmpty() ? QString() : cursor.field(field).asString();

@@ -195,6 +195,9 @@ struct ReportDecl {
     // The cursor whose record a title's {record:field} names (the record it stands on when the
     // report starts); empty: the body's own table.
     QString recordTable, recordIndex;
+    // A rule that picks the record a title's {record:field} names instead of a cursor (today's
+    // log entry): the text of `field` of the record it picks.
+    std::function<QString(ReportTables &, const ParamValues &, const QString &field)> pickedRecord;
     bool hasBody() const { return body.index() != 0; }
 };
 
@@ -262,7 +265,8 @@ void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables
 QByteArray listCsv(const ListDecl &decl, ReportTables &tables, const ParamValues &params, qint64 *rows = nullptr);
 
 // The table and index of the record a report's title names ({record:field}): the record its
-// cursor stands on as the report starts.  Empty when the title names no record.
+// cursor stands on as the report starts.  Empty when the title names no record or a rule picks
+// it (`pickedRecord`).
 struct RecordSource {
     QString table, index;
     bool isSet() const { return !table.isEmpty(); }
