@@ -261,7 +261,7 @@ int editDistance(const QString &a, const QString &b)
 
 NamedEquipment findNamedEquipment(Database &db, const QString &text)
 {
-    constexpr int Candidates = 5;
+    constexpr int Candidates = 5;   // named at most
     const QString wanted = UpperText(text.trimmed());
     struct Machine {
         qint64 id;
@@ -278,12 +278,10 @@ NamedEquipment findNamedEquipment(Database &db, const QString &text)
                      byCode.push_back(m);
                  if (!wanted.isEmpty() && description == wanted)
                      byDescription.push_back(m);
-                 // A name that starts the other's, or is started by it, is nearer than its edits say.
+                 // The edits from the text to the name, or to the start of the name and one more
+                 // (a name that begins as typed is near).
                  auto near = [&](const QString &name) {
-                     const int d = editDistance(wanted, name);
-                     return !wanted.isEmpty() && (name.startsWith(wanted) || wanted.startsWith(name)) && !name.isEmpty()
-                                ? std::min(d, 1)
-                                : d;
+                     return std::min(editDistance(wanted, name), editDistance(wanted, name.left(wanted.size())) + 1);
                  };
                  m.distance = std::min(near(code), near(description));
                  all.push_back(m);
@@ -310,9 +308,13 @@ NamedEquipment findNamedEquipment(Database &db, const QString &text)
             named.refusal += QStringLiteral("; give the code of one");
         return named;
     }
+    // The close ones (a few edits for a short name, a third of its letters for a long one);
+    // when none is close, the three nearest all the same.
     std::stable_sort(all.begin(), all.end(), [](const Machine &a, const Machine &b) { return a.distance < b.distance; });
+    const int close = std::max(2, int(wanted.size()) / 3);
     for (size_t i = 0; i < all.size() && i < size_t(Candidates); ++i)
-        named.candidates << shown(all[i]);
+        if (all[i].distance <= close || (i < 3 && all.front().distance > close))
+            named.candidates << shown(all[i]);
     named.refusal = QStringLiteral("no machine has the code or description \"%1\"").arg(text.trimmed());
     named.refusal += named.candidates.isEmpty()
                          ? QStringLiteral(" (there are no machines)")

@@ -133,8 +133,7 @@ TEST_F(ReliabilityReport, TheMachineBoxChoosesOneEveryOrNone)
     const BoxesLeft left = leaveBoxesWith(*e, {"03/01/2026", "03/10/2026", {}, {}, "CONVEYOR 2"}, *tables);
     EXPECT_FALSE(left.equipmentFound);
     EXPECT_EQ(left.equipmentRefusal,
-              QStringLiteral("no machine has the code or description \"CONVEYOR 2\"; the nearest: CONVEYOR (B-02), "
-                             "PRESS (A-01)"));
+              QStringLiteral("no machine has the code or description \"CONVEYOR 2\"; the nearest: CONVEYOR (B-02)"));
 }
 
 TEST_F(ReliabilityReport, APeriodEndingBeforeItStartsIsRefused)

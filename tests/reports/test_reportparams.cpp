@@ -128,7 +128,7 @@ TEST_F(BoxRules, AMachineNamedWithoutAPickListMustMatchItsCodeOrDescription)
         {"p-02", 3, "P-02", "", {}},                                       // by code
         {"CH-1", 5, "CH-1", "", {}},
         {"BOILER X", 0, "", "no machine has the code or description \"BOILER X\"; the nearest: ",
-         {"BOILER (B-01)", "BOILER 2 (B-02)"}},
+         {"BOILER 2 (B-02)", "BOILER (B-01)"}},
         {"pump", 0, "", "no machine has the code or description \"pump\"", {"PUMP A (P-01)", "PUMP A (P-02)"}},
         {"", 0, "", "no machine has the code or description \"\"", {}},
         {"PUMP A", 0, "", "2 machines have the description \"PUMP A\": PUMP A (P-01), PUMP A (P-02); give the code of one",
@@ -149,6 +149,10 @@ TEST_F(BoxRules, AMachineNamedWithoutAPickListMustMatchItsCodeOrDescription)
         }
         EXPECT_LE(named.candidates.size(), 5);
     }
+    // Only the close machines are named; when none is close, the three nearest.
+    EXPECT_EQ(findNamedEquipment(*t.db, QStringLiteral("PUMP")).candidates,
+              (QStringList{"PUMP A (P-01)", "PUMP A (P-02)"}));
+    EXPECT_EQ(findNamedEquipment(*t.db, QStringLiteral("XYZZY-42")).candidates.size(), 3);
     // An empty register: nothing to offer.
     t.db->exec(QStringLiteral("DELETE FROM equipment"));
     EXPECT_EQ(findNamedEquipment(*t.db, QStringLiteral("PUMP A")).refusal,
