@@ -31,8 +31,9 @@ const std::vector<CliCommandHelp> &cliCommands()
           {"--to MM/DD/YYYY", "the last date of the report's period"},
           {"--choice TEXT", "the value the report's choice box is given"},
           {"--alt-choice TEXT", "the value of the report's second choice box"},
-          {"--equipment DESCRIPTION", "the machine, by its description (the reliability figures: every machine "
-                                     "without it)"},
+          {"--equipment DESCRIPTION", "the machine, by its code or its description exactly, in capitals or not "
+                                     "(the reliability figures: every machine without it); a name that matches "
+                                     "no machine, or several, is refused naming the nearest machines"},
           {"--record KEY", "a report of one record (an employee, a day's log) prints the first whose name or date is "
                            "KEY or after it, as the screen's find lands (the first without KEY)"},
           {"--out FILE.pdf|FILE.txt|FILE.csv", "the file written; its ending chooses PDF, text or (a list report "

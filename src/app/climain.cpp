@@ -242,7 +242,7 @@ int runReportCommand(const QStringList &args, const AppPaths &paths, QTextStream
                              .arg(boxOption(boxRule(left.refusedBox)),
                                   left.exit.refusal == BlankRule::Beep ? QStringLiteral("(a beep)") : left.exit.message)};
     if (!left.equipmentFound)
-        throw UsageError{QStringLiteral("no equipment has the description %1 or one after it").arg(a.equipment)};
+        throw UsageError{left.equipmentRefusal};
     if (a.hasRecord && !findRecord(tables.cursor(record.table, record.index), a.record))
         throw UsageError{QStringLiteral("no %1 record at %2 or after it").arg(record.table, a.record)};
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tamsel {
 
@@ -40,7 +41,33 @@ struct EntryDecl {
     double memoLeft = 0.2;           // the memo cell, 7.9 inches wide
     QVector<FilterDecl> filters;     // entries passed over are counted as skipped
     bool currentOnly = false;        // only the entry the cursor stands on, without the rule or a count
+    bool todayOrLatest = false;      // only today's entry, else the latest (saying so); as currentOnly
 };
+
+// The daily log's entry of today (the last one entered when there are several), else the
+// latest by date; none when the log is empty.
+struct ChosenEntry {
+    QString date, text;
+    bool today = false;
+};
+
+std::optional<ChosenEntry> todayOrLatestEntry(Database &db, const QString &todayKey)
+{
+    std::optional<ChosenEntry> today, latest;
+    QString latestKey;
+    walkFast(db, QStringLiteral("dailylog"), QStringLiteral("indexname"),
+             {QStringLiteral("log_date"), QStringLiteral("Log_info")}, QString(), {}, [&](const RecordView &row) {
+                 const QString key = row.isNull(0) ? QString() : DateKeyFromIso(row.stored(0));
+                 const ChosenEntry entry{row.text(0), row.text(1), key == todayKey};
+                 if (entry.today)
+                     today = entry;
+                 if (!latest || key >= latestKey) {
+                     latest = entry;
+                     latestKey = key;
+                 }
+             });
+    return today ? today : latest;
+}
 // Every entry is read straight from the store in the index's order, its text with it (a
 // cursor would read each entry's text on its own); the one entry a screen shows is read
 // from the screen's cursor.
@@ -66,24 +93,27 @@ void printEntries(PageEngine &engine, const EntryDecl &decl, ReportTables &table
             fields << f.field;
         tests << fields.indexOf(f.field);
     }
-    const RecordFn offer = [&](const RecordView &row) {
-        if (!passes(decl.filters, tests, row, params)) {
-            ++session().RecordsSkipped;
-            return;
-        }
+    const auto printEntry = [&](const QString &date, const QString &text) {
         keepFooterClear(engine);
         engine.RestoreTabs(1);
-        engine.PrintTab(QStringLiteral("Date : ") + TrimTrailing(row.text(0)));
+        engine.PrintTab(QStringLiteral("Date : ") + TrimTrailing(date));
         engine.CrLf();
         engine.CrLf();
         engine.RestoreTabs(2);
-        for (const QString &line : memoLines(row.text(1))) {
+        for (const QString &line : memoLines(text)) {
             keepFooterClear(engine);
             engine.RestoreTabs(2);
             engine.PrintTab(line);
             engine.CrLf();
         }
         engine.RestoreTabs(1);
+    };
+    const RecordFn offer = [&](const RecordView &row) {
+        if (!passes(decl.filters, tests, row, params)) {
+            ++session().RecordsSkipped;
+            return;
+        }
+        printEntry(row.text(0), row.text(1));
         if (decl.currentOnly)
             return;
         keepFooterClear(engine);
@@ -91,7 +121,17 @@ void printEntries(PageEngine &engine, const EntryDecl &decl, ReportTables &table
         engine.CrLf();
         ++session().RecordsProcessed;
     };
-    if (decl.currentOnly) {
+    if (decl.todayOrLatest) {
+        const std::optional<ChosenEntry> entry = todayOrLatestEntry(tables.database(), params.todayKey);
+        if (!entry)
+            return;
+        if (!entry->today) {
+            engine.Println(QStringLiteral("There is no entry for today (%1): the latest entry is printed.")
+                               .arg(DateFromKey(params.todayKey)));
+            engine.CrLf();
+        }
+        printEntry(entry->date, entry->text);
+    } else if (decl.currentOnly) {
         withCurrentRecord(tables.cursor(decl.table, decl.index), fields, offer);
     } else {
         walkFast(tables.database(), decl.table, decl.index, fields, QString(), {}, offer);
@@ -133,6 +173,22 @@ EntryDecl dailyLogCurrent()
 {
     EntryDecl d = dailyLog();
     d.currentOnly = true;
+    return d;
+}
+
+// Today's entry, else the latest, whichever entry the cursor stands on; its date is the one
+// the title names.
+ReportDecl todaysLog()
+{
+    EntryDecl entry = dailyLog();
+    entry.todayOrLatest = true;
+    ReportDecl d = titled("Single Log Listing for [ {record:log_date} ]", Orientation::Portrait);
+    d.body = entries(std::move(entry));
+    d.pickedRecord = [](ReportTables &tables, const ParamValues &params, const QString &field) {
+        const std::optional<ChosenEntry> chosen = todayOrLatestEntry(tables.database(), params.todayKey);
+        return chosen && field.compare(QLatin1String("log_date"), Qt::CaseInsensitive) == 0 ? chosen->date
+                                                                                              : QString();
+    };
     return d;
 }
 
@@ -260,7 +316,7 @@ const ReportDecls &peopleReports()
 {
     constexpr Orientation Portrait = Orientation::Portrait;
     static const ReportDecls d = {
-        {"todays-log", entryReport("Single Log Listing for [ {record:log_date} ]", dailyLogCurrent())},
+        {"todays-log", todaysLog()},
         {"this-days-log", entryReport("Single Log Listing for [ {record:log_date} ]", dailyLogCurrent(), true)},
         {"complete-log", entryReport("Complete Log Listing", dailyLog())},
         {"log-between-dates", entryReport(" Log Listing Between [ {from} and {to} ]", dailyLogBetween(0.2))},

@@ -64,7 +64,7 @@ const ReportDecls &pmReports()
                 list("masterpm", "IndexName",
                      cells(0.1, {trimmed("codedesc", "Equipment", 3.6), trimmed("pmname", "PM Name", 3),
                                  trimmed("category", "Trade", 1.5), trimmed("duration", "Duration", 1.2),
-                                 trimmed("freqnum", "Frequency", 1.2)})))},
+                                 orElse(trimmed("Freq", "Frequency", 1.2), "freqnum")})))},
         {"issued-pms", report("All Issued PM Listing", Landscape, issuedList(false, false))},
         {"issued-pms-by-equipment",
          report("All Issued PM's By Single Equipment [ {picked} ] Listing", Landscape, issuedList(false, true))},
@@ -91,24 +91,28 @@ void printPmSheet(PageEngine &engine, const PmSheet &sheet, bool newPage)
     engine.SaveTabs(2);
     engine.RestoreTabs(1);
 
+    // The sheet's heading, on its first page and on each page its instructions go on to.
     const QString font = engine.FontName();
     const double size = engine.FontSize();
-    engine.SetFontName(QStringLiteral("Times New Roman"));
-    engine.SetFontSize(16);
-    engine.NewLine();
-    engine.PrintCenter(sheet.company.isEmpty() ? engine.companyName() : sheet.company, engine.GetPageWidth() / 2.0);
-    engine.NewLine();
-    engine.SetFontName(font);
-    engine.SetFontSize(size);
+    const auto heading = [&] {
+        engine.SetFontName(QStringLiteral("Times New Roman"));
+        engine.SetFontSize(16);
+        engine.NewLine();
+        engine.PrintCenter(sheet.company.isEmpty() ? engine.companyName() : sheet.company, engine.GetPageWidth() / 2.0);
+        engine.NewLine();
+        engine.SetFontName(font);
+        engine.SetFontSize(size);
 
-    engine.PrintCenter(sheet.heading, engine.GetPageWidth() / 2.0);
-    engine.NewLine();
-    engine.PrintLeft(QStringLiteral("Date : ") + sheet.date, 0.5);
-    engine.PrintRight(QStringLiteral("Page : ") + QString::number(engine.currentPage()), 8.0);
-    engine.NewLine();
-    engine.PrintCenter(RepeatChar(QLatin1Char('-'), 200), engine.GetPageWidth() / 2.0);
-    engine.NewLine();
-    engine.NewLine();
+        engine.PrintCenter(sheet.heading, engine.GetPageWidth() / 2.0);
+        engine.NewLine();
+        engine.PrintLeft(QStringLiteral("Date : ") + sheet.date, 0.5);
+        engine.PrintRight(QStringLiteral("Page : ") + QString::number(engine.currentPage()), 8.0);
+        engine.NewLine();
+        engine.PrintCenter(RepeatChar(QLatin1Char('-'), 200), engine.GetPageWidth() / 2.0);
+        engine.NewLine();
+        engine.NewLine();
+    };
+    heading();
 
     const std::pair<const char *, QString> rows[] = {{"Assigned To : ", sheet.assignedTo},
                                                      {"Expected Duration HRS.MIN : ", sheet.duration},
@@ -123,6 +127,12 @@ void printPmSheet(PageEngine &engine, const PmSheet &sheet, bool newPage)
     engine.NewLine();
     engine.RestoreTabs(2);
     for (const QString &line : sheet.instructions) {
+        // Instructions longer than the page go on on the next one, under the heading again.
+        if (engine.LinesLeft() < 1) {
+            engine.NewPage();
+            heading();
+            engine.RestoreTabs(2);
+        }
         engine.PrintTab(line.trimmed());
         engine.NewLine();
     }

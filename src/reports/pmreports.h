@@ -18,7 +18,8 @@ struct PmSheet {
     QString assignedTo, duration, issuer;
     QStringList instructions;   // one ruled line each
 };
-// Prints one PM sheet; `newPage` starts it on a page of its own.
+// Prints one PM sheet; `newPage` starts it on a page of its own.  Instructions that do not fit
+// on the page go on on the next, under the sheet's heading again.
 void printPmSheet(PageEngine &engine, const PmSheet &sheet, bool newPage);
 
 } // namespace tamsel::reports

@@ -62,6 +62,14 @@ inline ColumnDecl trimmed(const char *field, const char *title, double width)
     return column(field, title, TabNext, width, Display::Trimmed);
 }
 
+// A column that shows `field` where its own shows nothing but blanks (the stored frequency
+// word, else the interval in days).
+inline ColumnDecl orElse(ColumnDecl column, const char *field)
+{
+    column.orField = QString::fromLatin1(field);
+    return column;
+}
+
 // A report parameter printed in every row.
 inline ColumnDecl paramColumn(Param p, const char *title, double width)
 {

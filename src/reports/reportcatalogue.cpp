@@ -7,7 +7,10 @@
 #include "reports/pmreports.h"
 #include "reports/workorderreports.h"
 
+#include "app/session.h"
+
 #include <map>
+#include <optional>
 
 namespace tamsel::reports {
 
@@ -373,7 +376,26 @@ BoxesLeft leaveBoxesWith(const ReportEntry &entry, const BoxValues &values, Repo
             continue;
         for (BoxId id : starter.boxes) {
             const BoxRule &rule = boxRule(id);
-            left.exit = leaveBox(rule, boxValue(rule, values), tables);
+            QString value = boxValue(rule, values);
+            // Without a pick list the machine is named exactly; it then goes into the box as
+            // the list shows it.  A blank is the box's own to refuse (or, for a box meaning
+            // every machine, to take); a box without a blank check has no machine to take.
+            std::optional<NamedEquipment> machine;
+            if ((rule.sets & ParamEquipId) && !(value.trimmed().isEmpty() && rule.blank != BlankRule::NoCheck)) {
+                machine = findNamedEquipment(tables.database(), value);
+                if (!machine->found) {
+                    left.equipmentFound = false;
+                    left.equipmentRefusal = machine->refusal;
+                    return left;
+                }
+                value = machine->description;
+            }
+            left.exit = leaveBox(rule, value, tables);
+            if (left.exit.accepted && machine) {
+                session().ReportEquipId = int(machine->equipId);
+                if (rule.sets & ParamEquipCode)
+                    session().ReportEquipCode = machine->code;
+            }
             if (!left.exit.accepted) {
                 left.accepted = false;
                 left.refusedBox = id;

@@ -98,9 +98,13 @@ struct BoxesLeft {
     BoxExit exit;
     QString picked;          // the trimmed text of the last list box
     bool equipmentFound = true;
+    QString equipmentRefusal;   // no machine, or several, has the code or description given
 };
 // Leaves the boxes of the first place that starts `entry` with boxes, in order, by the same
-// rule as the screen that shows them (leaveBox); stops at the first box refused.
+// rule as the screen that shows them (leaveBox); stops at the first box refused.  A machine
+// must be named exactly by its code or description (findNamedEquipment), not found by the
+// nearest description as in a pick list: a name that matches no machine, or several, stops
+// there with equipmentFound false and the refusal naming the close machines.
 BoxesLeft leaveBoxesWith(const ReportEntry &entry, const BoxValues &values, ReportTables &tables);
 // The value a box takes from BoxValues, and the command-line option that gives it.
 QString boxValue(const BoxRule &rule, const BoxValues &values);

@@ -130,7 +130,8 @@ QVector<int> positionsOf(const QStringList &fields, const QVector<ColumnDecl> &c
     return p;
 }
 
-// Where each column's worked-out value finds its fields (empty for the other columns).
+// Where each column finds the fields it reads besides its own: its worked-out value's fields,
+// then the field it falls back on (empty for the other columns).
 QVector<QVector<int>> workedPositionsOf(const QStringList &fields, const QVector<ColumnDecl> &columns)
 {
     QVector<QVector<int>> p;
@@ -138,6 +139,8 @@ QVector<QVector<int>> workedPositionsOf(const QStringList &fields, const QVector
         QVector<int> at;
         for (const QString &f : c.worked.fields)
             at << positionOf(fields, f);
+        if (!c.orField.isEmpty())
+            at << positionOf(fields, c.orField);
         p << at;
     }
     return p;
@@ -159,6 +162,7 @@ QStringList fieldsOf(const QVector<ColumnDecl> &columns, const QVector<FilterDec
         addField(fields, c.field);
         for (const QString &w : c.worked.fields)
             addField(fields, w);
+        addField(fields, c.orField);
     }
     for (const FilterDecl &f : filters)
         addField(fields, f.field);
@@ -377,7 +381,10 @@ QString cellText(const ColumnDecl &column, int position, const RecordView &row, 
         QString text = params.text(column.param);
         return column.maxChars > 0 ? text.left(column.maxChars) : text;
     }
-    return shown(column.display, column.maxChars, row, position);
+    const QString text = shown(column.display, column.maxChars, row, position);
+    if (!column.orField.isEmpty() && text.trimmed().isEmpty() && !worked.isEmpty() && worked.last() >= 0)
+        return shown(column.display, column.maxChars, row, worked.last());
+    return text;
 }
 
 // ------------------------------------------------------------------ the walks
@@ -496,11 +503,17 @@ QByteArray listCsv(const ListDecl &decl, ReportTables &tables, const ParamValues
     const TableDef &table = tableDef(decl.table);
     QVector<bool> stored;
     QStringList header;
+    // Years of service are worked out of the hire date: the number, under the column's title.
+    auto serviceYears = [](const ColumnDecl &c) {
+        return c.display == Display::ServiceYears || c.display == Display::ServiceYearsBlank;
+    };
     for (const ColumnDecl &c : decl.columns) {
         const FieldDef *fd = c.field.isEmpty() || c.lookup.isSet() ? nullptr : table.field(c.field);
-        stored << (fd && (fd->type == FieldType::Date || fd->type == FieldType::DateTime ||
-                          c.display == Display::Money));
-        header << (c.lookup.isSet() ? c.lookup.field : c.field.isEmpty() ? c.title.trimmed() : (fd ? fd->name : c.field));
+        stored << (fd && !serviceYears(c) &&
+                   (fd->type == FieldType::Date || fd->type == FieldType::DateTime || c.display == Display::Money));
+        header << (c.lookup.isSet()                      ? c.lookup.field
+                   : c.field.isEmpty() || serviceYears(c) ? c.title.trimmed()
+                                                          : (fd ? fd->name : c.field));
     }
     for (const MemoDecl &m : decl.memos)
         header << m.field;
@@ -519,6 +532,8 @@ QByteArray listCsv(const ListDecl &decl, ReportTables &tables, const ParamValues
                 record << lookups.text(c, cells[i], row);
             else if (stored[i])
                 record << (row.isNull(cells[i]) ? QString() : row.stored(cells[i]));
+            else if (serviceYears(c))
+                record << yearsOfServiceText(row.text(cells[i]));
             else
                 record << cellText(c, cells[i], row, params, worked[i]);
         }
@@ -649,8 +664,8 @@ RecordSource recordSource(const ReportDecl &decl)
     bool namesRecord = false;
     for (const QString &name : titleNames(decl.title))
         namesRecord = namesRecord || name.startsWith(QLatin1String("record:"));
-    if (!namesRecord)
-        return {};
+    if (!namesRecord || decl.pickedRecord)
+        return {};   // no record, or one a rule picks: no cursor's record is printed
     if (!decl.recordTable.isEmpty())
         return {decl.recordTable, decl.recordIndex};
     if (const auto *list = std::get_if<ListDecl>(&decl.body))
@@ -666,7 +681,11 @@ Report reportFromDecl(const ReportDecl &decl, ReportTables &tables, const QStrin
     Report r;
     TitleValues values{params.value_or(ParamValues::fromSession()), picked, {}};
     // {record:field}: the record the body's cursor stands on as the report starts.
-    if (const RecordSource source = recordSource(decl); source.isSet())
+    if (decl.pickedRecord)
+        values.record = [&tables, pick = decl.pickedRecord, p = values.params](const QString &field) {
+            return pick(tables, p, field);
+        };
+    else if (const RecordSource source = recordSource(decl); source.isSet())
         values.record = [&tables, source](const QString &field) {
             TableCursor &cursor = tables.cursor(source.table, source.index);
             return cursor.isEmpty() ? QString() : cursor.field(field).asString();

@@ -86,6 +86,7 @@ struct ColumnDecl {
     int maxChars = 0;              // only the first characters (0: all)
     Param param = Param::None;     // a parameter printed in every row instead of a field
     WholeNumberRule worked;        // with no field: the value this rule works out
+    QString orField;               // when the field shows nothing but blanks: this field, shown alike
     LookupDecl lookup = {};        // list reports: print a field of the row this one's field finds
 };
 
@@ -194,6 +195,9 @@ struct ReportDecl {
     // The cursor whose record a title's {record:field} names (the record it stands on when the
     // report starts); empty: the body's own table.
     QString recordTable, recordIndex;
+    // A rule that picks the record a title's {record:field} names instead of a cursor (today's
+    // log entry): the text of `field` of the record it picks.
+    std::function<QString(ReportTables &, const ParamValues &, const QString &field)> pickedRecord;
     bool hasBody() const { return body.index() != 0; }
 };
 
@@ -247,7 +251,8 @@ void walkFast(Database &db, const QString &table, const QString &index, const QS
 bool passes(const QVector<FilterDecl> &filters, const QVector<int> &columns, const RecordView &row,
             const ParamValues &params);
 // The text a column shows for a row.  `position` is where its field is in the row; a worked-out
-// value reads its fields at `worked` (in the order of its rule's fields).
+// value reads its fields at `worked` (in the order of its rule's fields); a column with a field
+// to fall back on (`orField`) finds it last in `worked`.
 QString cellText(const ColumnDecl &column, int position, const RecordView &row, const ParamValues &params,
                  const QVector<int> &worked = {});
 
@@ -260,7 +265,8 @@ void printGroups(PageEngine &engine, const GroupDecl &decl, ReportTables &tables
 QByteArray listCsv(const ListDecl &decl, ReportTables &tables, const ParamValues &params, qint64 *rows = nullptr);
 
 // The table and index of the record a report's title names ({record:field}): the record its
-// cursor stands on as the report starts.  Empty when the title names no record.
+// cursor stands on as the report starts.  Empty when the title names no record or a rule picks
+// it (`pickedRecord`).
 struct RecordSource {
     QString table, index;
     bool isSet() const { return !table.isEmpty(); }

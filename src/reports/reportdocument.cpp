@@ -10,7 +10,11 @@
 #include <QPdfWriter>
 #include "app/filesafety.h"
 #include <QTextStream>
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
+#include <QHash>
 
 namespace tamsel::reports {
 
@@ -222,54 +226,218 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
 
 namespace {
 
-void putText(QString &row, int col, const QString &text, int from = 0, int to = -1)
+// The text grid gives every character the PDF shows a column of its own.  A place on the
+// sheet (an inch position) has its natural column, 10 to the inch, plus a shift: wherever a
+// text or a cell's value needs more columns than its inches give, the places right of it are
+// shifted further right, on every line of the pages written, so the columns stay lined up and
+// nothing is cut.  The shifts never fall from left to right.
+class TextGrid {
+public:
+    TextGrid(const ReportDocument &doc, int firstPage, int lastPage);
+    QString pageText(const ReportPage &page) const;
+
+private:
+    struct Item {
+        int row = 0;
+        int startAt = 0, endAt = 0;   // the places (indexes into m_places) its ends hang on
+        int startCol = 0, endCol = 0; // its natural columns: [startCol, endCol)
+        bool text = false;            // a text (kept one blank from its neighbours), not a cell
+    };
+    static qint64 placeKey(double inches) { return std::llround(inches * 10000.0); }
+    int placeOf(double inches) const;
+    // The item an operation makes; false for one that shows nothing or is a rule.
+    bool itemOf(const DrawOp &op, Item &item) const;
+    bool isRule(const DrawOp &op) const;
+    int shift(int place) const { return m_shift[size_t(place)]; }
+
+    int m_columns = 0;                // the sheet's natural width in columns
+    double m_pageWidth = 0;
+    std::vector<qint64> m_places;     // sorted
+    std::vector<int> m_shift;
+};
+
+int naturalStart(const DrawOp &op)
 {
-    // Writes text starting at col, keeping only the part within [from, to) (the row when to < 0).
-    if (to < 0 || to > row.size())
-        to = row.size();
-    from = std::max(from, 0);
-    for (int i = 0; i < text.size(); ++i) {
-        const int c = col + i;
-        if (c >= from && c < to)
-            row[c] = text[i];
+    const double x = op.x * TextColumnsPerInch;
+    const int len = int(op.text.size());
+    return int(op.align == Justify::Left    ? std::lround(x)
+               : op.align == Justify::Right ? std::lround(x) - len
+                                            : std::lround(x - len / 2.0));
+}
+
+double cellLeft(const DrawOp &op) { return double(op.x) + double(op.margin); }
+double cellRight(const DrawOp &op) { return double(op.x) + double(op.w) - double(op.margin); }
+int cellFrom(const DrawOp &op) { return int(std::ceil(cellLeft(op) * TextColumnsPerInch - 1e-6)); }
+int cellTo(const DrawOp &op) { return int(std::floor(cellRight(op) * TextColumnsPerInch + 1e-6)); }
+
+long textRow(const DrawOp &op) { return std::lround((op.y - PageGeometry::TopMargin) * TextLinesPerInch); }
+
+bool shows(const DrawOp &op)
+{
+    return (op.kind == DrawOp::Text || op.kind == DrawOp::Cell) && !op.text.isEmpty() && textRow(op) >= 0;
+}
+
+// A rule across the sheet (the header's dashes) is wider than the sheet in the PDF too: it is
+// drawn across the whole width of the text page.
+bool TextGrid::isRule(const DrawOp &op) const
+{
+    if (op.kind != DrawOp::Text || op.text.size() <= m_columns)
+        return false;
+    const QChar c = op.text.at(0);
+    for (QChar ch : op.text)
+        if (ch != c)
+            return false;
+    return true;
+}
+
+int TextGrid::placeOf(double inches) const
+{
+    const auto it = std::lower_bound(m_places.begin(), m_places.end(), placeKey(inches));
+    return int(it - m_places.begin());
+}
+
+bool TextGrid::itemOf(const DrawOp &op, Item &item) const
+{
+    if (!shows(op) || isRule(op))
+        return false;
+    item.row = int(textRow(op));
+    if (op.kind == DrawOp::Text) {
+        item.text = true;
+        item.startAt = item.endAt = placeOf(op.x);
+        item.startCol = naturalStart(op);
+        item.endCol = item.startCol + int(op.text.size());
+    } else {
+        if (cellRight(op) <= cellLeft(op))
+            return false;   // no room inside the margins: the PDF shows nothing either
+        item.startAt = placeOf(cellLeft(op));
+        item.endAt = placeOf(cellRight(op));
+        item.startCol = cellFrom(op);
+        item.endCol = cellTo(op);
+    }
+    return true;
+}
+
+TextGrid::TextGrid(const ReportDocument &doc, int firstPage, int lastPage)
+    : m_columns(int(std::lround(doc.pageWidth() * TextColumnsPerInch))), m_pageWidth(doc.pageWidth())
+{
+    // The places the pages' texts and cells hang on, and the sheet's right edge.
+    m_places.push_back(placeKey(0));
+    m_places.push_back(placeKey(m_pageWidth));
+    for (int p = firstPage; p <= lastPage; ++p)
+        for (const DrawOp &op : doc.pages[p - 1].ops) {
+            if (!shows(op))
+                continue;
+            if (op.kind == DrawOp::Text) {
+                m_places.push_back(placeKey(op.x));
+            } else {
+                m_places.push_back(placeKey(cellLeft(op)));
+                m_places.push_back(placeKey(cellRight(op)));
+            }
+        }
+    std::sort(m_places.begin(), m_places.end());
+    m_places.erase(std::unique(m_places.begin(), m_places.end()), m_places.end());
+
+    // What the characters need, as "the shift at place b is at least the shift at place a
+    // plus k" (a left of b), the largest k of each pair kept; and the least shift of a place.
+    const size_t n = m_places.size();
+    std::vector<int> least(n, 0);
+    QHash<quint64, int> needs;
+    auto need = [&](int a, int b, int k) {
+        if (a >= b)
+            return;   // two things hung on one place overlap in the PDF as well
+        const quint64 key = (quint64(quint32(a)) << 32) | quint32(b);
+        auto it = needs.find(key);
+        if (it == needs.end())
+            needs.insert(key, k);
+        else if (*it < k)
+            *it = k;
+    };
+    for (int p = firstPage; p <= lastPage; ++p) {
+        std::map<int, std::vector<Item>> rows;
+        for (const DrawOp &op : doc.pages[p - 1].ops) {
+            Item item;
+            if (!itemOf(op, item))
+                continue;
+            // A cell's value fits between its margins; nothing starts left of the sheet.
+            if (!item.text)
+                need(item.startAt, item.endAt, int(op.text.size()) - (item.endCol - item.startCol));
+            if (item.startCol < 0)
+                least[size_t(item.startAt)] = std::max(least[size_t(item.startAt)], -item.startCol);
+            rows[item.row].push_back(item);
+        }
+        // On each line, a thing starts after the thing left of it ends (a text a blank apart);
+        // the things further left are kept apart through it.
+        for (auto &[row, items] : rows) {
+            std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+                return a.startAt != b.startAt ? a.startAt < b.startAt : a.startCol < b.startCol;
+            });
+            for (size_t j = 1; j < items.size(); ++j) {
+                const Item &b = items[j];
+                for (size_t i = j; i-- > 0;) {
+                    const Item &a = items[i];
+                    if (a.endAt < b.startAt) {
+                        need(a.endAt, b.startAt, a.endCol + ((a.text || b.text) ? 1 : 0) - b.startCol);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    std::vector<std::vector<std::pair<int, int>>> into(n);
+    for (auto it = needs.cbegin(); it != needs.cend(); ++it)
+        into[size_t(it.key() & 0xffffffffu)].push_back({int(it.key() >> 32), it.value()});
+    m_shift.assign(n, 0);
+    for (size_t b = 0; b < n; ++b) {
+        int s = std::max(b > 0 ? m_shift[b - 1] : 0, least[b]);
+        for (const auto &[a, k] : into[b])
+            s = std::max(s, m_shift[size_t(a)] + k);
+        m_shift[b] = s;
     }
 }
 
-QString pageText(const ReportDocument &doc, const ReportPage &page)
+void putText(QString &row, int col, const QString &text)
 {
-    const int cols = int(std::lround(doc.pageWidth() * TextColumnsPerInch));
+    // Writes text starting at col, the row made longer when it needs to be; nothing is written
+    // left of the first column.
+    const int end = col + int(text.size());
+    if (end > row.size())
+        row.append(QString(end - row.size(), QLatin1Char(' ')));
+    for (int i = 0; i < text.size(); ++i)
+        if (col + i >= 0)
+            row[col + i] = text[i];
+}
+
+QString TextGrid::pageText(const ReportPage &page) const
+{
+    const int width = m_columns + shift(placeOf(m_pageWidth));
     QStringList rows;
     for (const DrawOp &op : page.ops) {
-        if (op.kind != DrawOp::Text && op.kind != DrawOp::Cell)
+        if (!shows(op))
             continue;
-        if (op.text.isEmpty())
-            continue;
-        const long r = std::lround((op.y - PageGeometry::TopMargin) * TextLinesPerInch);
-        if (r < 0)
-            continue;
+        const long r = textRow(op);
         while (rows.size() <= r)
-            rows.append(QString(cols, QLatin1Char(' ')));
+            rows.append(QString(width, QLatin1Char(' ')));
         QString &row = rows[r];
-        const int len = op.text.size();
-        if (op.kind == DrawOp::Text) {
-            const double x = op.x * TextColumnsPerInch;
-            long start = op.align == Justify::Left    ? std::lround(x)
-                         : op.align == Justify::Right ? std::lround(x) - len
-                                                      : std::lround(x - len / 2.0);
-            putText(row, int(start), op.text);
-        } else {
-            const int from = int(std::ceil((op.x + op.margin) * TextColumnsPerInch - 1e-6));
-            const int to = int(std::floor((op.x + op.w - op.margin) * TextColumnsPerInch + 1e-6));
-            if (to <= from)
-                continue;
-            const QString cut = op.text.left(to - from);
-            int start = from;
-            if (op.align == Justify::Right)
-                start = to - cut.size();
-            else if (op.align == Justify::Center)
-                start = from + (to - from - cut.size()) / 2;
-            putText(row, start, cut, from, to);
+        if (isRule(op)) {
+            putText(row, 0, QString(width, op.text.at(0)));
+            continue;
         }
+        Item item;
+        if (!itemOf(op, item))
+            continue;
+        const int from = item.startCol + shift(item.startAt);
+        if (item.text) {
+            putText(row, from, op.text);
+            continue;
+        }
+        const int to = item.endCol + shift(item.endAt);
+        const int len = int(op.text.size());
+        int start = from;
+        if (op.align == Justify::Right)
+            start = to - len;
+        else if (op.align == Justify::Center)
+            start = from + (to - from - len) / 2;
+        putText(row, std::max(start, from), op.text);
     }
     QString out;
     int lastNonEmpty = -1;
@@ -295,10 +463,13 @@ QString toPlainText(const ReportDocument &doc, PageRange range)
     QString out;
     const int first = range.first(doc);
     const int last = range.last(doc);
+    if (first > last)
+        return out;
+    const TextGrid grid(doc, first, last);
     for (int p = first; p <= last; ++p) {
         if (p > first)
             out += QLatin1Char('\f');
-        out += pageText(doc, doc.pages[p - 1]);
+        out += grid.pageText(doc.pages[p - 1]);
     }
     return out;
 }

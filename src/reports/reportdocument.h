@@ -122,7 +122,11 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
 
 // Plain text: each page as a grid of 10 columns per inch and 6 lines per inch from the top
 // margin (one text line per engine line at the default font); boxes and shades are left out.
-// Trailing blanks and trailing empty lines of a page are dropped; pages are separated by "\f".
+// Every character the PDF shows is written: where a text or a cell's value needs more columns
+// than its inches give, what lies right of it moves further right on every line of the pages
+// written (the columns stay lined up, a text keeps a blank before the next), and a rule of one
+// repeated character wider than the sheet runs across the page as widened.  Trailing blanks and
+// trailing empty lines of a page are dropped; pages are separated by "\f".
 QString toPlainText(const ReportDocument &doc, PageRange range = {});
 bool writeText(const ReportDocument &doc, const QString &fileName, QString *error = nullptr,
                PageRange range = {});

@@ -2,8 +2,12 @@
 
 #include "app/helpers.h"
 #include "app/session.h"
+#include "data/database.h"
 #include "data/tablecursor.h"
+#include "reports/reportdecl.h"
 #include "reports/reporttables.h"
+
+#include <algorithm>
 
 namespace tamsel::reports {
 
@@ -231,6 +235,91 @@ bool pickEquipment(TableCursor &equipment, const QString &trimmedText, int param
     if (params & ParamEquipCode)
         s.ReportEquipCode = found ? equipment.field(QStringLiteral("equipcode")).asString() : QString();
     return found;
+}
+
+namespace {
+
+// How many single-character edits turn one text into the other.
+int editDistance(const QString &a, const QString &b)
+{
+    std::vector<int> row(size_t(b.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+} // namespace
+
+NamedEquipment findNamedEquipment(Database &db, const QString &text)
+{
+    constexpr int Candidates = 5;   // named at most
+    const QString wanted = UpperText(text.trimmed());
+    struct Machine {
+        qint64 id;
+        QString code, description;
+        int distance;
+    };
+    std::vector<Machine> byCode, byDescription, all;
+    walkFast(db, QStringLiteral("equipment"), QStringLiteral("equipdesc"),
+             {QStringLiteral("equipid"), QStringLiteral("equipcode"), QStringLiteral("description")}, QString(), {},
+             [&](const RecordView &row) {
+                 Machine m{row.integer(0), TrimTrailing(row.text(1)).trimmed(), TrimTrailing(row.text(2)).trimmed(), 0};
+                 const QString code = UpperText(m.code), description = UpperText(m.description);
+                 if (!wanted.isEmpty() && code == wanted)
+                     byCode.push_back(m);
+                 if (!wanted.isEmpty() && description == wanted)
+                     byDescription.push_back(m);
+                 // The edits from the text to the name, or to the start of the name and one more
+                 // (a name that begins as typed is near).
+                 auto near = [&](const QString &name) {
+                     return std::min(editDistance(wanted, name), editDistance(wanted, name.left(wanted.size())) + 1);
+                 };
+                 m.distance = std::min(near(code), near(description));
+                 all.push_back(m);
+             });
+    NamedEquipment named;
+    auto shown = [](const Machine &m) { return QStringLiteral("%1 (%2)").arg(m.description, m.code); };
+    // A code names its machine before a description does.
+    const std::vector<Machine> &matches = byCode.empty() ? byDescription : byCode;
+    if (matches.size() == 1) {
+        named.found = true;
+        named.equipId = matches.front().id;
+        named.code = matches.front().code;
+        named.description = matches.front().description;
+        return named;
+    }
+    if (matches.size() > 1) {
+        for (const Machine &m : matches)
+            named.candidates << shown(m);
+        named.refusal = QStringLiteral("%1 machines have the %2 \"%3\": %4")
+                            .arg(matches.size())
+                            .arg(byCode.empty() ? QStringLiteral("description") : QStringLiteral("code"),
+                                 text.trimmed(), named.candidates.join(QStringLiteral(", ")));
+        if (byCode.empty())
+            named.refusal += QStringLiteral("; give the code of one");
+        return named;
+    }
+    // The close ones (a few edits for a short name, a third of its letters for a long one);
+    // when none is close, the three nearest all the same.
+    std::stable_sort(all.begin(), all.end(), [](const Machine &a, const Machine &b) { return a.distance < b.distance; });
+    const int close = std::max(2, int(wanted.size()) / 3);
+    for (size_t i = 0; i < all.size() && i < size_t(Candidates); ++i)
+        if (all[i].distance <= close || (i < 3 && all.front().distance > close))
+            named.candidates << shown(all[i]);
+    named.refusal = QStringLiteral("no machine has the code or description \"%1\"").arg(text.trimmed());
+    named.refusal += named.candidates.isEmpty()
+                         ? QStringLiteral(" (there are no machines)")
+                         : QStringLiteral("; the nearest: ") + named.candidates.join(QStringLiteral(", "));
+    return named;
 }
 
 } // namespace tamsel::reports

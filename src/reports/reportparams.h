@@ -6,10 +6,12 @@
 // What a box does after a valid exit is a list of typed steps, not text.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
 namespace tamsel {
+class Database;
 class TableCursor;
 }
 
@@ -107,5 +109,20 @@ BoxExit leaveBox(const BoxRule &rule, const QString &shown, ReportTables &tables
 // ReportChoice.  The cursor stays on `equipdesc`.  When no equipment sorts at or after the
 // description: ReportEquipId 0 and ReportEquipCode empty (no record matches), and false.
 bool pickEquipment(TableCursor &equipment, const QString &trimmedText, int params);
+
+// The machine a caller without a pick list (the command line) names: the code or the
+// description of exactly one machine, trimmed, in capitals or not.  The nearest-key search of
+// the boxes serves a pick list, where the user sees what was found; a typed name that matches
+// nothing would silently stand for another machine.  When no machine matches, or several
+// share the description given, `found` is false and `refusal` says so, naming the close
+// machines (the nearest few by spelling).
+struct NamedEquipment {
+    bool found = false;
+    qint64 equipId = 0;
+    QString code, description;   // as stored, trimmed
+    QString refusal;
+    QStringList candidates;      // "DESCRIPTION (CODE)", nearest first
+};
+NamedEquipment findNamedEquipment(Database &db, const QString &text);
 
 } // namespace tamsel::reports

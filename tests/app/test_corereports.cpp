@@ -111,8 +111,8 @@ TEST_F(ReliabilityReport, TheMachineBoxChoosesOneEveryOrNone)
     };
     const Case cases[] = {
         {"", {"A-01", "B-02", "PLANT"}},   // blank: every machine
-        {"conveyor", {"B-02", "PLANT"}},   // found by description as the other boxes find it
-        {"ZZZ", {"PLANT"}},                // no machine at or after it: none, the plant still
+        {"conveyor", {"B-02", "PLANT"}},   // named by its description, as the other boxes name it
+        {"b-02", {"B-02", "PLANT"}},       // or by its code
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.equipment);
@@ -127,6 +127,13 @@ TEST_F(ReliabilityReport, TheMachineBoxChoosesOneEveryOrNone)
         // The plant's row covers every machine whichever one is shown.
         EXPECT_TRUE(lines.contains(QStringLiteral("PLANT 3 4.00 1.83 98.02% 50.00% 4")));
     }
+    // A name that is no machine's is refused, never taken for the nearest machine.
+    const ReportEntry *e = findReport(QStringLiteral("reliability-figures"));
+    ASSERT_NE(e, nullptr);
+    const BoxesLeft left = leaveBoxesWith(*e, {"03/01/2026", "03/10/2026", {}, {}, "CONVEYOR 2"}, *tables);
+    EXPECT_FALSE(left.equipmentFound);
+    EXPECT_EQ(left.equipmentRefusal,
+              QStringLiteral("no machine has the code or description \"CONVEYOR 2\"; the nearest: CONVEYOR (B-02)"));
 }
 
 TEST_F(ReliabilityReport, APeriodEndingBeforeItStartsIsRefused)

@@ -189,8 +189,8 @@ TEST_F(CliReport, StoresListingsEqualWhatTheScreensBuild)
 TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
 {
     // The options go through the rule of the boxes they stand for: the same blank messages
-    // (or the daily-log beep), no check where the box has none, the equipment found by the
-    // nearest description.  An accepted report is written (status 0).
+    // (or the daily-log beep), no check where the box has none; the machine named by its
+    // code or description.  An accepted report is written (status 0).
     addRow(*t.db, "equipment", {{"equipcode", "P-01"}, {"description", "PUMP A"}});
     const QString out = t.file(QStringLiteral("x.txt"));
     const char *written = "";
@@ -207,10 +207,16 @@ TEST_F(CliReport, BoxesAreLeftByTheScreensRule)
         {{"alarms-by-equipment", "--equipment", ""},
          "--equipment must not be blank: Blank Equipment.  Please re-select an Equipment from list."},
         {{"incidents-by-employee", "--choice", ""}, "--choice must not be blank: Blank.  Invalid Input. Try again."},
-        {{"alarms-by-equipment", "--equipment", "ZZZ"}, "no equipment has the description ZZZ"},
-        {{"closed-work-orders-by-equipment", "--equipment", "pump"}, written},
+        // Without a pick list the machine is named exactly, by code or description: a name that
+        // matches none is refused with the close machines, never taken for the nearest one.
+        {{"alarms-by-equipment", "--equipment", "ZZZ"},
+         "no machine has the code or description \"ZZZ\"; the nearest: PUMP A (P-01)"},
+        {{"closed-work-orders-by-equipment", "--equipment", "pump"},
+         "no machine has the code or description \"pump\"; the nearest: PUMP A (P-01)"},
+        {{"closed-work-orders-by-equipment", "--equipment", "pump a"}, written},
+        {{"closed-work-orders-by-equipment", "--equipment", "p-01"}, written},
         {{"employees-by-department", "--choice", ""}, written},      // no check on this box
-        {{"closed-pms-by-equipment", "--equipment", ""}, written},   // nor on the PM boxes
+        {{"closed-pms-by-equipment", "--equipment", ""}, "no machine has the code or description \"\""},
         {{"incidents-between-dates", "--from", "02/01/2024", "--to", "02/29/2024"}, written},
     };
     for (const Case &c : cases) {
@@ -285,7 +291,8 @@ TEST_F(CliReport, ReportsOfOneRecordPrintTheRecordNamed)
         {{"single-employee", "--record", "B"}, "Single Employee [ ZOE ADAMS]"},
         {{"this-days-log", "--record", "02/10/2024"}, "Single Log Listing for [ 02/15/2024 ]"},
         {{"this-days-log", "--record", ""}, "Single Log Listing for [ 02/01/2024 ]"},
-        {{"todays-log", "--record", "02/15/2024"}, "SECOND"},
+        {{"todays-log"}, "SECOND"},   // no entry today: the latest, said so
+        {{"todays-log"}, "There is no entry for today"},
         {{"work-order-sheet", "--record", "2"}, "W O R K  O R D E R [ 2 ]"},   // the work order numbered
         {{"work-order-sheet", "--record", "2"}, "SECOND JOB"},
     };
@@ -299,6 +306,7 @@ TEST_F(CliReport, ReportsOfOneRecordPrintTheRecordNamed)
         {{"this-days-log", "--record", "03/01/2024"}, "no dailylog record at 03/01/2024 or after it"},
         {{"this-days-log", "--record", "31/12/2024"}, "is not a valid date"},
         {{"department-listing", "--record", "X"}, "takes no --record"},
+        {{"todays-log", "--record", "02/15/2024"}, "takes no --record"},   // today's entry, not a key's
         {{"work-order-sheet", "--record", "3"}, "no workorder record at 3 or after it"},
     };
     for (const auto &[args, says] : refused) {

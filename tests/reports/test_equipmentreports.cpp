@@ -84,12 +84,12 @@ TEST_F(EquipmentReports, AlarmsDueTodayListCompletedOnesAndFindTheNearestMachine
     // By date leaves the completed alarm out; tomorrow lists the next day's.
     session().ReportFromKey = QStringLiteral("20240305");
     EXPECT_EQ(bodyLines(run("alarms-by-date")),
-              QStringList({"Issue Reason Equipment", "03/05/ CHECK SEAL WHITE WATER PUMP",
-                           "03/05/ MACHINE GONE: NEXT ONE SHOWN CHIPPER", "03/05/ NO MACHINE AT OR AFTER"}));
+              QStringList({"Issue Date Reason Equipment", "03/05/2024 CHECK SEAL WHITE WATER PUMP",
+                           "03/05/2024 MACHINE GONE: NEXT ONE SHOWN CHIPPER", "03/05/2024 NO MACHINE AT OR AFTER"}));
     EXPECT_EQ(bodyLines(run("alarms-due-tomorrow")),
-              QStringList({"Date Reason Equipment", "03/06/ TOMORROW DEBARKER INFEED"}));
+              QStringList({"Date Reason Equipment", "03/06/2024 TOMORROW DEBARKER INFEED"}));
     EXPECT_EQ(bodyLines(run("alarms-completed")),
-              QStringList({"Date Reason Equip.Code Description", "03/05/2 GREASE DONE DEB-IF-001 DEBARKER INFEED"}));
+              QStringList({"Date Reason Equip.Code Description", "03/05/2024 GREASE DONE DEB-IF-001 DEBARKER INFEED"}));
 }
 
 TEST_F(EquipmentReports, AlarmsDueTomorrowOnTheLastDayOfAMonth)
@@ -99,7 +99,7 @@ TEST_F(EquipmentReports, AlarmsDueTomorrowOnTheLastDayOfAMonth)
     addAlarm("2", "02/29/2024", "TODAY", "False");
     const QString text = run("alarms-due-tomorrow");
     EXPECT_TRUE(text.contains(QLatin1String("Alarms for  [ 03/01/2024 ]"))) << qPrintable(text);
-    EXPECT_EQ(bodyLines(text), QStringList({"Date Reason Equipment", "03/01/ FIRST OF MARCH DEBARKER INFEED"}));
+    EXPECT_EQ(bodyLines(text), QStringList({"Date Reason Equipment", "03/01/2024 FIRST OF MARCH DEBARKER INFEED"}));
 }
 
 TEST_F(EquipmentReports, EquipmentByLocationInCapitalsOnly)
@@ -131,11 +131,11 @@ TEST_F(EquipmentReports, LogsAndPartsListsKeepTheirRows)
                                {"Failurecode", "WORN"}, {"hours", "1.5"}, {"reason", "KNIVES"}});
     session().ReportChoice = QStringLiteral("LEAK");
     EXPECT_EQ(bodyLines(run("logs-by-failure-code")),
-              QStringList({"Log Da Wotype Downti Reason Equipment", "03/01/ REPAIR 4.15 PACKING WHITE WATER PUMP"}));
+              QStringList({"Log Date Wotype Downtime Reason Equipment", "03/01/2024 REPAIR 4.15 PACKING WHITE WATER PUMP"}));
     session().ReportFromKey = QStringLiteral("20240302");
     session().ReportToKey = QStringLiteral("20240310");
     EXPECT_EQ(bodyLines(run("logs-between-dates")),
-              QStringList({"Fail Code Wotype Downti Reason Equipment", "WORN PM 1.5 KNIVES CHIPPER"}));
+              QStringList({"Fail Code Wotype Downtime Reason Equipment", "WORN PM 1.5 KNIVES CHIPPER"}));
     session().ReportEquipId = 4;
     EXPECT_EQ(bodyLines(run("logs-by-equipment")).size(), 2);
     EXPECT_EQ(bodyLines(run("all-logs")).size(), 3);

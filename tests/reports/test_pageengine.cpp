@@ -9,10 +9,13 @@
 #include "reports/reportrun.h"
 
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 using namespace tamsel;
@@ -689,14 +692,15 @@ TEST_F(ReportFrame, PlainTextOfASmallReport)
                              ListRow{{QStringLiteral("A department name far too long for its four-inch cell")}, false}};
     const QString text = toPlainText(buildDocument(departmentListing(rows)));
 
-    const QString rule(85, QLatin1Char('-'));
+    // The long name is shown whole: the page is 15 columns wider right of its cell.
+    const QString rule(100, QLatin1Char('-'));
     QString dateRow = QString(5, QLatin1Char(' ')) + dateLine();
-    dateRow = dateRow.leftJustified(72, QLatin1Char(' ')) + QStringLiteral("Page : 1");
+    dateRow = dateRow.leftJustified(87, QLatin1Char(' ')) + QStringLiteral("Page : 1");
     const QString col(22, QLatin1Char(' '));
     const QString expected = QStringLiteral("\n") + rule + "\n" + QString(38, ' ') + "Acme Plant\n" +
                              QString(34, ' ') + "Department Listing\n" + dateRow + "\n" + rule + "\n" + "\n" + col +
                              "Departments\n" + "\n" + col + "ASSEMBLY\n" + col + "BOILER ROOM\n" + col +
-                             "A department name far too long for its\n" + "\n" +
+                             "A department name far too long for its four-inch cell\n" + "\n" +
                              "          Records Processed : 3\n" + "          Records Skipped   : 0\n";
     EXPECT_EQ(text.toStdString(), expected.toStdString());
 
@@ -706,6 +710,122 @@ TEST_F(ReportFrame, PlainTextOfASmallReport)
     QFile f(dir.filePath("r.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), text);
+}
+
+// Every text and cell value of the document is on its line of the text whole, left to right in
+// the order of their positions, none running into the next.
+void expectEveryCharacterShown(const ReportDocument &doc)
+{
+    const QStringList pages = toPlainText(doc).split(QLatin1Char('\f'));
+    ASSERT_EQ(pages.size(), doc.pageCount());
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        const QStringList rows = pages[p].split(QLatin1Char('\n'));
+        QMap<int, QVector<DrawOp>> byLine;
+        for (const DrawOp &op : doc.pages[p].ops)
+            if ((op.kind == DrawOp::Text || op.kind == DrawOp::Cell) && !op.text.isEmpty() &&
+                op.text != QString(200, QLatin1Char('-')))
+                byLine[op.line].append(op);
+        for (auto it = byLine.begin(); it != byLine.end(); ++it) {
+            QVector<DrawOp> ops = it.value();
+            std::stable_sort(ops.begin(), ops.end(), [](const DrawOp &a, const DrawOp &b) { return a.x < b.x; });
+            ASSERT_LT(it.key() - 1, rows.size());
+            const QString &row = rows[it.key() - 1];
+            qsizetype at = 0;
+            for (const DrawOp &op : ops) {
+                const qsizetype found = row.indexOf(op.text, at);
+                EXPECT_GE(found, 0) << "line " << it.key() << ": \"" << op.text.toStdString() << "\" in \""
+                                    << row.toStdString() << '"';
+                if (found >= 0)
+                    at = found + op.text.size();
+            }
+        }
+    }
+}
+
+TEST_F(ReportFrame, PlainTextShowsEveryCharacterThePdfShows)
+{
+    // Cells narrower in text columns than the font needs (a date, a heading), each alignment,
+    // a text crowding the one after it, titles on the date line, a centred text wider than the
+    // sheet: widened, never cut.
+    struct Case {
+        const char *what;
+        std::function<void(PageEngine &)> print;
+    };
+    const Case cases[] = {
+        {"dates and headings in narrow cells",
+         [](PageEngine &e) {
+             e.ClearTabs();
+             e.SetTab(0.5, Justify::Left, 0.8, 5, BoxAll, 0);
+             e.SetTab(TabNext, Justify::Right, 0.7, 5, BoxAll, 0);
+             e.SetTab(TabNext, Justify::Center, 0.7, 5, BoxAll, 0);
+             e.SetTab(TabNext, Justify::Left, 3.0, 5, BoxAll, 0);
+             e.Println(QStringLiteral("\tDate\tOn Order\tOn Hand\tLocation"));
+             e.Println(QStringLiteral("\t11/24/2024\t120\t5\tA001C002"));
+             e.Println(QStringLiteral("\t12/01/2024\t1,234,567\tMMMMMMMMM\tB"));
+         }},
+        {"a left text running into a right-aligned one",
+         [](PageEngine &e) {
+             e.PrintLeft(QStringLiteral("Date : Wednesday, September 24th, 2025 and a long remark on it"), 0.5);
+             e.PrintRight(QStringLiteral("Page : 12"), 8.0);
+             e.CrLf();
+         }},
+        {"a centred title on a crowded date line",
+         [](PageEngine &e) {
+             e.PrintLeft(QStringLiteral("Date : Wednesday, September 24th, 2025"), 0.2);
+             e.PrintCenter(QStringLiteral("Listing for Supplier NORTHERN BEARINGS AND POWER TRANSMISSION."), 4.25);
+             e.PrintRight(QStringLiteral("Page : 1"), 8.0);
+             e.CrLf();
+         }},
+        {"a centred text wider than the sheet",
+         [](PageEngine &e) {
+             e.PrintCenter(QString(120, QLatin1Char('=')) + QStringLiteral(" END"), 4.25);
+             e.CrLf();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PageEngine e(Orientation::Portrait, QStringLiteral("Title"), QStringLiteral("Acme Plant"));
+        e.setHeader([](PageEngine &engine) { engine.ReportPageHeader(); });
+        e.begin();
+        c.print(e);
+        const ReportDocument doc = e.finish();
+        expectEveryCharacterShown(doc);
+    }
+}
+
+TEST_F(ReportFrame, PlainTextKeepsTheColumnsOfAPageLinedUp)
+{
+    // A value wider than its column widens the column on every line: the next column starts
+    // at one place on each line, the header's rule runs across the wider page.
+    PageEngine e(Orientation::Portrait, QStringLiteral("Title"), QStringLiteral("Acme Plant"));
+    e.setHeader([](PageEngine &engine) { engine.ReportPageHeader(); });
+    e.begin();
+    e.ClearTabs();
+    e.SetTab(0.5, Justify::Left, 0.8, 5, BoxAll, 0);
+    e.SetTab(TabNext, Justify::Left, 1.0, 5, BoxAll, 0);
+    e.Println(QStringLiteral("\tDate\tNext"));
+    e.Println(QStringLiteral("\t11/24/2024\tNext"));
+    e.NewPage();
+    e.Println(QStringLiteral("\t1\tNext"));
+    const QString text = toPlainText(e.finish());
+    QVector<qsizetype> next;
+    for (const QString &row : text.split(QRegularExpression(QStringLiteral("[\n\f]"))))
+        if (row.contains(QLatin1String("Next")))
+            next << row.indexOf(QLatin1String("Next"));
+    ASSERT_EQ(next.size(), 3);
+    EXPECT_EQ(next[1], next[0]);
+    EXPECT_EQ(next[2], next[0]);
+    EXPECT_GT(next[0], text.split(QLatin1Char('\n')).filter(QStringLiteral("11/24/2024")).first().indexOf(QLatin1String("11/24/2024")) + 9);
+    // The rule of every page is as wide as its widest line.
+    qsizetype widest = 0, rule = 0;
+    for (const QString &row : text.split(QRegularExpression(QStringLiteral("[\n\f]")))) {
+        if (row.startsWith(QLatin1String("-----")))
+            rule = std::max(rule, row.size());
+        else
+            widest = std::max(widest, row.size());
+    }
+    EXPECT_GE(rule, widest);
+    EXPECT_EQ(text.count(QString(rule, QLatin1Char('-'))), 4);   // two a page, each as wide
 }
 
 TEST_F(ReportFrame, PlainTextSeparatesPagesWithFormFeedsAndHonoursTheRange)

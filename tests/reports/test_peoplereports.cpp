@@ -186,17 +186,49 @@ TEST_P(PeopleReports, DateCellsAndTextCellsOfEachDailyLogPath)
     EXPECT_EQ(toRecording(document("log-between-dates", *tables)).filter(QStringLiteral("cell 0.20 w1.30")).size(), 3);
 }
 
+TEST_P(PeopleReports, TodaysLogIsTodaysEntryElseTheLatestSayingSo)
+{
+    addLog();
+    // Entries added one after another -> the entry printed (its title, its cells) and whether
+    // the report says there is none for today (March 5th).
+    struct Case {
+        const char *addDate, *addText;
+        const char *title;
+        QStringList cells;
+        bool saysNoneToday;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "Single Log Listing for [ 03/01/2024 ]", {"Date : 03/01/2024"}, true},
+        {"02/20/2024", "BELT TRACKED", "Single Log Listing for [ 03/01/2024 ]", {"Date : 03/01/2024"}, true},
+        {"03/05/2024", "BOILER TRIPPED", "Single Log Listing for [ 03/05/2024 ]",
+         {"Date : 03/05/2024", "BOILER TRIPPED"}, false},
+        {"03/05/2024", "BOILER RESET", "Single Log Listing for [ 03/05/2024 ]",
+         {"Date : 03/05/2024", "BOILER RESET"}, false},   // the last one entered today
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.addDate)
+            addRow(*t().db, "dailylog", {{"log_date", c.addDate}, {"Log_info", c.addText}});
+        const ReportDocument doc = document("todays-log", *tables);
+        EXPECT_TRUE(printsText(doc, QLatin1String(c.title))) << qPrintable(toPlainText(doc));
+        EXPECT_EQ(cellLines(doc), c.cells);
+        EXPECT_EQ(toPlainText(doc).contains(
+                      QLatin1String("There is no entry for today (03/05/2024): the latest entry is printed.")),
+                  c.saysNoneToday);
+        // The footer, nothing counted, no closing rule.
+        EXPECT_TRUE(toPlainText(doc).contains(QLatin1String("Records Processed : 0")));
+        const qsizetype everyRule = rules(document("complete-log", *tables));
+        EXPECT_EQ(rules(doc), everyRule - session().RecordsProcessed);
+    }
+    // The Reports screen's cursor stays on the first entry.
+    EXPECT_EQ(tables->cursor(QStringLiteral("dailylog"), QStringLiteral("indexname")).field(QStringLiteral("log_date")).asString(),
+              QStringLiteral("02/01/2024"));
+}
+
 TEST_P(PeopleReports, SingleLogEntryIsTheOneTheCursorStandsOn)
 {
     addLog();
-    // The Reports screen's cursor stands on the first entry by date: its title, the footer,
-    // no closing rule and nothing counted.
-    const ReportDocument first = document("todays-log", *tables);
-    EXPECT_TRUE(printsText(first, QStringLiteral("Single Log Listing for [ 02/01/2024 ]")));
-    EXPECT_EQ(cellLines(first), (QStringList{"Date : 02/01/2024", "PUMP 3 PACKING REPLACED", "RUNNING AGAIN"}));
-    EXPECT_TRUE(toPlainText(first).contains(QLatin1String("Records Processed : 0")));
     const qsizetype headerRules = rules(document("complete-log", *tables)) - 3;
-    EXPECT_EQ(rules(first), headerRules);   // no closing rule
 
     // The daily-log screen prints the entry it shows, without a footer, and stays on it.
     TableCursor screen(*t().db, QStringLiteral("dailylog"), QStringLiteral("indexname"));
@@ -251,6 +283,22 @@ TEST_P(PeopleReports, SeniorityListInNameOrderWithYearsOfService)
     EXPECT_TRUE(names[4].startsWith(QLatin1String("ZOE ADAMS |")));
     EXPECT_TRUE(toPlainText(document("all-employees", on)).contains(QLatin1String("Records Processed : 4")));
     EXPECT_EQ(screen.field(QStringLiteral("emp_name")).asString(), QStringLiteral("ANN BAKER"));
+}
+
+TEST_P(PeopleReports, SeniorityListAsCsvHoldsTheYearsOfService)
+{
+    addEmployees();
+    const ReportEntry *e = findReport(QStringLiteral("seniority-list"));
+    ASSERT_NE(e, nullptr);
+    qint64 rows = 0;
+    const QByteArray csv = listCsv(std::get<ListDecl>(e->decl.body), *tables, ParamValues::fromSession(), &rows);
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(QString::fromUtf8(csv).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+              (QStringList{"emp_name,emp_hiredate,emp_phone,emp_department,emp_trade,Years",
+                           "ANN BAKER,2020-08-18,555-0101,MAINTENANCE,MILLWRIGHT,4",
+                           "BOB CHAN,,,MAINTENANCE,MILLWRIGHT,",
+                           "CLARA DAY,,,\"MAINTENANCE  \",ELECTRICIAN,",
+                           "ZOE ADAMS,2010-03-15,555-0104,OPERATIONS,OPERATOR,14"}));
 }
 
 TEST_P(PeopleReports, AHireDateThatIsNoDatePrintsNoYears)

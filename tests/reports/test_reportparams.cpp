@@ -1,6 +1,6 @@
 // Leaving a parameter box, without any window: the blank checks (a message, a beep, none),
 // the date keys, the choices stored, and equipment found by the nearest description on the
-// equipment cursor the box names.
+// equipment cursor the box names; without a pick list, a machine named exactly.
 #include <gtest/gtest.h>
 
 #include "app/session.h"
@@ -108,4 +108,53 @@ TEST_F(BoxRules, EquipmentBoxesFindTheNearestDescriptionOnTheirCursor)
     EXPECT_TRUE(none.accepted);
     EXPECT_FALSE(none.equipmentFound);
     EXPECT_EQ(s.ReportEquipId, 0);
+}
+
+TEST_F(BoxRules, AMachineNamedWithoutAPickListMustMatchItsCodeOrDescription)
+{
+    addRow(*t.db, "equipment", {{"equipcode", "B-02"}, {"description", "BOILER 2  "}});
+    addRow(*t.db, "equipment", {{"equipcode", "CH-1"}, {"description", "CHIPPER"}});
+    // text -> the machine named (id, code), or the refusal and the close machines named first
+    struct Case {
+        const char *text;
+        qint64 id;
+        const char *code;
+        const char *refusal;
+        QStringList nearest;
+    };
+    const Case cases[] = {
+        {"BOILER", 2, "B-01", "", {}},
+        {"  boiler 2 ", 4, "B-02", "", {}},                                // trimmed, any case
+        {"p-02", 3, "P-02", "", {}},                                       // by code
+        {"CH-1", 5, "CH-1", "", {}},
+        {"BOILER X", 0, "", "no machine has the code or description \"BOILER X\"; the nearest: ",
+         {"BOILER 2 (B-02)", "BOILER (B-01)"}},
+        {"pump", 0, "", "no machine has the code or description \"pump\"", {"PUMP A (P-01)", "PUMP A (P-02)"}},
+        {"", 0, "", "no machine has the code or description \"\"", {}},
+        {"PUMP A", 0, "", "2 machines have the description \"PUMP A\": PUMP A (P-01), PUMP A (P-02); give the code of one",
+         {"PUMP A (P-01)", "PUMP A (P-02)"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const NamedEquipment named = findNamedEquipment(*t.db, QLatin1String(c.text));
+        EXPECT_EQ(named.found, c.id != 0);
+        EXPECT_EQ(named.equipId, c.id);
+        EXPECT_EQ(named.code, QLatin1String(c.code));
+        EXPECT_EQ(named.refusal.isEmpty(), named.found) << qPrintable(named.refusal);
+        EXPECT_EQ(named.refusal.left(qsizetype(qstrlen(c.refusal))), QLatin1String(c.refusal));
+        for (int i = 0; i < c.nearest.size(); ++i) {
+            ASSERT_LT(i, named.candidates.size());
+            EXPECT_EQ(named.candidates[i], c.nearest[i]);
+            EXPECT_TRUE(named.refusal.contains(c.nearest[i]));
+        }
+        EXPECT_LE(named.candidates.size(), 5);
+    }
+    // Only the close machines are named; when none is close, the three nearest.
+    EXPECT_EQ(findNamedEquipment(*t.db, QStringLiteral("PUMP")).candidates,
+              (QStringList{"PUMP A (P-01)", "PUMP A (P-02)"}));
+    EXPECT_EQ(findNamedEquipment(*t.db, QStringLiteral("XYZZY-42")).candidates.size(), 3);
+    // An empty register: nothing to offer.
+    t.db->exec(QStringLiteral("DELETE FROM equipment"));
+    EXPECT_EQ(findNamedEquipment(*t.db, QStringLiteral("PUMP A")).refusal,
+              QStringLiteral("no machine has the code or description \"PUMP A\" (there are no machines)"));
 }

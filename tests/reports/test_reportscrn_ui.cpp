@@ -572,10 +572,11 @@ TEST_F(ReportsScreen, EveryReportIsReachedFromItsButtonAndBoxes)
 {
     // For each report the screen starts: its button, then each box it shows given a valid
     // value and left, starts exactly that report, with the parameters the command line stores
-    // for the same values through the same rule.
+    // for the same values through the same rule (a machine as the list shows one: the command
+    // line takes only a name that is one machine's).
     const QMap<QString, QString> listValue = {
         {"department", "PRODUCTION"}, {"trades", "FITTER"}, {"employee", "JOHN SMITH"}, {"supplier", "BOLTS INC"},
-        {"location", "MILL"}, {"wotype", "REPAIR"}, {"failurecode", "WORN"}, {"equipment", "pump a"}};
+        {"location", "MILL"}, {"wotype", "REPAIR"}, {"failurecode", "WORN"}, {"equipment", "BOILER"}};
     int reached = 0;
     for (const ReportEntry &e : reportCatalogue()) {
         const Starter *s = e.starterOn(Screen::Reports);

@@ -155,6 +155,18 @@ TEST_F(StoresListings, ListingForOneSupplierHasItsTitleOnTheDateLine)
     EXPECT_TRUE(lines[3].trimmed().endsWith(QLatin1String("Page : 1")));
     EXPECT_TRUE(lines[6].contains(QLatin1String("Short Desc.")));
     EXPECT_EQ(lines.filter(QStringLiteral("Records Processed : 0")).size(), 1);
+
+    // A long date and a long name side by side, apart on the printed page: both whole in the
+    // text too, the title after the date, the page number after the title.
+    setClock([] { return QDateTime(QDate(2025, 9, 24), QTime(9, 30)); });
+    session().ReportAltChoice = QStringLiteral("NORTHERN BEARINGS AND POWER TRANSMISSION SUPPLY CO");
+    const QString dateLine = run(StoresListing::InventoryBySupplier).split(QLatin1Char('\n')).value(3);
+    const qsizetype date = dateLine.indexOf(QLatin1String("Date : Wednesday, September 24th, 2025 "));
+    const qsizetype title =
+        dateLine.indexOf(QLatin1String(" Listing for Supplier NORTHERN BEARINGS AND POWER TRANSMISSION SUPPLY CO. "));
+    ASSERT_GE(date, 0) << qPrintable(dateLine);
+    EXPECT_GE(title, date + 38) << qPrintable(dateLine);   // a blank apart at least
+    EXPECT_GE(dateLine.indexOf(QLatin1String("Page : 1")), title + 72) << qPrintable(dateLine);
 }
 
 TEST_F(StoresListings, SupplierListsMatchGoldenFiles)
