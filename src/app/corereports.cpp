@@ -40,14 +40,16 @@ void printTable(PageEngine &engine, const QVector<Column> &columns, const KpiRep
     row(report.plant);
 }
 
-// A paragraph cut into lines no wider than width (inches) at the engine's font.
+// A paragraph cut into lines no wider than width (inches) at the engine's font, nor than the
+// columns a text file gives that width.
 QStringList wrapToWidth(const PageEngine &engine, const QString &text, double width)
 {
+    const int columns = int(width * TextColumnsPerInch);
     QStringList lines;
     QString line;
     for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && engine.TextWidth(longer) > width) {
+        if (!line.isEmpty() && (engine.TextWidth(longer) > width || longer.size() > columns)) {
             lines << line;
             line = word;
         } else {
@@ -118,9 +120,12 @@ void printKpiReport(PageEngine &engine, const KpiReport &report)
     notes << QStringLiteral("How the figures are worked out:");
     notes << kpiDefinitions();
     engine.CrLf();
-    const double width = engine.GetPageWidth() - 1.0;
+    const double width = engine.GetPageWidth() - 1.4;   // 0.4 in from the left, 1 in clear on the right
     for (const QString &note : notes) {
-        for (const QString &line : wrapToWidth(engine, note, width)) {
+        const QStringList lines = wrapToWidth(engine, note, width);
+        if (engine.LinesLeft() <= FooterLines + int(lines.size()))   // a paragraph on one page
+            engine.NewPage();
+        for (const QString &line : lines) {
             keepFooterClear(engine);
             engine.PrintLeft(line, 0.4);
             engine.CrLf();

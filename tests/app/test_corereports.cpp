@@ -108,7 +108,7 @@ TEST_F(ReliabilityReport, EveryMachineAndThePlantWorkedOutByHand)
     EXPECT_EQ(lines.value(9), "* 2 of the PMs judged were issued before due days were kept and are counted by their "
                               "issue date.");
     EXPECT_EQ(lines.value(10), "How the figures are worked out:");
-    const QString foot = lines.mid(11).join(QLatin1Char(' '));
+    const QString foot = text.simplified();   // a paragraph is never cut by a page's end
     for (const QString &definition : kpiDefinitions())
         EXPECT_TRUE(foot.contains(definition)) << qPrintable(definition);
     EXPECT_TRUE(text.contains(QLatin1String("Records Processed : 2")));   // the machines; the plant is no record
