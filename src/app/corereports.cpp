@@ -88,7 +88,10 @@ void printKpiReport(PageEngine &engine, const KpiReport &report)
 
     engine.CrLf();
     keepFooterClear(engine);
-    engine.PrintLeft(QStringLiteral("Open Work Orders By Age On %1").arg(DateTextFromDate(report.lastCounted)), 0.4);
+    engine.PrintLeft(report.lastCounted.isValid()
+                         ? QStringLiteral("Open Work Orders By Age On %1").arg(DateTextFromDate(report.lastCounted))
+                         : QStringLiteral("Open Work Orders By Age"),
+                     0.4);
     engine.CrLf();
     engine.CrLf();
     const QVector<Column> ages = {{QStringLiteral("Equipment"), 1.8, Justify::Left, 0.4},
