@@ -106,6 +106,11 @@ qint64 daysBetween(const QDate &first, const QDate &last)
 }
 
 QString notClosed(Database &db) { return "COALESCE(" + db.quoted("Closed") + ", 0) = 0"; }
+// A work order's close day is kept (closed before close days were kept: not).
+QString closeDayKept(Database &db)
+{
+    return "(" + db.quoted("closeday") + " IS NOT NULL AND " + db.quoted("closeday") + " <> '')";
+}
 
 } // namespace
 
@@ -171,7 +176,6 @@ KpiReport computeKpis(Database &db, const QDate &from, const QDate &to, std::opt
     // The issued PMs due in the period: by the day they fell due, or, issued before due days
     // were kept, by their issue date.  Each judged by its close day against its due day and the
     // grace its master PM's interval gives; an open one still within that time is not judged.
-    const bool dueDays = findTable(QStringLiteral("pmissue"))->field(QStringLiteral("dueday")) != nullptr;
     {
         const QString p = q("pmissue"), m = q("masterpm");
         // The interval of the master PM it came from; for one issued before that was kept, of
@@ -179,19 +183,15 @@ KpiReport computeKpis(Database &db, const QDate &from, const QDate &to, std::opt
         const QString byName = "(SELECT MAX(m." + q("freqnum") + ") FROM " + m + " m WHERE m." + q("equipid") +
                                " = p." + q("equipid") + " AND TRIM(m." + q("pmname") + ") = TRIM(p." + q("pmname") +
                                "))";
-        const QString interval = dueDays ? "COALESCE((SELECT m." + q("freqnum") + " FROM " + m + " m WHERE m." +
-                                               q("mpmid") + " = p." + q("pmid") + "), " + byName + ")"
-                                         : byName;
-        const QString sql =
-            dueDays ? "SELECT p." + q("equipid") + ", p." + q("issuedate") + ", p." + q("dueday") + ", p." +
-                          q("closeday") + ", COALESCE(p." + q("pmclose") + ", 0), " + interval + " FROM " + p +
-                          " p WHERE (p." + q("dueday") + " >= ? AND p." + q("dueday") + " <= ?) OR (p." + q("dueday") +
-                          " IS NULL AND p." + q("issuedate") + " >= ? AND p." + q("issuedate") + " <= ?)"
-                    : "SELECT p." + q("equipid") + ", p." + q("issuedate") + ", NULL, NULL, COALESCE(p." +
-                          q("pmclose") + ", 0), " + interval + " FROM " + p + " p WHERE p." + q("issuedate") +
-                          " >= ? AND p." + q("issuedate") + " <= ?";
+        const QString interval = "COALESCE((SELECT m." + q("freqnum") + " FROM " + m + " m WHERE m." + q("mpmid") +
+                                 " = p." + q("pmid") + "), " + byName + ")";
+        const QString sql = "SELECT p." + q("equipid") + ", p." + q("issuedate") + ", p." + q("dueday") + ", p." +
+                            q("closeday") + ", COALESCE(p." + q("pmclose") + ", 0), " + interval + " FROM " + p +
+                            " p WHERE (p." + q("dueday") + " >= ? AND p." + q("dueday") + " <= ?) OR (p." +
+                            q("dueday") + " IS NULL AND p." + q("issuedate") + " >= ? AND p." + q("issuedate") +
+                            " <= ?)";
         const QDate today = now().date();
-        db.select(sql, dueDays ? QVariantList{fromKey, toKey, fromKey, toKey} : QVariantList{fromKey, toKey},
+        db.select(sql, {fromKey, toKey, fromKey, toKey},
                   [&](const Database::Row &r) {
                       Sums &s = sums[r.integer(0)];
                       const bool byIssue = r.isNull(2);
@@ -217,20 +217,16 @@ KpiReport computeKpis(Database &db, const QDate &from, const QDate &to, std::opt
     // Work orders open on the last counted day, by their age then: one closed after it was
     // open then.  One closed before close days were kept counts as closed.
     if (last.isValid()) {
-        const bool closeDays = findTable(QStringLiteral("workorder"))->field(QStringLiteral("closeday")) != nullptr;
         const QString c = q("created");
-        const QString open = closeDays ? "(" + notClosed(db) + " OR (" + q("closeday") + " IS NOT NULL AND " +
-                                             q("closeday") + " > ?))"
-                                       : "(" + notClosed(db) + ")";
+        const QString open =
+            "(" + notClosed(db) + " OR (" + closeDayKept(db) + " AND " + q("closeday") + " > ?))";
         const QString d7 = last.addDays(-7).toString(Qt::ISODate), d30 = last.addDays(-30).toString(Qt::ISODate),
                       d90 = last.addDays(-90).toString(Qt::ISODate);
         db.select("SELECT " + q("equipid") + ", COUNT(*), SUM(CASE WHEN " + c + " >= ? THEN 1 ELSE 0 END), SUM(CASE WHEN " +
                       c + " >= ? AND " + c + " < ? THEN 1 ELSE 0 END), SUM(CASE WHEN " + c + " >= ? AND " + c +
                       " < ? THEN 1 ELSE 0 END) FROM " + q("workorder") + " WHERE " + open + " AND (" + c +
                       " IS NULL OR " + c + " <= ?) GROUP BY " + q("equipid"),
-                  closeDays ? QVariantList{d7, d30, d7, d90, d30, lastKey, lastKey}
-                            : QVariantList{d7, d30, d7, d90, d30, lastKey},
-                  [&](const Database::Row &r) {
+                  {d7, d30, d7, d90, d30, lastKey, lastKey}, [&](const Database::Row &r) {
                       Sums &s = sums[r.integer(0)];
                       s.open = r.integer(1);
                       s.backlog = {r.integer(2), r.integer(3), r.integer(4), 0};
@@ -286,7 +282,6 @@ std::vector<KpiWeek> backlogByWeek(Database &db, const QDate &from, const QDate 
     // (none: before every week); those closed, by their close day.  Open on a day: created by
     // then, not yet closed.  A close day before the created day is taken as the created day.
     auto q = [&db](const QString &name) { return db.quoted(name); };
-    const bool closeDays = findTable(QStringLiteral("workorder"))->field(QStringLiteral("closeday")) != nullptr;
     const QString c = q("created");
     const QString machine = equipid ? " AND " + q("equipid") + " = ?" : QString();
     QVariantList binds{last.toString(Qt::ISODate)};
@@ -295,8 +290,7 @@ std::vector<KpiWeek> backlogByWeek(Database &db, const QDate &from, const QDate 
     QMap<QDate, qint64> created, closed;
     qint64 undated = 0;
     db.select("SELECT " + c + ", COUNT(*) FROM " + q("workorder") + " WHERE (" + c + " IS NULL OR " + c +
-                  " <= ?) AND (" + notClosed(db) + (closeDays ? " OR " + q("closeday") + " IS NOT NULL" : QString()) +
-                  ")" + machine + " GROUP BY " + c,
+                  " <= ?) AND (" + notClosed(db) + " OR " + closeDayKept(db) + ")" + machine + " GROUP BY " + c,
               binds, [&](const Database::Row &r) {
                   const QDate d = storedDay(r.text(0));
                   if (d.isValid())
@@ -304,9 +298,8 @@ std::vector<KpiWeek> backlogByWeek(Database &db, const QDate &from, const QDate 
                   else
                       undated += r.integer(1);
               });
-    if (closeDays)
-        db.select("SELECT " + c + ", " + q("closeday") + ", COUNT(*) FROM " + q("workorder") + " WHERE NOT (" +
-                      notClosed(db) + ") AND " + q("closeday") + " IS NOT NULL AND (" + c + " IS NULL OR " + c +
+    db.select("SELECT " + c + ", " + q("closeday") + ", COUNT(*) FROM " + q("workorder") + " WHERE NOT (" +
+                      notClosed(db) + ") AND " + closeDayKept(db) + " AND (" + c + " IS NULL OR " + c +
                       " <= ?)" + machine + " GROUP BY " + c + ", " + q("closeday"),
                   binds, [&](const Database::Row &r) {
                       const QDate made = storedDay(r.text(0)), shut = storedDay(r.text(1));

@@ -4,6 +4,8 @@
 #include "app/demoplant.h"
 #include "app/helpers.h"
 #include "app/kpi.h"
+#include "data/tablecursor.h"
+#include "equipment/workorders.h"
 #include "testsupport.h"
 #include <gtest/gtest.h>
 #include <QFile>
@@ -274,6 +276,123 @@ TEST_P(Kpi, APlantWithoutMachinesHasNoAvailability)
     EXPECT_FALSE(r.plant.availability);
     EXPECT_FALSE(r.plant.mtbfDays);
     EXPECT_EQ(r.plant.failures, 0);
+}
+
+namespace {
+
+// Machine P, asked on 2026-03-10.  Master PMs: 1 LUBE every 30 days (closed up to 3 days late),
+// 2 FILTER every 7 days (1 day).  Issued PMs, each issued from a start date of 01/01/2025:
+//   due 02/03 closed 02/06 (on time), due 02/20 closed 02/24 (late), due 02/27 closed 02/28
+//   (on time), due 03/06 open (late), due 03/09 open (still in time), and one issued before
+//   due days were kept: issued 02/15, closed, no close day (on time, by issue date).
+// Work orders: created 02/10 closed 03/02 (open at February's end), created 01/20 closed 02/05,
+// created 02/25 open, created 12/01/2025 closed before close days were kept (never open).
+void pmsAndWorkOrders(Database &db)
+{
+    test::addRow(db, "equipment", {{"equipcode", "P"}, {"description", "MACHINE P"}});
+    test::addRow(db, "masterpm", {{"equipid", "1"}, {"pmname", "LUBE"}, {"freqnum", "30"}, {"startdate", "01/01/2025"}});
+    test::addRow(db, "masterpm", {{"equipid", "1"}, {"pmname", "FILTER"}, {"freqnum", "7"}, {"startdate", "01/01/2025"}});
+    auto pm = [&db](const char *pmid, const char *due, const char *closed, const char *closeDay) {
+        test::addRow(db, "pmissue", {{"equipid", "1"}, {"pmid", pmid}, {"issuedate", "01/01/2025"}, {"dueday", due},
+                                     {"pmclose", closed}, {"closeday", closeDay}});
+    };
+    pm("1", "02/03/2026", "True", "02/06/2026");
+    pm("1", "02/20/2026", "True", "02/24/2026");
+    pm("2", "02/27/2026", "True", "02/28/2026");
+    pm("2", "03/06/2026", "False", "");
+    pm("1", "03/09/2026", "False", "");
+    test::addRow(db, "pmissue", {{"equipid", "1"}, {"pmname", "LUBE"}, {"issuedate", "02/15/2026"}, {"pmclose", "True"}});
+    auto wo = [&db](const char *created, const char *closed, const char *closeDay) {
+        test::addRow(db, "workorder", {{"equipid", "1"}, {"created", created}, {"Closed", closed}, {"closeday", closeDay}});
+    };
+    wo("02/10/2026", "True", "03/02/2026");
+    wo("01/20/2026", "True", "02/05/2026");
+    wo("02/25/2026", "False", "");
+    wo("12/01/2025", "True", "");
+}
+
+} // namespace
+
+TEST_P(Kpi, APastPeriodCountsPmsByDueDayAndWorkOrdersAsTheyStoodAtItsEnd)
+{
+    pmsAndWorkOrders(*t().db);
+    today(QDate(2026, 3, 10));
+    struct Case {
+        const char *what;
+        QDate from, to;
+        qint64 due, onTime, inTime, byIssueDate;
+        std::optional<double> compliance;
+        std::array<qint64, 4> backlog;
+    };
+    const Case cases[] = {
+        {"February: two on time, one late, one by issue date; the work order closed 03/02 open then",
+         QDate(2026, 2, 1), QDate(2026, 2, 28), 4, 3, 0, 1, 0.75, {1, 1, 0, 0}},
+        {"March up to today: one late, one still in time", QDate(2026, 3, 1), QDate(2026, 3, 31), 1, 0, 1, 0, 0.0,
+         {0, 1, 0, 0}},
+        {"January: nothing due (the start dates of 2025 count for nothing); the work order closed 02/05 open",
+         QDate(2026, 1, 1), QDate(2026, 1, 31), 0, 0, 0, 0, std::nullopt, {0, 1, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const KpiReport r = computeKpis(*t().db, c.from, c.to);
+        ASSERT_EQ(r.machines.size(), 1u);
+        const KpiFigures &p = r.machines[0];
+        EXPECT_EQ(p.pmsDue, c.due);
+        EXPECT_EQ(p.pmsOnTime, c.onTime);
+        EXPECT_EQ(p.pmsInTime, c.inTime);
+        EXPECT_EQ(p.pmsByIssueDate, c.byIssueDate);
+        EXPECT_EQ(p.pmCompliance.has_value(), c.compliance.has_value());
+        if (c.compliance && p.pmCompliance) {
+            EXPECT_NEAR(*p.pmCompliance, *c.compliance, 1e-9);
+        }
+        EXPECT_EQ(p.backlog, c.backlog);
+    }
+    EXPECT_EQ(computeKpis(*t().db, QDate(2025, 1, 1), QDate(2025, 1, 31)).plant.pmsDue, 0);
+
+    // The open work orders at each week's end from 02/01, the last on today.
+    std::vector<std::pair<QDate, qint64>> weeks;
+    for (const KpiWeek &w : backlogByWeek(*t().db, QDate(2026, 2, 1), QDate(2026, 3, 31)))
+        weeks.emplace_back(w.end, w.open);
+    EXPECT_EQ(weeks, (std::vector<std::pair<QDate, qint64>>{{QDate(2026, 2, 7), 0},
+                                                             {QDate(2026, 2, 14), 1},
+                                                             {QDate(2026, 2, 21), 1},
+                                                             {QDate(2026, 2, 28), 2},
+                                                             {QDate(2026, 3, 7), 1},
+                                                             {QDate(2026, 3, 10), 1}}));
+    EXPECT_EQ(backlogByWeek(*t().db, QDate(2026, 2, 1), QDate(2026, 2, 7), qint64(2)).at(0).open, 0);
+}
+
+TEST_P(Kpi, ClosingAWorkOrderKeepsItsDayForTheBacklogOfEarlierPeriods)
+{
+    test::addRow(*t().db, "equipment", {{"equipcode", "P"}});
+    TableCursor wo(*t().db, "workorder", "IndexName");
+    wo.open();
+    followCloseDay(wo);
+    today(QDate(2026, 3, 2));
+    wo.insert();
+    wo.field("equipid").setAsInteger(1);
+    wo.field("created").setAsDate(QDate(2026, 2, 10));
+    wo.post();
+    EXPECT_TRUE(wo.field("closeday").isNull());
+
+    wo.edit();
+    wo.field("Closed").setAsBool(true);
+    wo.post();
+    EXPECT_EQ(wo.field("closeday").asDate(), QDate(2026, 3, 2));
+    today(QDate(2026, 3, 10));
+    wo.edit();
+    wo.field("Closed").setAsBool(true);   // set again: the day it was closed stays
+    wo.post();
+    EXPECT_EQ(wo.field("closeday").asDate(), QDate(2026, 3, 2));
+    // Open at February's end, closed by March's first week.
+    EXPECT_EQ(computeKpis(*t().db, QDate(2026, 2, 1), QDate(2026, 2, 28)).plant.openWorkOrders, 1);
+    EXPECT_EQ(computeKpis(*t().db, QDate(2026, 3, 1), QDate(2026, 3, 31)).plant.openWorkOrders, 0);
+
+    wo.edit();
+    wo.field("Closed").setAsBool(false);   // reopened: no close day, open in every period since
+    wo.post();
+    EXPECT_TRUE(wo.field("closeday").isNull());
+    EXPECT_EQ(computeKpis(*t().db, QDate(2026, 3, 1), QDate(2026, 3, 31)).plant.openWorkOrders, 1);
 }
 
 TAMSEL_BOTH_STORES(Kpi);
