@@ -187,15 +187,16 @@ KpiReport computeKpis(Database &db, const QDate &from, const QDate &to, std::opt
                                  " = p." + q("pmid") + "), " + byName + ")";
         const QString sql = "SELECT p." + q("equipid") + ", p." + q("issuedate") + ", p." + q("dueday") + ", p." +
                             q("closeday") + ", COALESCE(p." + q("pmclose") + ", 0), " + interval + " FROM " + p +
-                            " p WHERE (p." + q("dueday") + " >= ? AND p." + q("dueday") + " <= ?) OR (p." +
-                            q("dueday") + " IS NULL AND p." + q("issuedate") + " >= ? AND p." + q("issuedate") +
-                            " <= ?)";
+                            " p WHERE (p." + q("dueday") + " >= ? AND p." + q("dueday") + " <= ?) OR ((p." +
+                            q("dueday") + " IS NULL OR p." + q("dueday") + " = '') AND p." + q("issuedate") +
+                            " >= ? AND p." + q("issuedate") + " <= ?)";
         const QDate today = now().date();
         db.select(sql, {fromKey, toKey, fromKey, toKey},
                   [&](const Database::Row &r) {
                       Sums &s = sums[r.integer(0)];
-                      const bool byIssue = r.isNull(2);
-                      const QDate due = storedDay(byIssue ? r.text(1) : r.text(2));
+                      const QDate dueDay = storedDay(r.text(2));
+                      const bool byIssue = !dueDay.isValid();
+                      const QDate due = byIssue ? storedDay(r.text(1)) : dueDay;
                       if (!due.isValid())
                           return;
                       const QDate deadline = due.addDays(pmGraceDays(r.isNull(5) ? 0 : r.integer(5)));
