@@ -1,5 +1,6 @@
 #include "app/clihelp.h"
 #include "app/helpers.h"
+#include "app/kpi.h"
 
 namespace tamsel {
 
@@ -81,11 +82,16 @@ const std::vector<CliCommandHelp> &cliCommands()
           {"--user NAME", "the user who imports"}}},
         {"kpi", "kpi [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--equipment CODE] [--csv] --user NAME",
          "The reliability figures of a period: failures, MTBF, MTTR, availability, PM compliance and open work "
-         "orders, per machine and for the plant. " + PasswordNote,
+         "orders, per machine and for the plant. " + PasswordNote
+             + "\n      How each figure is worked out (docs/reliability.md has more):\n      "
+             + kpiDefinitionsText(100, QStringLiteral("      ")),
          {{"--from MM/DD/YYYY", "the first day of the period"},
           {"--to MM/DD/YYYY", "the last day of the period"},
           {"--equipment CODE", "only the machine with this code"},
-          {"--csv", "CSV, one row per machine and a last row PLANT"},
+          {"--csv", "CSV, one row per machine and a last row PLANT: equipcode, failures, mtbf_days, mttr_hours, "
+                    "availability, pm_compliance, open_work_orders, then period_hours, unplanned_hours, "
+                    "planned_hours, pms_due, pms_on_time, pms_in_time, pms_by_issue_date and the backlog by age "
+                    "(backlog_0_7, backlog_8_30, backlog_31_90, backlog_over_90)"},
           {"--user NAME", "the user who asks"}}},
         {"copy-db", "copy-db --from SOURCE --to TARGET",
          "Copy a plant between an SQLite file and a PostgreSQL server, checked by row counts and checksums; a target "

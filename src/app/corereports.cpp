@@ -40,6 +40,27 @@ void printTable(PageEngine &engine, const QVector<Column> &columns, const KpiRep
     row(report.plant);
 }
 
+// A paragraph cut into lines no wider than width (inches) at the engine's font, nor than the
+// columns a text file gives that width.
+QStringList wrapToWidth(const PageEngine &engine, const QString &text, double width)
+{
+    const int columns = int(width * TextColumnsPerInch);
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && (engine.TextWidth(longer) > width || longer.size() > columns)) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
 // The date a report parameter's key (YYYYMMDD) names.
 QDate keyDate(const QString &key) { return QDate::fromString(key, QStringLiteral("yyyyMMdd")); }
 
@@ -60,12 +81,17 @@ void printKpiReport(PageEngine &engine, const KpiReport &report)
         if (f.equipid != 0)   // the plant's row is no record
             ++session().RecordsProcessed;
         return QStringList{f.equipcode, QString::number(f.failures), days(f.mtbfDays), days(f.mttrHours),
-                           percent(f.availability), percent(f.pmCompliance), QString::number(f.openWorkOrders)};
+                           percent(f.availability),
+                           percent(f.pmCompliance) + (f.pmsByIssueDate > 0 ? QStringLiteral("*") : QString()),
+                           QString::number(f.openWorkOrders)};
     });
 
     engine.CrLf();
     keepFooterClear(engine);
-    engine.PrintLeft(QStringLiteral("Open Work Orders By Age On %1").arg(DateTextFromDate(report.to)), 0.4);
+    engine.PrintLeft(report.lastCounted.isValid()
+                         ? QStringLiteral("Open Work Orders By Age On %1").arg(DateTextFromDate(report.lastCounted))
+                         : QStringLiteral("Open Work Orders By Age"),
+                     0.4);
     engine.CrLf();
     engine.CrLf();
     const QVector<Column> ages = {{QStringLiteral("Equipment"), 1.8, Justify::Left, 0.4},
@@ -79,6 +105,35 @@ void printKpiReport(PageEngine &engine, const KpiReport &report)
             c << QString::number(n);
         return c;
     });
+
+    // The foot: what the period counted, then how each figure is worked out.
+    QStringList notes;
+    if (report.lastCounted.isValid() && report.lastCounted < report.to)
+        notes << QStringLiteral("Counted up to %1 (today); the later days of the period are not counted.")
+                     .arg(DateTextFromDate(report.lastCounted));
+    else if (!report.lastCounted.isValid())
+        notes << QStringLiteral("The period is after today: nothing is counted.");
+    if (report.plant.pmsByIssueDate > 0)
+        notes << QStringLiteral("* %1 of the PMs judged were issued before due days were kept and are counted by "
+                                "their issue date.")
+                     .arg(report.plant.pmsByIssueDate);
+    if (report.plant.pmsInTime > 0)
+        notes << QStringLiteral("%1 PMs due in the period are open and still within their time: not counted yet.")
+                     .arg(report.plant.pmsInTime);
+    notes << QStringLiteral("How the figures are worked out:");
+    notes << kpiDefinitions();
+    engine.CrLf();
+    const double width = engine.GetPageWidth() - 1.4;   // 0.4 in from the left, 1 in clear on the right
+    for (const QString &note : notes) {
+        const QStringList lines = wrapToWidth(engine, note, width);
+        if (engine.LinesLeft() <= FooterLines + int(lines.size()))   // a paragraph on one page
+            engine.NewPage();
+        for (const QString &line : lines) {
+            keepFooterClear(engine);
+            engine.PrintLeft(line, 0.4);
+            engine.CrLf();
+        }
+    }
 }
 
 void registerCoreReports()

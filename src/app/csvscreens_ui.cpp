@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -275,7 +276,7 @@ KpiScreen::KpiScreen(Database &db, QWidget *parent) : QDialog(parent), m_db(db)
 {
     setObjectName(QStringLiteral("kpiscreen"));
     setWindowTitle(QStringLiteral("Reliability Figures"));
-    resize(900, 700);
+    resize(1000, 780);
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     m_from = new QDateEdit(this);
@@ -291,6 +292,11 @@ KpiScreen::KpiScreen(Database &db, QWidget *parent) : QDialog(parent), m_db(db)
     top->addWidget(m_from);
     top->addWidget(new QLabel(QStringLiteral("To : "), this));
     top->addWidget(m_to);
+    top->addWidget(new QLabel(QStringLiteral("Charts for : "), this));
+    m_machine = new QComboBox(this);
+    m_machine->setObjectName(QStringLiteral("chartMachine"));
+    m_machine->addItem(QStringLiteral("The whole plant"), qint64(0));
+    top->addWidget(m_machine);
     auto *show = new QPushButton(QStringLiteral("&Show"), this);
     top->addWidget(show);
     top->addStretch();
@@ -301,11 +307,16 @@ KpiScreen::KpiScreen(Database &db, QWidget *parent) : QDialog(parent), m_db(db)
     m_table->setObjectName(QStringLiteral("figures"));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lay->addWidget(m_table, 1);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("figuresNote"));
+    m_note->setWordWrap(true);
+    lay->addWidget(m_note);
     m_charts = new QWidget(this);
     m_chartLayout = new QVBoxLayout(m_charts);
     m_chartLayout->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(m_charts, 1);
+    lay->addWidget(m_charts, 2);
     connect(show, &QPushButton::clicked, this, &KpiScreen::refresh);
+    connect(m_machine, &QComboBox::activated, this, &KpiScreen::refresh);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
 }
@@ -319,24 +330,67 @@ void KpiScreen::setPeriod(const QDate &from, const QDate &to)
     refresh();
 }
 
+void KpiScreen::setChartMachine(qint64 equipid)
+{
+    const int i = m_machine->findData(equipid);
+    m_machine->setCurrentIndex(i < 0 ? 0 : i);
+    refresh();
+}
+
+namespace {
+
+// A chart of one line over categories (months, weeks); a point only where the figure is defined.
+QChart *lineChart(const QString &title, const QStringList &categories, const std::vector<std::optional<double>> &values,
+                  double top)
+{
+    auto *line = new QLineSeries;
+    line->setPointsVisible(true);
+    double most = top;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i]) {
+            line->append(double(i), *values[i]);
+            most = std::max(most, *values[i]);
+        }
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->addSeries(line);
+    auto *x = new QBarCategoryAxis;
+    x->append(categories);
+    chart->addAxis(x, Qt::AlignBottom);
+    line->attachAxis(x);
+    auto *y = new QValueAxis;
+    y->setRange(0, most > 0 ? most : 1.0);
+    chart->addAxis(y, Qt::AlignLeft);
+    line->attachAxis(y);
+    chart->legend()->hide();
+    return chart;
+}
+
+} // namespace
+
 void KpiScreen::refresh()
 {
     runRule([&] {
         if (m_from->date() > m_to->date())
             throw TamselError(QStringLiteral("The first day must not be after the last."));
-        const KpiReport r = computeKpis(m_db, m_from->date(), m_to->date());
+        const QDate from = m_from->date(), to = m_to->date();
+        const KpiReport r = computeKpis(m_db, from, to);
         const QStringList heads{"Machine", "Description", "Failures", "MTBF days", "MTTR hours", "Availability",
-                                "PM compliance", "Open WOs", "0-7", "8-30", "31-90", "Over 90"};
+                                "PM compliance", "Open WOs", "0-7", "8-30", "31-90", "Over 90",
+                                "Unplanned hours", "Planned hours", "PMs due", "PMs on time"};
         m_table->clear();
         m_table->setColumnCount(int(heads.size()));
         m_table->setHorizontalHeaderLabels(heads);
         m_table->setRowCount(int(r.machines.size()) + 1);
         auto row = [this](int i, const KpiFigures &f) {
             const QStringList cells{f.equipcode, f.description, QString::number(f.failures), number(f.mtbfDays),
-                                    number(f.mttrHours), percent(f.availability), percent(f.pmCompliance),
+                                    number(f.mttrHours), percent(f.availability),
+                                    percent(f.pmCompliance) + (f.pmsByIssueDate > 0 ? QStringLiteral("*") : QString()),
                                     QString::number(f.openWorkOrders), QString::number(f.backlog[0]),
                                     QString::number(f.backlog[1]), QString::number(f.backlog[2]),
-                                    QString::number(f.backlog[3])};
+                                    QString::number(f.backlog[3]), QString::number(f.unplannedHours, 'f', 2),
+                                    QString::number(f.plannedHours, 'f', 2), QString::number(f.pmsDue),
+                                    QString::number(f.pmsOnTime)};
             for (int c = 0; c < cells.size(); ++c)
                 m_table->setItem(i, c, new QTableWidgetItem(cells.at(c)));
         };
@@ -344,7 +398,28 @@ void KpiScreen::refresh()
             row(int(i), r.machines[i]);
         row(int(r.machines.size()), r.plant);
 
-        // A bar a machine (its failures), and the plant's month by month.
+        // The machines the charts may follow, the choice kept.
+        const qint64 chosen = m_machine->currentData().toLongLong();
+        m_machine->clear();
+        m_machine->addItem(QStringLiteral("The whole plant"), qint64(0));
+        for (const KpiFigures &f : r.machines)
+            m_machine->addItem(f.equipcode + QStringLiteral(" - ") + f.description, f.equipid);
+        m_machine->setCurrentIndex(std::max(0, m_machine->findData(chosen)));
+        const std::optional<qint64> machine =
+            m_machine->currentIndex() > 0 ? std::optional<qint64>(chosen) : std::nullopt;
+        const QString subject = machine ? m_machine->currentText() : QStringLiteral("The plant");
+
+        QStringList notes;
+        if (r.lastCounted.isValid() && r.lastCounted < to)
+            notes << QStringLiteral("Counted up to %1 (today).").arg(DateTextFromDate(r.lastCounted));
+        if (r.plant.pmsByIssueDate > 0)
+            notes << QStringLiteral("* %1 PMs issued before due days were kept are counted by their issue date.")
+                         .arg(r.plant.pmsByIssueDate);
+        notes << QStringLiteral("The definitions: docs/reliability.md.");
+        m_note->setText(notes.join(QLatin1Char(' ')));
+
+        // A bar a machine (its failures); the month by month figures and the backlog by week of
+        // the plant or the machine chosen.
         while (QLayoutItem *item = m_chartLayout->takeAt(0)) {
             delete item->widget();
             delete item;
@@ -374,30 +449,36 @@ void KpiScreen::refresh()
         series->attachAxis(y);
         byMachine->legend()->hide();
 
-        auto *trend = new QLineSeries;
-        trend->setName(QStringLiteral("Availability %"));
-        QStringList months;
-        for (size_t i = 0; i < r.months.size(); ++i) {
-            trend->append(double(i), r.months[i].availability ? *r.months[i].availability * 100.0 : 100.0);
-            months << r.months[i].month.toString(QStringLiteral("MM/yyyy"));
+        const std::vector<KpiMonth> months = machine ? computeKpis(m_db, from, to, machine).months : r.months;
+        QStringList monthNames;
+        std::vector<std::optional<double>> available, mtbf;
+        for (const KpiMonth &m : months) {
+            monthNames << m.month.toString(QStringLiteral("MM/yyyy"));
+            available.push_back(m.availability ? std::optional<double>(*m.availability * 100.0) : std::nullopt);
+            mtbf.push_back(m.mtbfDays);
         }
-        auto *byMonth = new QChart;
-        byMonth->setTitle(QStringLiteral("The plant's availability by month"));
-        byMonth->addSeries(trend);
-        auto *mx = new QBarCategoryAxis;
-        mx->append(months);
-        byMonth->addAxis(mx, Qt::AlignBottom);
-        trend->attachAxis(mx);
-        auto *my = new QValueAxis;
-        my->setRange(0, 100);
-        byMonth->addAxis(my, Qt::AlignLeft);
-        trend->attachAxis(my);
-        byMonth->legend()->hide();
+        QStringList weekNames;
+        std::vector<std::optional<double>> open;
+        for (const KpiWeek &w : backlogByWeek(m_db, from, to, machine)) {
+            weekNames << w.end.toString(QStringLiteral("MM/dd"));
+            open.push_back(double(w.open));
+        }
+
         auto *charts = new QWidget;
-        auto *side = new QHBoxLayout(charts);
-        side->setContentsMargins(0, 0, 0, 0);
-        side->addWidget(new QChartView(byMachine));
-        side->addWidget(new QChartView(byMonth));
+        auto *grid = new QGridLayout(charts);
+        grid->setContentsMargins(0, 0, 0, 0);
+        auto add = [&](QChart *chart, const QString &name, int rowAt, int column) {
+            auto *view = new QChartView(chart);
+            view->setObjectName(name);
+            grid->addWidget(view, rowAt, column);
+        };
+        add(byMachine, QStringLiteral("failuresChart"), 0, 0);
+        add(lineChart(subject + QStringLiteral(": availability % by month"), monthNames, available, 100.0),
+            QStringLiteral("availabilityChart"), 0, 1);
+        add(lineChart(subject + QStringLiteral(": MTBF days by month"), monthNames, mtbf, 1.0),
+            QStringLiteral("mtbfChart"), 1, 0);
+        add(lineChart(subject + QStringLiteral(": open work orders by week"), weekNames, open, 1.0),
+            QStringLiteral("backlogChart"), 1, 1);
         m_chartLayout->addWidget(charts);
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The CSV screen (a table exported, a file imported with a preview of its first rows, the
 // column of each field and the result) and the reliability figures screen (a table of the
-// figures per machine and for the plant, a bar a machine and the plant's trend by month).
+// figures per machine and for the plant, a bar a machine, and for the plant or one machine the
+// availability and MTBF by month and the open work orders by week).
 // Both are thin: the rules are tableexport, tableimport and kpi; the rights those of the main
 // screen's commands.
 
@@ -57,13 +58,17 @@ public:
     KpiScreen(Database &db, QWidget *parent = nullptr);
     ~KpiScreen() override;
     void setPeriod(const QDate &from, const QDate &to);
+    // The charts by month and by week follow this machine (0: the whole plant).
+    void setChartMachine(qint64 equipid);
     void refresh();
     const QTableWidget *figures() const { return m_table; }
 
 private:
     Database &m_db;
     QDateEdit *m_from, *m_to;
+    QComboBox *m_machine;
     QTableWidget *m_table;
+    QLabel *m_note;
     QWidget *m_charts;
     QVBoxLayout *m_chartLayout;
 };

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QSet>
 #include <sqlite3.h>
 #include <cstdio>
 #include <sys/vfs.h>
@@ -25,6 +26,20 @@ namespace {
 QString newConnectionName() { return "tamsel-" + QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 BusyObserver *g_busyObserver = nullptr;
+
+// A database that lacks a whole table is refused: a table is never made on open.  Missing
+// fields are added on open (upgradeSchema).
+void refuseMissingTables(const QString &where, const QStringList &missing)
+{
+    QStringList tables;
+    for (const QString &item : missing)
+        if (!item.contains(QLatin1Char('.')))
+            tables << item;
+    if (tables.isEmpty())
+        return;
+    throw DbError("Cannot use " + where + ": it lacks " + (missing.size() == 1 ? "" : "these tables or fields: ") +
+                  missing.join(", ") + ".");
+}
 
 enum class Header { Sqlite, Empty, Foreign, Unreadable, Truncated };
 
@@ -324,6 +339,7 @@ std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mod
 
     // Every check runs on a connection that can write nothing and takes no lock (no journal,
     // no -wal or -shm file): a file refused here is left exactly as it was.
+    QStringList missing;
     {
         Database check(Backend::SQLite, newConnectionName(), abs);
         {
@@ -338,17 +354,18 @@ std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mod
         } catch (const DbError &e) {
             throw DbError("Cannot open " + where + ": " + e.text(), e.detail());
         }
-        const QStringList missing = check.missingSchemaItems();
+        missing = check.missingSchemaItems();
         if (missing.size() == int(schemaTables().size()))
             throw DbError("Cannot use " + where + ": it is an SQLite file of another program, not a Tamsel database.");
-        if (!missing.isEmpty())
-            throw DbError("Cannot use " + where + ": it lacks " + (missing.size() == 1 ? "" : "these tables or fields: ")
-                          + missing.join(", ") + ".");
+        refuseMissingTables(where, missing);
     }
 
     bool readOnly = mode == OpenMode::ReadOnly;
     if (mode == OpenMode::Auto)
         readOnly = !fi.isWritable() || !QFileInfo(fi.absolutePath()).isWritable();
+    if (readOnly && !missing.isEmpty())
+        throw DbError("Cannot use " + where + ": it was made by an earlier version and lacks " + missing.join(", ") +
+                      "; opened read-only it cannot be brought up to date. Open it once where it can be written.");
 
     auto db = std::unique_ptr<Database>(new Database(Backend::SQLite, newConnectionName(), abs));
     db->m_readOnly = readOnly;
@@ -380,6 +397,8 @@ std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mod
                           e.detail());
         throw DbError("Cannot open " + where + ": " + e.text(), e.detail());
     }
+    if (!readOnly)
+        db->upgradeSchema();
     return db;
 }
 
@@ -485,9 +504,9 @@ std::unique_ptr<Database> Database::open(const QString &location, OpenMode mode)
     const QStringList missing = db->missingSchemaItems();
     if (missing.size() == int(schemaTables().size()))
         throw DbError("Cannot use the database " + a.display + ": it holds no Tamsel tables (tamsel-cli init creates them).");
-    if (!missing.isEmpty())
-        throw DbError("Cannot use the database " + a.display + ": it lacks " +
-                      (missing.size() == 1 ? "" : "these tables or fields: ") + missing.join(", ") + ".");
+    refuseMissingTables("the database " + a.display, missing);
+    if (mode != OpenMode::ReadOnly)
+        db->upgradeSchema();
     return db;
 }
 
@@ -541,6 +560,60 @@ void Database::createSchema()
             for (const auto &sql : createTableStatements(t, m_backend))
                 exec(sql);
     });
+}
+
+QStringList Database::missingIndexes() const
+{
+    QSet<QString> present;
+    QSqlQuery q = exec(m_backend == Backend::SQLite
+                           ? QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index'")
+                           : QStringLiteral("SELECT lower(indexname) FROM pg_indexes WHERE schemaname = current_schema()"));
+    while (q.next())
+        present.insert(q.value(0).toString());
+    q.finish();
+    QStringList missing;
+    for (const auto &t : schemaTables())
+        for (const auto &ix : createIndexStatements(t, m_backend))
+            if (!present.contains(ix.name))
+                missing << ix.name;
+    return missing;
+}
+
+void Database::upgradeSchema()
+{
+    auto missingFields = [this] {
+        QStringList fields;
+        for (const QString &item : missingSchemaItems())
+            if (item.contains(QLatin1Char('.')))
+                fields << item;
+        return fields;
+    };
+    if (missingFields().isEmpty() && missingIndexes().isEmpty())
+        return;   // the usual open: nothing is written
+    try {
+        write([&] {
+            // Two copies opening the same older database: the second waits for the first's
+            // write, then finds what is still missing (on a server: the lock below).
+            if (m_backend == Backend::PostgreSQL)
+                exec(QStringLiteral("SELECT pg_advisory_xact_lock(7310452028)"));
+            for (const QString &item : missingFields()) {
+                const TableDef *t = findTable(item.section(QLatin1Char('.'), 0, 0));
+                const FieldDef *fd = t ? t->field(item.section(QLatin1Char('.'), 1)) : nullptr;
+                if (fd)
+                    exec(addColumnStatement(*t, *fd, m_backend));
+            }
+            const QStringList indexes = missingIndexes();
+            for (const auto &t : schemaTables())
+                for (const auto &ix : createIndexStatements(t, m_backend))
+                    if (indexes.contains(ix.name))
+                        exec(ix.sql);
+        });
+    } catch (const DbError &e) {
+        throw DbError("Cannot bring " + (m_backend == Backend::SQLite ? "the database \"" + m_path + "\""
+                                                                      : "the database " + m_path) +
+                          " up to date with this version: " + e.text(),
+                      e.detail());
+    }
 }
 
 QStringList Database::missingSchemaItems() const

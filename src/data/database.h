@@ -78,6 +78,13 @@ public:
 
     // Missing tables and fields, as "table" or "table.field"; empty when all are there.
     QStringList missingSchemaItems() const;
+    // The physical names of declared indexes and unique keys the database lacks.
+    QStringList missingIndexes() const;
+    // A database made by an earlier version: every declared field its tables lack is added,
+    // and every declared index or unique key it lacks is made, in one write (nothing is
+    // written when nothing is missing).  open() calls it for every database opened for
+    // writing; a database that lacks a whole table is refused instead.
+    void upgradeSchema();
 
     // The identifier of a table or field as the backend spells it, quoted.
     QString quoted(const QString &name) const;

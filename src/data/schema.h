@@ -36,10 +36,19 @@ struct IndexDef {
                             // only these never touches the table (they do not change the order)
 };
 
+// A rule the store itself keeps: no two rows hold the same values in these fields.  A row
+// with any of them empty (no value, or an empty text) is not held to it, so rows written
+// before the key existed never collide.  No reader orders by it.
+struct UniqueKeyDef {
+    QString name;
+    QStringList fields;
+};
+
 struct TableDef {
     QString name;
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;
+    std::vector<UniqueKeyDef> uniqueKeys = {};
 
     int fieldIndex(const QString &name) const;          // -1 when missing, case ignored
     const FieldDef *field(const QString &name) const;   // nullptr when missing
@@ -54,6 +63,16 @@ enum class Backend { SQLite, PostgreSQL };
 
 // The statements that create one table with its indexes on a backend.
 QStringList createTableStatements(const TableDef &table, Backend backend);
+// The table's indexes and unique keys: each one's physical name (lower case) and the statement
+// that creates it where it is missing (CREATE ... IF NOT EXISTS), so that a database made before
+// it was declared gets it on open.
+struct IndexStatement {
+    QString name;
+    QString sql;
+};
+std::vector<IndexStatement> createIndexStatements(const TableDef &table, Backend backend);
+// The statement that adds one declared field to a table made before it was declared.
+QString addColumnStatement(const TableDef &table, const FieldDef &field, Backend backend);
 // The physical name of a logical index: table and index names together, lower case.
 QString physicalIndexName(const TableDef &table, const IndexDef &index);
 

@@ -314,4 +314,20 @@ void setLabourTotal(TableCursor &wolabour)
     });
 }
 
+void followCloseDay(TableCursor &workorder)
+{
+    const int closed = workorder.def().fieldIndex(QStringLiteral("Closed"));
+    QObject::connect(&workorder, &TableCursor::fieldChanged, &workorder, [&workorder, closed](int column) {
+        if (column != closed)
+            return;
+        Field day = workorder.field(QStringLiteral("closeday"));
+        if (workorder.field(QStringLiteral("Closed")).asBool()) {
+            if (!day.asDate().isValid())
+                day.setAsDate(now().date());
+        } else if (!day.isNull()) {
+            day.clear();
+        }
+    });
+}
+
 } // namespace tamsel

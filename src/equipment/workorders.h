@@ -94,4 +94,13 @@ void copyEmployeeRates(TableCursor &wolabour, TableCursor &employee);
 // Leaving "OT-2 Hrs:": the line total from the line's three hours and three rates, posted.
 void setLabourTotal(TableCursor &wolabour);
 
+// ---------------------------------------------------------------- closing
+
+// A work order keeps the day it was closed beside its Closed flag: once `followCloseDay` is
+// set on a cursor over the work orders, setting the flag of the row being edited sets the
+// close day to today (a day already kept stays), clearing it clears the day.  Nothing is
+// posted: the day goes with the flag.  The reliability figures read it for the backlog of a
+// past period.
+void followCloseDay(TableCursor &workorder);
+
 } // namespace tamsel

@@ -80,6 +80,7 @@ WorkOrdersPage::WorkOrdersPage(Tequipmentscreen &screen)
       m_employee(table("employee"))
 {
     postsOnClose({m_workorder, m_woparts, m_wolabour});
+    followCloseDay(*m_workorder);   // "Close this Work Order ?" keeps the day it was closed
     QVBoxLayout *lay = pageLayout();
     sPageControl2 = new QTabWidget(this);
     sPageControl2->setObjectName("sPageControl2");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/helpers.h"
+#include "app/kpi.h"
 #include "app/session.h"
 #include "reports/goldentext.h"
 #include "reports/reportcatalogue.h"
@@ -24,15 +25,17 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-// Over 03/01/2026 .. 03/10/2026 (240 hours a machine):
-//   A-01 PRESS     failures on 03-02 (2.30 = 2.5 h) and 03-06 (1.30 + 0.30 = 2 h, one failure);
-//                  a stop without a failure code on 03-08 (4 h).  MTBF 4 days, MTTR 4.5 / 2 = 2.25,
-//                  availability 1 - 8.5 / 240 = 96.46%.  Two PMs issued, one closed: 50%.
+// Over 03/01/2026 .. 03/10/2026 (240 hours a machine), asked on 03/12/2026:
+//   A-01 PRESS     failure entries on 03-02 (2.30 = 2.5 h) and 03-06 (1.30 + 0.30 = 2 h, two
+//                  failures); a stop without a failure code on 03-08 (4 h, planned).  MTBF
+//                  (240 - 4.5) / 3 / 24 = 3.27 days, MTTR 4.5 / 3 = 1.50, availability
+//                  1 - 8.5 / 240 = 96.46%.  Two PMs issued before due days were kept, counted by
+//                  issue date: one closed, one open past its day: 50%, marked *.
 //                  Open on 03-10: created 03-10 (0 days) and 02-01 (37 days); a closed one.
-//   B-02 CONVEYOR  a failure on 03-03 (1 h): no MTBF, MTTR 1.00, availability 99.58%, no PM.
-//                  Open: created 02-20 (18 days) and one without a date (over 90).
-//   PLANT          3 failures, MTBF 4.00 (A's one gap), MTTR 5.5 / 3 = 1.83, availability
-//                  1 - 9.5 / 480 = 98.02%, PMs 1 of 2 = 50%, 4 open: one in each age.
+//   B-02 CONVEYOR  a failure on 03-03 (1 h): MTBF 239 / 24 = 9.96, MTTR 1.00, availability
+//                  99.58%, no PM.  Open: created 02-20 (18 days) and one without a date (over 90).
+//   PLANT          4 failures, MTBF (480 - 5.5) / 4 / 24 = 4.94, MTTR 5.5 / 4 = 1.38,
+//                  availability 1 - 9.5 / 480 = 98.02%, PMs 1 of 2 = 50%*, 4 open: one in each age.
 class ReliabilityReport : public ::testing::Test {
 protected:
     void SetUp() override
@@ -90,16 +93,24 @@ TEST_F(ReliabilityReport, EveryMachineAndThePlantWorkedOutByHand)
     const QString text = run({"03/01/2026", "03/10/2026", {}, {}, {}});
     updateGolden(QStringLiteral("reliability_figures.txt"), text);
     EXPECT_EQ(text, golden(QStringLiteral("reliability_figures.txt")));
-    EXPECT_EQ(bodyLines(text),
+    const QStringList lines = bodyLines(text);
+    EXPECT_EQ(lines.mid(0, 9),
               (QStringList{"Equipment Failures MTBF Days MTTR Hours Availability PM Compliance Open WOs",
-                           "A-01 2 4.00 2.25 96.46% 50.00% 2",
-                           "B-02 1 - 1.00 99.58% - 2",
-                           "PLANT 3 4.00 1.83 98.02% 50.00% 4",
+                           "A-01 3 3.27 1.50 96.46% 50.00%* 2",
+                           "B-02 1 9.96 1.00 99.58% - 2",
+                           "PLANT 4 4.94 1.38 98.02% 50.00%* 4",
                            "Open Work Orders By Age On 03/10/2026",
                            "Equipment 0-7 Days 8-30 Days 31-90 Days Over 90 Days",
                            "A-01 1 0 1 0",
                            "B-02 0 1 0 1",
                            "PLANT 1 1 1 1"}));
+    // The foot: the PMs counted by issue date, then every definition with its example.
+    EXPECT_EQ(lines.value(9), "* 2 of the PMs judged were issued before due days were kept and are counted by their "
+                              "issue date.");
+    EXPECT_EQ(lines.value(10), "How the figures are worked out:");
+    const QString foot = text.simplified();   // a paragraph is never cut by a page's end
+    for (const QString &definition : kpiDefinitions())
+        EXPECT_TRUE(foot.contains(definition)) << qPrintable(definition);
     EXPECT_TRUE(text.contains(QLatin1String("Records Processed : 2")));   // the machines; the plant is no record
 }
 
@@ -125,7 +136,7 @@ TEST_F(ReliabilityReport, TheMachineBoxChoosesOneEveryOrNone)
         }
         EXPECT_EQ(rows, c.figureRows);
         // The plant's row covers every machine whichever one is shown.
-        EXPECT_TRUE(lines.contains(QStringLiteral("PLANT 3 4.00 1.83 98.02% 50.00% 4")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("PLANT 4 4.94 1.38 98.02% 50.00%* 4")));
     }
     // A name that is no machine's is refused, never taken for the nearest machine.
     const ReportEntry *e = findReport(QStringLiteral("reliability-figures"));
@@ -167,8 +178,8 @@ TEST_F(ReliabilityReport, CommandLineRunsItWithOrWithoutAMachine)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = bodyLines(QString::fromUtf8(f.readAll()));
     f.close();
-    EXPECT_TRUE(lines.contains(QStringLiteral("A-01 2 4.00 2.25 96.46% 50.00% 2")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("B-02 1 - 1.00 99.58% - 2")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("A-01 3 3.27 1.50 96.46% 50.00%* 2")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("B-02 1 9.96 1.00 99.58% - 2")));
 
     r = test::runProgram(cli, base + QStringList{"--equipment", "PRESS"}, {}, env);
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);

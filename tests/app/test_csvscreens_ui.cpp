@@ -8,6 +8,7 @@
 #include "testsupport.h"
 #include "widgets/widgetfixture.h"
 #include <QChartView>
+#include <QXYSeries>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -92,19 +93,45 @@ TEST(CsvScreens, PreviewMappingImportAndExport)
 TEST(CsvScreens, ReliabilityFiguresTableAndCharts)
 {
     WidgetFixture f;
+    setClock([] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0)); });
     for (const char *code : {"B", "A"})
         addRow(*f.t.db, "equipment", {{"equipcode", code}});
     addRow(*f.t.db, "assetlog", {{"equipid", "2"}, {"logdate", "01/02/2026"}, {"Failurecode", "X"}, {"hours", "2.30"}});
     addRow(*f.t.db, "assetlog", {{"equipid", "2"}, {"logdate", "01/06/2026"}, {"Failurecode", "X"}, {"hours", "1.30"}});
+    addRow(*f.t.db, "workorder", {{"equipid", "1"}, {"created", "01/03/2026"}, {"Closed", "False"}});
     KpiScreen s(*f.t.db, &f.window);
     s.setPeriod(QDate(2026, 1, 1), QDate(2026, 2, 28));
     const QTableWidget *t = s.figures();
     ASSERT_EQ(t->rowCount(), 3);
     EXPECT_EQ(t->item(0, 0)->text(), "A");
     EXPECT_EQ(t->item(0, 2)->text(), "2");
-    EXPECT_EQ(t->item(0, 3)->text(), "4.00");
+    EXPECT_EQ(t->item(0, 3)->text(), "29.42");   // (59 x 24 - 4) / 2 / 24
     EXPECT_EQ(t->item(0, 4)->text(), "2.00");
     EXPECT_EQ(t->item(2, 0)->text(), "PLANT");
-    EXPECT_EQ(s.findChildren<QChartView *>().size(), 2);
+    EXPECT_EQ(s.findChildren<QChartView *>().size(), 4);
+
+    // The points of a chart's line, by the chart's name.
+    auto points = [&s](const char *name) {
+        auto *view = s.findChild<QChartView *>(QString::fromLatin1(name));
+        EXPECT_NE(view, nullptr) << name;
+        auto *line = view ? qobject_cast<QXYSeries *>(view->chart()->series().value(0)) : nullptr;
+        return line ? line->points() : QList<QPointF>();
+    };
+    // The plant's: January and February; a month without failures has no MTBF.
+    EXPECT_EQ(points("availabilityChart").size(), 2);
+    ASSERT_EQ(points("mtbfChart").size(), 1);
+    EXPECT_NEAR(points("mtbfChart").at(0).y(), (2 * 744 - 4.0) / 2 / 24, 1e-9);
+    // B's work order open from 01/03: in every week's count, nine weeks up to 02/28.
+    const QList<QPointF> weeks = points("backlogChart");
+    ASSERT_EQ(weeks.size(), 9);
+    EXPECT_EQ(weeks.at(0).y(), 1.0);
+    EXPECT_EQ(weeks.at(8).y(), 1.0);
+
+    // Machine A alone: its own hours only.
+    s.setChartMachine(2);
+    ASSERT_EQ(points("mtbfChart").size(), 1);
+    EXPECT_NEAR(points("mtbfChart").at(0).y(), (744 - 4.0) / 2 / 24, 1e-9);
+    EXPECT_EQ(points("backlogChart").at(0).y(), 0.0);
     EXPECT_TRUE(f.dlg.shown.empty());
+    setClock({});
 }

@@ -490,6 +490,94 @@ TEST(OpenDatabase, AReadOnlyFileBrowsesAndRefusesEveryChangeNamingTheFile)
 #endif
 }
 
+// ---------------------------------------------------------------- an older plant
+
+namespace {
+
+// Takes a database back to the declaration of an earlier version: without the issued PM's
+// master, due and close days, the work order's close day, the unique key and one ordinary
+// index; with two issued PMs written by that version.
+void makeOlder(Database &db)
+{
+    for (const char *sql : {"DROP INDEX pmissue_pmdue", "DROP INDEX workorder_indexname",
+                            "ALTER TABLE pmissue DROP COLUMN closeday", "ALTER TABLE pmissue DROP COLUMN dueday",
+                            "ALTER TABLE pmissue DROP COLUMN pmid", "ALTER TABLE workorder DROP COLUMN closeday",
+                            "INSERT INTO pmissue (equipid, pmname) VALUES (1, 'OLD A')",
+                            "INSERT INTO pmissue (equipid, pmname) VALUES (1, 'OLD B')"})
+        db.exec(QString::fromLatin1(sql));
+}
+
+} // namespace
+
+TEST_P(BothStores, AnOlderPlantGainsTheFieldsAndKeysDeclaredSinceWhenOpened)
+{
+    TempDb &t = this->t();
+    makeOlder(*t.db);
+    EXPECT_EQ(t.db->missingSchemaItems(),
+              QStringList({"pmissue.pmid", "pmissue.dueday", "pmissue.closeday", "workorder.closeday"}));
+    EXPECT_EQ(t.db->missingIndexes(), QStringList({"pmissue_pmdue", "workorder_indexname"}));
+    t.db.reset();
+
+    t.db = Database::open(t.path);
+    Database &db = *t.db;
+    EXPECT_TRUE(db.missingSchemaItems().isEmpty()) << db.missingSchemaItems().join(", ").toStdString();
+    EXPECT_TRUE(db.missingIndexes().isEmpty()) << db.missingIndexes().join(", ").toStdString();
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM pmissue WHERE dueday IS NULL AND pmid IS NULL").toInt(), 2);
+
+    // The new fields are read and written like any other.
+    TableCursor wo(db, "workorder", "IndexName");
+    wo.open();
+    wo.insert();
+    wo.field("task").setAsString("A TASK");
+    wo.field("closeday").setAsString("12/07/2026");
+    wo.post();
+    EXPECT_EQ(scalar(db, "SELECT closeday FROM workorder").toString(), "2026-12-07");
+
+    // The store keeps the key: one row per master PM and due day; rows lacking either never collide.
+    struct Row {
+        QVariant pmid, dueday;
+        bool kept;
+    };
+    const Row rows[] = {
+        {5, "2026-12-07", true},       {5, "2026-12-07", false},      {5, "2026-12-08", true},
+        {6, "2026-12-07", true},       {5, QVariant(), true},         {5, QVariant(), true},
+        {5, "", true},                 {5, "", true},                 {QVariant(), "2026-12-07", true},
+        {QVariant(), "2026-12-07", true},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE((r.pmid.toString() + " " + r.dueday.toString()).toStdString());
+        bool kept = true;
+        try {
+            db.write([&] { db.exec("INSERT INTO pmissue (pmid, dueday) VALUES (?, ?)", {r.pmid, r.dueday}); });
+        } catch (const DbError &) {
+            kept = false;
+        }
+        EXPECT_EQ(kept, r.kept);
+    }
+
+    // Opened again, nothing is missing and nothing is written.
+    t.db.reset();
+    t.db = Database::open(t.path);
+    EXPECT_TRUE(t.db->missingSchemaItems().isEmpty());
+}
+
+TEST(OpenDatabase, AnOlderPlantOpenedReadOnlyIsRefusedAndLeftAsItWas)
+{
+    TempDb t;
+    makeOlder(*t.db);
+    t.db.reset();
+    rawSql(t.path, "PRAGMA journal_mode=DELETE;");
+    const QByteArray before = fileBytes(t.path);
+    try {
+        Database::openSqlite(t.path, Database::OpenMode::ReadOnly);
+        ADD_FAILURE() << "an older plant opened read-only";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("pmissue.dueday")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("read-only")) << e.text().toStdString();
+    }
+    EXPECT_EQ(fileBytes(t.path), before);
+}
+
 // ---------------------------------------------------------------- order and booleans
 
 TEST_P(BothStores, KeyOrderTextKeysSortByTheirBytes)
