@@ -174,7 +174,7 @@ TEST_F(CliReport, StoresListingsEqualWhatTheScreensBuild)
     screen.setBoxText(QStringLiteral("getsupplier"), QStringLiteral("NORTHERN BEARINGS"));
     ASSERT_TRUE(screen.leaveBox(QStringLiteral("getsupplier")));
     EXPECT_EQ(read(bySupplier), built);
-    EXPECT_TRUE(built.contains(QStringLiteral("Listing for Supplier NORTHERN BEARINGS.")));
+    EXPECT_TRUE(built.contains(QStringLiteral("Listing for Supplier NORTHERN BEARINGS."))) << qPrintable(built);
     EXPECT_TRUE(built.contains(QStringLiteral("PUMP IMPELLER")));
     EXPECT_FALSE(built.contains(QStringLiteral("BEARING 6205")));
 
