@@ -1,5 +1,6 @@
 // tamsel-cli report: any report of the catalogue to a PDF, text or CSV file, its options put
 // into the boxes that start it and left by the same rule as on the screen that shows them.
+#include "app/access.h"
 #include "app/clicommand.h"
 #include "app/filesafety.h"
 #include "app/helpers.h"
@@ -95,10 +96,16 @@ int runReportCommand(const CliArgs &a, CliContext &c)
                            .arg(out)};
     const QString from = (p & ParamFrom) ? boxDate(a, QStringLiteral("--from")) : QString();
     const QString to = (p & ParamTo) ? boxDate(a, QStringLiteral("--to")) : QString();
+    const QString user = a.value(QStringLiteral("--user"));
+    if (user.trimmed().isEmpty())
+        throw CliError{QStringLiteral("--user must name the user who prints the report")};
 
     auto db = c.openDatabase();
     // Checked once the database is open, so that it is known as a file in use.
     requireOutputPath(QStringLiteral("--out"), out);
+    // The right the Reports screen needs (pay rates, log-ins and the plant's records are in them).
+    if (!commandLineLogin(*db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("Reports1Click"), c.err))
+        return CliRefused;
     ReportTables tables(*db);
     // The options go into the boxes that start the report, and leave them by the same rule as
     // on the screen that shows them: the same blank checks, date keys and equipment pick.
@@ -148,7 +155,7 @@ CliCommand reportCommand()
     return {.name = "report",
             .text = "List every report, or write one to a PDF or text file as its screen prints it, whichever screen "
                     "starts it (a list report's rows to a CSV file). The options fill the report's boxes and are "
-                    "checked by the boxes' own rules.",
+                    "checked by the boxes' own rules. " + cliPasswordNote(),
             .options = {{"--list", "one line per report, tab-separated: its name; each place that starts it (screen, "
                                    "tab, button, the boxes that follow), separated by \" | \"; its options; whether it "
                                    "is available",
@@ -167,7 +174,9 @@ CliCommand reportCommand()
                          P::Optional},
                         {"--out FILE.pdf|FILE.txt|FILE.csv",
                          "the file written; its ending chooses PDF, text or (a list report only) CSV: a first row of "
-                         "field names, then the rows it prints"}},
+                         "field names, then the rows it prints"},
+                        {"--user NAME", "the user who prints (the right to Reports)"}},
+            .statuses = {{CliRefused, "the user may not print reports"}},
             .run = runReportCommand};
 }
 

@@ -206,7 +206,11 @@ TEST_F(CliCommands, BadRequestsSayWhatWasWrongAndChangeNothing)
         {{"export", "department", "--out", fifo, "--user", "STORES"}, "STORES2026", 2, "pipe"},
         {{"export", "department", "--out", missing, "--user", "STORES"}, "STORES2026", 2, "does not exist"},
         {{"export", "department", "--out", t.path, "--user", "STORES"}, "STORES2026", 2, "in use"},
-        {{"report", "department-listing", "--out", t.file("folder/x.txt/y.txt")}, "", 2, "does not exist"},
+        {{"report", "department-listing", "--out", t.file("folder/x.txt/y.txt"), "--user", "STORES"}, "STORES2026", 2,
+         "does not exist"},
+        {{"report", "department-listing", "--out", t.file("d.txt")}, "", 2, "--user must name the user"},
+        // Reports hold pay rates and log-ins: a user without the right to Reports prints none.
+        {{"report", "all-employees", "--out", t.file("pay.txt"), "--user", "FITTER"}, "FIT2026", 3, "Insufficient Rights"},
         {{"outline", "--out", folder}, "", 2, "it is a folder"},
         {{"issue-pms", "--due", "today", "--user", "SUPER", "--out", fifo + ".txt"}, "SUPER2026", 2, "pipe"},
         // Input files: missing, a folder, a device, a pipe.
@@ -237,6 +241,7 @@ TEST_F(CliCommands, BadRequestsSayWhatWasWrongAndChangeNothing)
     }
     EXPECT_FALSE(QFileInfo::exists(existing + "-wal"));
     EXPECT_FALSE(QFileInfo::exists(t.file("e.csv")));
+    EXPECT_FALSE(QFileInfo::exists(t.file("pay.txt")));
     EXPECT_EQ(QFileInfo(existing).size(), 0);
 
     // The command line's own faults name what was wrong before anything is read.
@@ -349,8 +354,8 @@ TEST(CliProgram, ADayFirstPlantUnderAnotherLocaleReadsTheCommandLinesDates)
             QFile::remove(out);
             const ProgramRun r = runProgram(cliPath(),
                                             {"--database", t.path, "--settings", ini, "report", "log-between-dates",
-                                             "--from", dates[0], "--to", dates[1], "--out", out},
-                                            {}, env);
+                                             "--from", dates[0], "--to", dates[1], "--out", out, "--user", "MAINTBOSS"},
+                                            "KLAX7391\n", env);
             ASSERT_EQ(r.status, 0) << r.err.toStdString();
             QFile f(out);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -361,8 +366,8 @@ TEST(CliProgram, ADayFirstPlantUnderAnotherLocaleReadsTheCommandLinesDates)
         }
         const ProgramRun noYear = runProgram(cliPath(),
                                              {"--database", t.path, "--settings", ini, "report", "log-between-dates",
-                                              "--from", "11/01", "--to", "11/12", "--out", out},
-                                             {}, env);
+                                              "--from", "11/01", "--to", "11/12", "--out", out, "--user", "MAINTBOSS"},
+                                             "KLAX7391\n", env);
         EXPECT_EQ(noYear.status, 2);
         EXPECT_TRUE(noYear.err.contains("--from 11/01 is not a valid date")) << noYear.err.toStdString();
     }

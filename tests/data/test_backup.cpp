@@ -145,10 +145,10 @@ TEST(BadPaths, APipeOrAnEmptyNameIsRefusedNotWaitedOn)
     auto run = [&](const QStringList &args) { return tamsel::test::runProgram(cliPath(), args); };
     // Each returns at once with a message: none waits on the pipe.
     tamsel::test::ProgramRun r = run({"--database", fifo, "--settings", ini, "report", "department-listing", "--out",
-                                      t.file("x.txt")});
+                                      t.file("x.txt"), "--user", "MAINTBOSS"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("not a file")) << r.err.toStdString();
-    r = run({"--database", t.path, "--settings", ini, "report", "department-listing", "--out", fifo});
+    r = run({"--database", t.path, "--settings", ini, "report", "department-listing", "--out", fifo, "--user", "MAINTBOSS"});
     EXPECT_NE(r.status, 0);
     r = run({"--database", t.path, "--settings", ini, "outline", "--out", fifo});
     EXPECT_NE(r.status, 0);
