@@ -3,6 +3,7 @@
 #include "app/filesafety.h"
 #include "app/helpers.h"
 #include "app/settings.h"
+#include "data/messages.h"
 #include <QDir>
 #include <QTextStream>
 #include <tuple>
@@ -165,6 +166,8 @@ int runCli(const QStringList &arguments, QTextStream &in, QTextStream &out, QTex
     setAppPaths(resolveAppPaths(options));
     setDateStyle(dateStyleFromFormat(systemShortDateFormat(dateFormatOverride()), QDate::currentDate().year()));
 
+    // A failed write leaves nothing on a screen here: the data layer's messages say so.
+    setMessagesWithoutScreens(true);
     CliContext context(appPaths(), in, out, err, inputIsTerminal);
     int status = CliFailed;
     try {

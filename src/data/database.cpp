@@ -1,5 +1,6 @@
 #include "data/database.h"
 #include "app/filesafety.h"
+#include "data/messages.h"
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -657,14 +658,22 @@ bool repeatable(const QString &sql)
 
 } // namespace
 
+namespace {
+// What a failed write left: on a screen what was typed stays there; the command line changed nothing.
+QString unsavedText()
+{
+    return messagesWithoutScreens() ? QStringLiteral("Nothing was changed.")
+                                    : QStringLiteral("Your changes were not saved; they stay on the screen.");
+}
+} // namespace
+
 void Database::reconnect() const
 {
     QSqlDatabase c = connection();
     c.close();
     if (!c.open())
-        throw DbError(QString("The database server %1 cannot be reached (%2). Your changes were not saved; they "
-                              "stay on the screen. Try again once the server answers.")
-                          .arg(m_path, serverCause(c.lastError())));
+        throw DbError(QString("The database server %1 cannot be reached (%2). %3 Try again once the server answers.")
+                          .arg(m_path, serverCause(c.lastError()), unsavedText()));
     m_lost = false;
     QSqlQuery q(c);
     q.exec(QString("SET lock_timeout = %1").arg(m_busyTimeoutMs));
@@ -688,7 +697,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &binds, bool for
                               .arg(m_path, serverCause(error),
                                    commit ? QString("Your changes may not have been saved: look at them again once "
                                                     "the server answers.")
-                                          : QString("Your changes were not saved; they stay on the screen.")),
+                                          : unsavedText()),
                           sql);
         }
         throw DbError(describeSqlError(error), sql);
