@@ -277,7 +277,8 @@ bool commandLineLogin(Database &db, const QString &user, const QString &password
                       QTextStream &err, const std::vector<Right> *rights)
 {
     LineDialogs lines(err);
-    if (!login(db, user, password, lines)) {
+    // The login screen turns every typed letter into a capital: what is typed here is read so.
+    if (!login(db, user.toUpper(), password.toUpper(), lines)) {
         err << "tamsel-cli: Invalid Username or Password.\n";
         err.flush();
         return false;

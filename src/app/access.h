@@ -94,7 +94,7 @@ private:
 void requireCommandRights(Database &db, const QString &handler, const std::vector<Right> *rights = nullptr);
 
 // The command line's log-in for a command of the main screen (`handler`): the user name and
-// password as the log-in screen checks them, then the command's rights (a refusal recorded as
+// password in capitals and checked as the log-in screen does, then the command's rights (a refusal recorded as
 // the main screen records it).  What a box would show goes to `err` as "tamsel-cli: " lines.
 // False when refused.
 bool commandLineLogin(Database &db, const QString &user, const QString &password, const QString &handler,

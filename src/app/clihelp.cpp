@@ -1,166 +1,210 @@
 #include "app/clihelp.h"
 #include "app/helpers.h"
-#include "app/kpi.h"
 
 namespace tamsel {
 
 namespace {
-const QString PasswordNote = QStringLiteral("The password is read from the first line of standard input.");
-}
 
-const std::vector<CliCommandHelp> &cliCommands()
-{
-    static const std::vector<CliCommandHelp> commands{
-        {"init", "init", "Create a new, empty database at the database path (never overwrites a file).", {}},
-        {"demo", "demo",
-         "Create a new database holding a small demo plant and print the demo log-ins (never overwrites a file).", {}},
-        {"path", "path", "Print the database path in use.", {}},
-        {"paths", "paths",
-         "Print where the program keeps and finds its files: the data folder, database, settings file, help page, "
-         "skins and pictures folders.", {}},
-        {"master-password", "master-password",
-         "Read a new master password from the first line of standard input and keep its hash in the settings file.", {}},
-        {"report",
-         "report --list | report NAME [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--choice TEXT] [--alt-choice TEXT] "
-         "[--equipment DESCRIPTION] [--record KEY] --out FILE.pdf|FILE.txt|FILE.csv",
-         "List every report, or write one to a PDF or text file as its screen prints it, whichever screen starts it "
-         "(a list report's rows to a CSV file). "
-         "The options fill the report's boxes and are checked by the boxes' own rules.",
-         {{"--list", "one line per report, tab-separated: its name; each place that starts it (screen, tab, button, "
-                     "the boxes that follow), separated by \" | \"; its options; whether it is available"},
-          {"--from MM/DD/YYYY", "the first date of the report's period"},
-          {"--to MM/DD/YYYY", "the last date of the report's period"},
-          {"--choice TEXT", "the value the report's choice box is given"},
-          {"--alt-choice TEXT", "the value of the report's second choice box"},
-          {"--equipment DESCRIPTION", "the machine, by its code or its description exactly, in capitals or not "
-                                     "(the reliability figures: every machine without it); a name that matches "
-                                     "no machine, or several, is refused naming the nearest machines"},
-          {"--record KEY", "a report of one record (an employee, a day's log) prints the first whose name or date is "
-                           "KEY or after it, as the screen's find lands (the first without KEY)"},
-          {"--out FILE.pdf|FILE.txt|FILE.csv", "the file written; its ending chooses PDF, text or (a list report "
-                                              "only) CSV: a first row of field names, then the rows it prints"}}},
-        {"adjust", "adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME",
-         "Adjust a stock figure as the Stock Adjustment screen does, with its audit row. " + PasswordNote
-             + " Status 3 when the user may not adjust.",
-         {{"--item NUMBER", "the stock item's number"},
-          {"--figure on-hand|on-order|minimum|maximum", "the figure adjusted"},
-          {"--amount N", "the whole number added (negative to take away)"},
-          {"--user NAME", "the user who adjusts"}}},
-        {"issue-pms", "issue-pms --due today|tomorrow [--equipment CODE] --user NAME --out FILE.pdf|FILE.txt",
-         "Issue the PMs due, as the Issued PM's tab does, for one machine or every machine, their sheets in one file. "
-             + PasswordNote + " Status 3 when the user may not issue PM's.",
-         {{"--due today|tomorrow", "the PMs due today, or by tomorrow"},
-          {"--equipment CODE", "only the machine with this code"},
-          {"--user NAME", "the user who issues"},
-          {"--out FILE.pdf|FILE.txt", "the file the PM sheets are written to"}}},
-        {"charge", "charge --wo WOID --item NUMBER --units N --user NAME",
-         "Charge stock to a work order: the units are taken from stock and added to the work order's parts, as one "
-         "change. " + PasswordNote,
-         {{"--wo WOID", "the work order's number"},
-          {"--item NUMBER", "the stock item's number"},
-          {"--units N", "the units charged, a positive number (the stock moves by the whole units)"},
-          {"--user NAME", "the user who charges"}}},
-        {"backup", "backup --to FILE | backup --verify FILE",
-         "Copy the database, consistent, into a new file while other copies keep working (never over an existing "
-         "file), or check a backup without changing it. A server database is backed up with the server's own tools.",
-         {{"--to FILE", "the new file the copy is written to"},
-          {"--verify FILE", "the backup checked: a Tamsel database that passes the integrity check"}}},
-        {"export", "export TABLE --out FILE.csv --user NAME",
-         "Write every row of a table to a CSV file (UTF-8, a header row of field names, dates as YYYY-MM-DD, "
-         "pictures left out). " + PasswordNote,
-         {{"TABLE", "the table's name"},
-          {"--out FILE.csv", "the file written"},
-          {"--user NAME", "the user who exports"}}},
-        {"import", "import TABLE FILE.csv [--map FIELD=COLUMN ...] [--dry-run] [--keep-good] [--add-codes] --user NAME",
-         "Read rows from a CSV file into a table as one change: columns matched to fields by name, every rejected "
-         "row reported with its line; status 2 when the file was rejected. " + PasswordNote,
-         {{"--map FIELD=COLUMN", "the CSV column for a field (equipcode names the machine's code column of a "
-                                 "table kept per machine)"},
-          {"--dry-run", "check every row, change nothing"},
-          {"--keep-good", "import the good rows even when others are rejected"},
-          {"--add-codes", "add code-list values that are not in their list yet"},
-          {"--user NAME", "the user who imports"}}},
-        {"kpi", "kpi [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--equipment CODE] [--csv] --user NAME",
-         "The reliability figures of a period: failures, MTBF, MTTR, availability, PM compliance and open work "
-         "orders, per machine and for the plant. " + PasswordNote
-             + "\n      How each figure is worked out (docs/reliability.md has more):\n      "
-             + kpiDefinitionsText(100, QStringLiteral("      ")),
-         {{"--from MM/DD/YYYY", "the first day of the period"},
-          {"--to MM/DD/YYYY", "the last day of the period"},
-          {"--equipment CODE", "only the machine with this code"},
-          {"--csv", "CSV, one row per machine and a last row PLANT: equipcode, failures, mtbf_days, mttr_hours, "
-                    "availability, pm_compliance, open_work_orders, then period_hours, unplanned_hours, "
-                    "planned_hours, pms_due, pms_on_time, pms_in_time, pms_by_issue_date and the backlog by age "
-                    "(backlog_0_7, backlog_8_30, backlog_31_90, backlog_over_90)"},
-          {"--user NAME", "the user who asks"}}},
-        {"copy-db", "copy-db --from SOURCE --to TARGET",
-         "Copy a plant between an SQLite file and a PostgreSQL server, checked by row counts and checksums; a target "
-         "that already holds rows is refused.",
-         {{"--from SOURCE", "a file path or postgresql://user@host:port/database"},
-          {"--to TARGET", "a file path or postgresql://user@host:port/database (the password from ~/.pgpass or "
-                          "PGPASSWORD)"}}},
-        {"outline", "outline [--out FILE]",
-         "Rebuild the equipment tree outline from the machines and their parts lists, as the Equipment Tree "
-         "screen's Refresh does.",
-         {{"--out FILE", "the file written (equiplist.txt in the data folder without it)"}}},
-    };
-    return commands;
-}
-
-namespace {
-QString commandBlock(const CliCommandHelp &c)
+QString commandBlock(const CliCommand &c)
 {
     QString t = QStringLiteral("  %1\n      %2\n").arg(c.synopsis, c.text);
-    for (const CliOptionHelp &o : c.options)
-        t += QStringLiteral("      %1\n          %2\n").arg(o.option, o.text);
+    for (const CliOption &o : c.options)
+        if (!o.text.isEmpty())
+            t += QStringLiteral("      %1\n          %2\n").arg(o.option, o.text);
     return t;
 }
-const QString Common = QStringLiteral(
-    "options for every command:\n"
-    "  --database PATH   the database: a file, or postgresql://user@host:port/database\n"
-    "  --settings PATH   the settings file\n"
-    "  --help, -h        this help; COMMAND --help describes one command\n"
-    "  --version         the program's version\n");
+
+// The statuses of a command: the common ones, then its own.
+std::vector<CliExitStatus> exitStatuses(const CliCommand &c)
+{
+    std::vector<CliExitStatus> all{{CliDone, QStringLiteral("done")},
+                                   {CliFailed, QStringLiteral("failed (the cause on the error stream)")},
+                                   {CliBadRequest, QStringLiteral("a bad request: nothing was changed")}};
+    all.insert(all.end(), c.statuses.begin(), c.statuses.end());
+    return all;
+}
+
+struct CommonOption {
+    const char *option;
+    const char *text;
+};
+const CommonOption CommonOptions[] = {
+    {"--database PATH", "the database: a file, or postgresql://user@host:port/database"},
+    {"--settings PATH", "the settings file"},
+    {"--help, -h", "this help; COMMAND --help describes one command"},
+    {"--version", "the program's version"},
+};
+
+const char UsageLine[] = "usage: tamsel-cli [--database PATH] [--settings PATH] ";
+
+// The first word that is neither an option nor the value of --database or --settings.
+QString commandWord(const QStringList &arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == QLatin1String("--"))
+            return QString();
+        if (a == QLatin1String("--database") || a == QLatin1String("--settings")) {
+            ++i;
+            continue;
+        }
+        if (!a.startsWith(QLatin1Char('-')))
+            return a;
+    }
+    return QString();
+}
+
 } // namespace
 
 QString cliHelpText()
 {
-    QString t = QStringLiteral("usage: tamsel-cli [--database PATH] [--settings PATH] COMMAND [options]\n\n");
-    t += Common + QStringLiteral("\ncommands:\n");
-    for (const CliCommandHelp &c : cliCommands())
+    QString t = QString::fromLatin1(UsageLine) + QStringLiteral("COMMAND [options]\n\noptions for every command:\n");
+    for (const CommonOption &o : CommonOptions)
+        t += QStringLiteral("  %1%2\n").arg(QString::fromLatin1(o.option), -18).arg(QString::fromLatin1(o.text));
+    t += QStringLiteral("\ncommands:\n");
+    for (const CliCommand &c : cliCommands())
         t += commandBlock(c);
     return t;
 }
 
 QString cliCommandHelpText(const QString &command)
 {
-    for (const CliCommandHelp &c : cliCommands())
-        if (c.name == command)
-            return QStringLiteral("usage: tamsel-cli [--database PATH] [--settings PATH] %1\n\n").arg(c.synopsis)
-                   + commandBlock(c);
-    return QString();
+    const CliCommand *c = findCliCommand(command);
+    if (!c)
+        return QString();
+    QString t = QString::fromLatin1(UsageLine) + c->synopsis + QStringLiteral("\n\n") + commandBlock(*c)
+                + QStringLiteral("      exit status:\n");
+    for (const CliExitStatus &s : exitStatuses(*c))
+        t += QStringLiteral("          %1 %2\n").arg(s.status).arg(s.text);
+    return t;
 }
 
 QString cliVersionText() { return QStringLiteral("tamsel-cli ") + FileVersionText() + QLatin1Char('\n'); }
 
-bool cliHelpRequest(const QStringList &arguments, QString &text)
+bool cliHelpRequest(const QStringList &arguments, QString &text, int *status)
 {
-    const bool help = arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"));
-    if (arguments.contains(QLatin1String("--version")) && !help) {
+    const qsizetype end = arguments.contains(QLatin1String("--")) ? arguments.indexOf(QLatin1String("--"))
+                                                                  : arguments.size();
+    const QStringList options = arguments.mid(0, end);
+    const bool help = options.contains(QLatin1String("--help")) || options.contains(QLatin1String("-h"));
+    if (status)
+        *status = 0;
+    if (options.contains(QLatin1String("--version")) && !help) {
         text = cliVersionText();
         return true;
     }
     if (!help)
         return false;
-    for (const QString &a : arguments) {
-        const QString one = cliCommandHelpText(a);
-        if (!one.isEmpty()) {
-            text = one;
-            return true;
-        }
+    const QString command = commandWord(arguments);
+    if (command.isEmpty()) {
+        text = cliHelpText();
+        return true;
     }
-    text = cliHelpText();
+    text = cliCommandHelpText(command);
+    if (text.isEmpty()) {
+        text = QStringLiteral("unknown command %1 (tamsel-cli --help lists the commands)").arg(command);
+        if (status)
+            *status = 2;
+    }
     return true;
+}
+
+// ------------------------------------------------------------------ manual pages
+
+namespace {
+
+// Text as roff prints it: backslashes and hyphens escaped, a line never starting a request.
+QString roff(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\\'), QLatin1String("\\e"));
+    t.replace(QLatin1Char('-'), QLatin1String("\\-"));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    for (QString &l : lines)
+        if (l.startsWith(QLatin1Char('.')) || l.startsWith(QLatin1Char('\'')))
+            l.prepend(QLatin1String("\\&"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// An option as a tagged paragraph: the option in bold, its value in italics.
+QString roffOption(const QString &option, const QString &text)
+{
+    // "--help, -h" names two options; "--out FILE" an option and its value.
+    const qsizetype space = option.contains(QLatin1String(", ")) ? -1 : option.indexOf(QLatin1Char(' '));
+    QString head = space < 0 ? QStringLiteral("\\fB%1\\fR").arg(roff(option))
+                             : QStringLiteral("\\fB%1\\fR \\fI%2\\fR").arg(roff(option.left(space)), roff(option.mid(space + 1)));
+    if (!option.startsWith(QLatin1Char('-')))
+        head = QStringLiteral("\\fI%1\\fR").arg(roff(option));
+    return QStringLiteral(".TP\n%1\n%2\n").arg(head, roff(text));
+}
+
+QString pageHead(const QString &name, const QString &summary)
+{
+    return QStringLiteral(".TH %1 1 \"\" \"Tamsel %2\" \"User Commands\"\n.SH NAME\n%3 \\- %4\n")
+        .arg(name.toUpper(), roff(FileVersionText()), roff(name), roff(summary));
+}
+
+} // namespace
+
+QString cliManPage()
+{
+    QString t = pageHead(QStringLiteral("tamsel-cli"),
+                         QStringLiteral("the Tamsel maintenance system without windows, for scripts"));
+    t += QStringLiteral(".SH SYNOPSIS\n.B tamsel\\-cli\n[\\fB\\-\\-database\\fR \\fIPATH\\fR] "
+                        "[\\fB\\-\\-settings\\fR \\fIPATH\\fR] \\fICOMMAND\\fR [\\fIoptions\\fR]\n");
+    t += QStringLiteral(".SH DESCRIPTION\n%1\n")
+             .arg(roff(QStringLiteral(
+                 "tamsel-cli runs the rules of the Tamsel screens without windows: it creates and backs up plants, "
+                 "prints reports, adjusts and charges stock, issues PMs, and moves tables to and from CSV files. "
+                 "Each command checks what it is given as the screen that does the same does, and a user named "
+                 "with --user needs the rights that screen needs. The password is read from the first line of "
+                 "standard input; at a terminal it is asked for on the error stream and not shown. Dates are "
+                 "given as YYYY-MM-DD or MM/DD/YYYY, whatever date style the plant uses.")));
+    t += QStringLiteral(".SH OPTIONS\n");
+    for (const CommonOption &o : CommonOptions)
+        t += roffOption(QString::fromLatin1(o.option), QString::fromLatin1(o.text));
+    t += QStringLiteral(".SH COMMANDS\n");
+    for (const CliCommand &c : cliCommands()) {
+        t += QStringLiteral(".SS %1\n.nf\n\\fBtamsel\\-cli\\fR %2\n.fi\n.PP\n%3\n")
+                 .arg(roff(c.name), roff(c.synopsis), roff(c.text));
+        for (const CliOption &o : c.options)
+            if (!o.text.isEmpty())
+                t += roffOption(o.option, o.text);
+        for (const CliExitStatus &s : c.statuses)
+            t += QStringLiteral(".PP\nStatus %1: %2.\n").arg(s.status).arg(roff(s.text));
+    }
+    t += QStringLiteral(".SH EXIT STATUS\n");
+    for (const CliExitStatus &s : exitStatuses(CliCommand{}))
+        t += QStringLiteral(".TP\n%1\n%2\n").arg(s.status).arg(roff(s.text));
+    t += QStringLiteral(".TP\n3\n%1\n").arg(roff(QStringLiteral("refused: the user may not do what the command does "
+                                                                  "(the refusal is recorded)")));
+    t += QStringLiteral(".SH SEE ALSO\n.BR tamsel (1)\n");
+    return t;
+}
+
+QString programManPage()
+{
+    QString t = pageHead(QStringLiteral("tamsel"),
+                         QStringLiteral("a computerized maintenance management system for a small plant"));
+    t += QStringLiteral(".SH SYNOPSIS\n.B tamsel\n[\\fB\\-\\-database\\fR \\fIPATH\\fR] "
+                        "[\\fB\\-\\-settings\\fR \\fIPATH\\fR]\n");
+    t += QStringLiteral(".SH DESCRIPTION\n%1\n")
+             .arg(roff(QStringLiteral(
+                 "Tamsel keeps a small plant's maintenance: the equipment register and its tree, preventive "
+                 "maintenance, work orders, stores, people and reports. It opens the database named by --database, "
+                 "by the settings file's [DATABASE] PATH, or the one in the data folder, and starts at the log-in "
+                 "screen. The help page is reached from the program's Help menu; tamsel-cli does the same work from "
+                 "scripts.")));
+    t += QStringLiteral(".SH OPTIONS\n");
+    t += roffOption(QStringLiteral("--database PATH"),
+                    QStringLiteral("the database: a file, or postgresql://user@host:port/database"));
+    t += roffOption(QStringLiteral("--settings PATH"), QStringLiteral("the settings file"));
+    t += QStringLiteral(".SH FILES\n");
+    t += roffOption(QStringLiteral("~/.local/share/Tamsel/tamsel.INI"),
+                    QStringLiteral("the settings file of an installed program"));
+    t += roffOption(QStringLiteral("~/.local/share/Tamsel/CMMS.ABS"), QStringLiteral("the database in use by default"));
+    t += QStringLiteral(".SH SEE ALSO\n.BR tamsel\\-cli (1)\n");
+    return t;
 }
 
 } // namespace tamsel

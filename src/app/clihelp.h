@@ -1,26 +1,17 @@
 #pragma once
-// tamsel-cli's help: one entry per command (its synopsis and what it and each option do),
-// printed by `tamsel-cli --help` (every command) and `tamsel-cli COMMAND --help` (one).
+// tamsel-cli's help and the manual pages, made from the commands' declarations: `tamsel-cli
+// --help` (every command), `tamsel-cli COMMAND --help` (one), tamsel-cli.1 and tamsel.1.
 
+#include "app/clicommands.h"
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace tamsel {
 
-struct CliOptionHelp {
-    QString option;         // "--out FILE.pdf|FILE.txt"
-    QString text;
-};
+using CliCommandHelp = CliCommand;
+using CliOptionHelp = CliOption;
 
-struct CliCommandHelp {
-    QString name;           // "report"
-    QString synopsis;       // "report NAME [--from MM/DD/YYYY] ... --out FILE.pdf|FILE.txt"
-    QString text;           // what the command does
-    std::vector<CliOptionHelp> options;
-};
-
-const std::vector<CliCommandHelp> &cliCommands();
 // The help of every command, with the options every command takes.
 QString cliHelpText();
 // The help of one command, or empty when there is no such command.
@@ -28,7 +19,13 @@ QString cliCommandHelpText(const QString &command);
 // "tamsel-cli VERSION".
 QString cliVersionText();
 // What the arguments (without the program) ask of the help: true and the text to print when
-// they are --help, -h, --version or COMMAND --help|-h (wherever --help stands).
-bool cliHelpRequest(const QStringList &arguments, QString &text);
+// they are --help, -h, --version or COMMAND --help|-h (wherever --help stands).  An unknown
+// COMMAND with --help is no help: true, the message in text and status 2.
+bool cliHelpRequest(const QStringList &arguments, QString &text, int *status = nullptr);
+
+// The manual pages in roff (man(7)): tamsel-cli(1) from the commands' declarations, tamsel(1)
+// for the program with windows.
+QString cliManPage();
+QString programManPage();
 
 } // namespace tamsel

@@ -1,8 +1,12 @@
 #include "app/copydbcli.h"
+#include "app/clicommand.h"
+#include "app/filesafety.h"
 #include "app/settings.h"
 #include "data/copydb.h"
 #include "data/database.h"
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <QTextStream>
 
 namespace tamsel {
@@ -30,56 +34,62 @@ std::unique_ptr<Database> openTarget(const QString &location)
     }
 }
 
-} // namespace
-
-int runCopyDbCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+int runCopyDb(const CliArgs &a, CliContext &c)
 {
-    QString from, to;
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--from"))
-            from = args[i + 1];
-        else if (args[i] == QLatin1String("--to"))
-            to = args[i + 1];
-        else
-            from.clear(), to.clear(), i = int(args.size());
-    }
-    if (from.isEmpty() || to.isEmpty() || args.size() != 4) {
-        err << "tamsel-cli: usage: tamsel-cli copy-db --from SOURCE --to TARGET   (each a file path or "
-               "postgresql://user@host:port/database)\n";
-        return 2;
-    }
-    auto sameFile = [](const QString &a, const QString &b) {
-        const QFileInfo fa(a), fb(b);
-        return fa.absoluteFilePath() == fb.absoluteFilePath()
-               || (fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath());
+    const QString from = a.value(QStringLiteral("--from")), to = a.value(QStringLiteral("--to"));
+    if (from.isEmpty() || to.isEmpty())
+        throw CliError{QStringLiteral("copy-db needs --from SOURCE and --to TARGET (each a file path or "
+                                      "postgresql://user@host:port/database)")};
+    // The same file by name, through a symbolic link, or as a hard link (the same inode).
+    auto sameFile = [](const QString &x, const QString &y) {
+        const QFileInfo fx(x), fy(y);
+        struct stat sx {}, sy {};
+        return fx.absoluteFilePath() == fy.absoluteFilePath()
+               || (fx.exists() && fy.exists() && fx.canonicalFilePath() == fy.canonicalFilePath())
+               || (::stat(QFile::encodeName(x).constData(), &sx) == 0 && ::stat(QFile::encodeName(y).constData(), &sy) == 0
+                   && sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino);
     };
-    if (!Database::isServerUrl(from) && !Database::isServerUrl(to) && sameFile(from, to)) {
-        err << "tamsel-cli: the source and the target are the same file\n";
-        return 2;
-    }
+    if (!Database::isServerUrl(from) && !Database::isServerUrl(to) && sameFile(from, to))
+        throw cliRefusal(QStringLiteral("the source and the target are the same file"));
     try {
         auto source = Database::open(from);
+        if (!Database::isServerUrl(to)) {
+            if (const QString problem = outputFileProblem(to); !problem.isEmpty())
+                throw cliRefusal(QStringLiteral("--to %1: %2").arg(to, problem));
+        }
         NewDatabaseFile made(to);   // a failed copy leaves no new file behind
         auto target = openTarget(to);
-        out << "Copying " << shown(from) << " to " << shown(to) << "\n";
-        out.flush();
-        copyDatabase(*source, *target, [&out](const CopyProgress &p) {
-            out << QString("  %1/%2 %3: %4 of %5 rows\n")
-                       .arg(p.tableNumber, 2)
-                       .arg(p.tableCount)
-                       .arg(p.table, -12)
-                       .arg(p.rowsDone)
-                       .arg(p.rowsInTable);
-            out.flush();
+        c.out << "Copying " << shown(from) << " to " << shown(to) << "\n";
+        c.out.flush();
+        copyDatabase(*source, *target, [&c](const CopyProgress &p) {
+            c.out << QString("  %1/%2 %3: %4 of %5 rows\n")
+                         .arg(p.tableNumber, 2)
+                         .arg(p.tableCount)
+                         .arg(p.table, -12)
+                         .arg(p.rowsDone)
+                         .arg(p.rowsInTable);
+            c.out.flush();
         });
         target.reset();
         made.keep();
-        out << "Copied and checked every table: the row counts and contents agree.\n";
-        return 0;
+        c.out << "Copied and checked every table: the row counts and contents agree.\n";
+        return CliDone;
     } catch (const DbError &e) {
-        err << "tamsel-cli: " << e.text() << "\n";
-        return e.text().contains(QLatin1String("Will not")) ? 2 : 1;
+        throw cliRefusal(e.text(), e.text().contains(QLatin1String("Will not")) ? CliBadRequest : CliFailed);
     }
+}
+
+} // namespace
+
+CliCommand copyDbCommand()
+{
+    return {.name = "copy-db",
+            .text = "Copy a plant between an SQLite file and a PostgreSQL server, checked by row counts and checksums; "
+                    "a target that already holds rows is refused.",
+            .options = {{"--from SOURCE", "a file path or postgresql://user@host:port/database"},
+                        {"--to TARGET", "a file path or postgresql://user@host:port/database (the password from "
+                                        "~/.pgpass or PGPASSWORD)"}},
+            .run = runCopyDb};
 }
 
 } // namespace tamsel

@@ -1,5 +1,7 @@
 #include "app/csvcli.h"
 #include "app/access.h"
+#include "app/clicommand.h"
+#include "app/filesafety.h"
 #include "app/helpers.h"
 #include "app/kpi.h"
 #include "app/tableexport.h"
@@ -17,77 +19,25 @@ namespace tamsel {
 
 namespace {
 
-const char ExportUsage[] = "usage: tamsel-cli export TABLE --out FILE.csv --user NAME   (the password on standard input)\n";
-const char ImportUsage[] = "usage: tamsel-cli import TABLE FILE.csv [--map FIELD=COLUMN ...] [--dry-run] [--keep-good] "
-                           "[--add-codes] --user NAME   (the password on standard input)\n";
-const char KpiUsage[] = "usage: tamsel-cli kpi [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--equipment CODE] [--csv] "
-                        "--user NAME   (the password on standard input)\n";
-
-// Options with a value, flags, and the words left in order.
-struct Parsed {
-    QStringList words;
-    QMap<QString, QStringList> values;
-    QStringList flags;
-    QString error;
-};
-
-Parsed parse(const QStringList &args, const QStringList &withValue, const QStringList &flags)
+QString requiredUser(const CliArgs &a, const char *who)
 {
-    Parsed p;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (withValue.contains(a)) {
-            if (i + 1 >= args.size()) {
-                p.error = QStringLiteral("%1 needs a value").arg(a);
-                return p;
-            }
-            p.values[a] << args[++i];
-        } else if (flags.contains(a)) {
-            p.flags << a;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            p.error = QStringLiteral("unknown option %1").arg(a);
-            return p;
-        } else {
-            p.words << a;
-        }
-    }
-    return p;
+    const QString user = a.value(QStringLiteral("--user"));
+    if (user.trimmed().isEmpty())
+        throw CliError{QStringLiteral("--user must name the user who %1").arg(QLatin1String(who))};
+    return user;
 }
 
-int bad(QTextStream &err, const QString &text, const char *usage)
+const TableDef &namedTable(const CliArgs &a, const char *what)
 {
-    err << "tamsel-cli: " << text << "\n" << usage;
-    err.flush();
-    return CsvRejected;
-}
-
-QDate optionDate(const Parsed &p, const QString &option, QString &error)
-{
-    const QString text = p.values.value(option).value(0).trimmed();
-    if (text.isEmpty())
-        return {};
-    const QDate d = QDate::fromString(text, QStringLiteral("MM/dd/yyyy"));
-    if (!d.isValid())
-        error = QStringLiteral("%1 %2 is not a valid date (MM/DD/YYYY)").arg(option, text);
-    return d;
+    if (a.words.isEmpty())
+        throw CliError{QLatin1String(what)};
+    const TableDef *table = findTable(a.words.first());
+    if (!table)
+        throw CliError{QStringLiteral("there is no table named %1").arg(a.words.first())};
+    return *table;
 }
 
 } // namespace
-
-bool isCsvCommand(const QString &command)
-{
-    return command == QLatin1String("export") || command == QLatin1String("import") || command == QLatin1String("kpi");
-}
-
-int runCsvCommand(Database &db, const QString &command, const QStringList &args, QTextStream &in, QTextStream &out,
-                  QTextStream &err)
-{
-    if (command == QLatin1String("export"))
-        return runExportCommand(db, args, in, out, err);
-    if (command == QLatin1String("import"))
-        return runImportCommand(db, args, in, out, err);
-    return runKpiCommand(db, args, in, out, err);
-}
 
 QString importRightsHandler(const QString &table)
 {
@@ -111,135 +61,189 @@ QString importRightsHandler(const QString &table)
     return QString();
 }
 
-int runExportCommand(Database &db, const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err)
+std::vector<Right> exportRights(const QString &table)
 {
-    const Parsed p = parse(args, {QStringLiteral("--out"), QStringLiteral("--user")}, {});
-    if (!p.error.isEmpty())
-        return bad(err, p.error, ExportUsage);
-    if (p.words.size() != 1)
-        return bad(err, QStringLiteral("export: name one table"), ExportUsage);
-    const TableDef *table = findTable(p.words.first());
-    if (!table)
-        return bad(err, QStringLiteral("there is no table named %1").arg(p.words.first()), ExportUsage);
-    const QString file = p.values.value(QStringLiteral("--out")).value(0);
-    if (file.isEmpty())
-        return bad(err, QStringLiteral("--out must name the CSV file to write"), ExportUsage);
-    const QString user = p.values.value(QStringLiteral("--user")).value(0);
-    if (user.trimmed().isEmpty())
-        return bad(err, QStringLiteral("--user must name the user who exports"), ExportUsage);
-    if (!commandLineLogin(db, user, in.readLine(), QStringLiteral("Reports1Click"), err))
-        return CsvRefused;
-    const qint64 rows = exportTableToFile(db, table->name, file);
-    out << "Wrote " << rows << (rows == 1 ? " row" : " rows") << " of " << table->name << " to "
-        << QFileInfo(file).absoluteFilePath() << "\n";
-    return CsvDone;
+    std::vector<Right> rights{Right::inreports};
+    // The employees hold pay rates and log-ins: only who may see the employee screen reads them.
+    if (table.compare(QLatin1String("employee"), Qt::CaseInsensitive) == 0)
+        rights.push_back(Right::inemployee);
+    return rights;
 }
 
-int runImportCommand(Database &db, const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err)
+namespace {
+
+int runExport(const CliArgs &a, CliContext &c)
 {
-    const Parsed p = parse(args, {QStringLiteral("--map"), QStringLiteral("--user")},
-                           {QStringLiteral("--dry-run"), QStringLiteral("--keep-good"), QStringLiteral("--add-codes")});
-    if (!p.error.isEmpty())
-        return bad(err, p.error, ImportUsage);
-    if (p.words.size() != 2)
-        return bad(err, QStringLiteral("import: name one table and one CSV file"), ImportUsage);
-    const TableDef *table = findTable(p.words.at(0));
-    if (!table)
-        return bad(err, QStringLiteral("there is no table named %1").arg(p.words.at(0)), ImportUsage);
+    const TableDef &table = namedTable(a, "export: name one table");
+    const QString file = a.value(QStringLiteral("--out"));
+    if (file.isEmpty())
+        throw CliError{QStringLiteral("--out must name the CSV file to write")};
+    const QString user = requiredUser(a, "exports");
+    auto db = c.openDatabase();
+    requireOutputPath(QStringLiteral("--out"), file);
+    const std::vector<Right> rights = exportRights(table.name);
+    if (!commandLineLogin(*db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("Reports1Click"), c.err,
+                          &rights))
+        return CliRefused;
+    const qint64 rows = exportTableToFile(*db, table.name, file);
+    c.out << "Wrote " << rows << (rows == 1 ? " row" : " rows") << " of " << table.name << " to "
+          << QFileInfo(file).absoluteFilePath() << "\n";
+    return CliDone;
+}
+
+int runImport(const CliArgs &a, CliContext &c)
+{
+    if (a.words.size() != 2)
+        throw CliError{QStringLiteral("import: name one table and one CSV file")};
+    const TableDef &table = namedTable(a, "import: name one table and one CSV file");
     ImportOptions options;
-    for (const QString &m : p.values.value(QStringLiteral("--map"))) {
+    for (const QString &m : a.all(QStringLiteral("--map"))) {
         const qsizetype eq = m.indexOf(QLatin1Char('='));
         if (eq <= 0 || eq == m.size() - 1)
-            return bad(err, QStringLiteral("--map %1: write it as FIELD=COLUMN").arg(m), ImportUsage);
+            throw CliError{QStringLiteral("--map %1: write it as FIELD=COLUMN").arg(m)};
         options.map.push_back({m.left(eq).trimmed(), m.mid(eq + 1)});
     }
-    options.dryRun = p.flags.contains(QStringLiteral("--dry-run"));
-    options.keepGood = p.flags.contains(QStringLiteral("--keep-good"));
-    options.addCodes = p.flags.contains(QStringLiteral("--add-codes"));
-    const QString user = p.values.value(QStringLiteral("--user")).value(0);
-    if (user.trimmed().isEmpty())
-        return bad(err, QStringLiteral("--user must name the user who imports"), ImportUsage);
+    options.dryRun = a.has(QStringLiteral("--dry-run"));
+    options.keepGood = a.has(QStringLiteral("--keep-good"));
+    options.addCodes = a.has(QStringLiteral("--add-codes"));
+    const QString user = requiredUser(a, "imports");
+    const QString file = a.words.at(1);
+    // A file that is not there, a folder, a device or a pipe: refused before anything is read.
+    if (const QString problem = inputFileProblem(file); !problem.isEmpty())
+        throw cliRefusal(QStringLiteral("Cannot read \"%1\": %2").arg(file, problem));
+    auto opened = c.openDatabase();
+    Database &db = *opened;
     // The rights of the screen that keeps the table.
-    if (!commandLineLogin(db, user, in.readLine(), importRightsHandler(table->name), err))
-        return CsvRefused;
+    if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), importRightsHandler(table.name), c.err))
+        return CliRefused;
+    QTextStream &err = c.err;
+    QTextStream &out = c.out;
     // Progress on a terminal only: scripts read the error stream.
     if (isatty(fileno(stderr))) {
-        options.progress = [&err](qint64 done, qint64 total) {
-            if (total >= 10000 && (done % 10000 == 0 || done == total)) {
-                err << "\r" << done << " of " << total << " rows" << (done == total ? "\n" : "");
+        options.progress = [&err, shown = -1](qint64 done, qint64 total) mutable {
+            // A large file tells how far it got, a percent at a time.
+            if (total < (qint64(1) << 20))
+                return;
+            const int percent = int(done * 100 / total);
+            if (percent != shown) {
+                shown = percent;
+                err << "\r" << percent << "% of the file read" << (percent == 100 ? "\n" : "");
                 err.flush();
             }
         };
     }
-    const QString file = p.words.at(1);
-    const ImportResult r = importCsvFile(db, table->name, file, options);
-    for (const QString &c : r.columns)
-        out << "column: " << c << "\n";
-    for (const QString &c : r.ignoredColumns)
-        out << "column not imported: " << c << "\n";
+    const ImportResult r = importCsvFile(db, table.name, file, options);
+    for (const QString &column : r.columns)
+        out << "column: " << column << "\n";
+    for (const QString &column : r.ignoredColumns)
+        out << "column not imported: " << column << "\n";
     for (const ImportProblem &problem : r.problems)
         err << "tamsel-cli: " << QFileInfo(file).fileName() << (problem.line > 0 ? QStringLiteral(" line %1").arg(problem.line) : QString())
             << ": " << problem.reason << "\n";
     err.flush();
     if (r.fileRejected) {
-        err << "tamsel-cli: the file was rejected; nothing was imported into " << table->name << ".\n";
+        err << "tamsel-cli: the file was rejected; nothing was imported into " << table.name << ".\n";
         err.flush();
-        return CsvRejected;
+        return CliBadRequest;
     }
-    for (const QString &c : r.codesAdded)
-        out << (options.dryRun ? "code that would be added: " : "code added: ") << c << "\n";
+    for (const QString &code : r.codesAdded)
+        out << (options.dryRun ? "code that would be added: " : "code added: ") << code << "\n";
     out << (options.dryRun ? "Dry run: " : "") << r.imported << (r.imported == 1 ? " row" : " rows")
-        << (options.dryRun ? " would be imported into " : " imported into ") << table->name;
+        << (options.dryRun ? " would be imported into " : " imported into ") << table.name;
     if (!r.problems.empty())
         out << "; " << r.problems.size() << (r.problems.size() == 1 ? " row" : " rows") << " rejected";
     out << "\n";
-    return CsvDone;
+    return CliDone;
 }
 
-int runKpiCommand(Database &db, const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err)
+int runKpi(const CliArgs &a, CliContext &c)
 {
-    const Parsed p = parse(args, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--equipment"),
-                                  QStringLiteral("--user")},
-                           {QStringLiteral("--csv")});
-    if (!p.error.isEmpty())
-        return bad(err, p.error, KpiUsage);
-    if (!p.words.isEmpty())
-        return bad(err, QStringLiteral("kpi: unexpected %1").arg(p.words.first()), KpiUsage);
-    QString error;
-    QDate to = optionDate(p, QStringLiteral("--to"), error);
-    QDate from = optionDate(p, QStringLiteral("--from"), error);
-    if (!error.isEmpty())
-        return bad(err, error, KpiUsage);
+    QDate to = cliDate(QStringLiteral("--to"), a.value(QStringLiteral("--to")));
+    QDate from = cliDate(QStringLiteral("--from"), a.value(QStringLiteral("--from")));
     if (!to.isValid())
         to = now().date();
     if (!from.isValid())
         from = to.addDays(-364);
     if (from > to)
-        return bad(err, QStringLiteral("--from must not be after --to"), KpiUsage);
-    const QString user = p.values.value(QStringLiteral("--user")).value(0);
-    if (user.trimmed().isEmpty())
-        return bad(err, QStringLiteral("--user must name the user who reads the figures"), KpiUsage);
-    const bool oneMachine = p.values.contains(QStringLiteral("--equipment"));
-    const QString code = p.values.value(QStringLiteral("--equipment")).value(0).trimmed();
+        throw CliError{QStringLiteral("--from must not be after --to")};
+    const QString user = requiredUser(a, "reads the figures");
+    const bool oneMachine = a.has(QStringLiteral("--equipment"));
+    const QString code = a.value(QStringLiteral("--equipment")).trimmed();
     if (oneMachine && code.isEmpty())
-        return bad(err, QStringLiteral("--equipment must name a machine's code"), KpiUsage);
-    if (!commandLineLogin(db, user, in.readLine(), QStringLiteral("Reports1Click"), err))
-        return CsvRefused;
+        throw CliError{QStringLiteral("--equipment must name a machine's code")};
+    auto opened = c.openDatabase();
+    Database &db = *opened;
+    if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("Reports1Click"), c.err))
+        return CliRefused;
     std::optional<qint64> machine;
     if (oneMachine) {
         machine = machineByCode(db, code);
-        if (!machine) {
-            err << "tamsel-cli: no machine has the code " << code << "\n";
-            err.flush();
-            return CsvRejected;
-        }
+        if (!machine)
+            throw cliRefusal(QStringLiteral("no machine has the code %1").arg(code));
     }
     const KpiReport report = computeKpis(db, from, to, machine);
-    if (p.flags.contains(QStringLiteral("--csv")))
-        out << QString::fromUtf8(kpiCsv(report));
+    if (a.has(QStringLiteral("--csv")))
+        c.out << QString::fromUtf8(kpiCsv(report));
     else
-        out << kpiText(report);
-    return CsvDone;
+        c.out << kpiText(report);
+    return CliDone;
+}
+
+} // namespace
+
+CliCommand exportCommand()
+{
+    return {.name = "export",
+            .text = "Write every row of a table to a CSV file (UTF-8, a header row of field names, dates as "
+                    "YYYY-MM-DD, pictures and password hashes left out). " + cliPasswordNote(),
+            .options = {{"TABLE", "the table's name"},
+                        {"--out FILE.csv", "the file written"},
+                        {"--user NAME", "the user who exports"}},
+            .statuses = {{CliRefused, "the user may not read the table (the right to Reports, and for the "
+                                      "employees the right to the employee screen)"}},
+            .run = runExport};
+}
+
+CliCommand importCommand()
+{
+    using P = CliPresence;
+    return {.name = "import",
+            .text = "Read rows from a CSV file into a table as one change: columns matched to fields by name, every "
+                    "rejected row reported with its line; status 2 when the file was rejected. " + cliPasswordNote(),
+            .options = {{"TABLE", {}},
+                        {"FILE.csv", {}},
+                        {"--map FIELD=COLUMN",
+                         "the CSV column for a field (equipcode names the machine's code column of a table kept per "
+                         "machine)",
+                         P::Repeated},
+                        {"--dry-run", "check every row, change nothing", P::Optional},
+                        {"--keep-good", "import the good rows even when others are rejected", P::Optional},
+                        {"--add-codes", "add code-list values that are not in their list yet", P::Optional},
+                        {"--user NAME", "the user who imports"}},
+            .statuses = {{CliRefused, "the user may not change the table (the rights of the screen that keeps it)"}},
+            .run = runImport};
+}
+
+CliCommand kpiCommand()
+{
+    using P = CliPresence;
+    return {.name = "kpi",
+            .text = "The reliability figures of a period: failures, MTBF, MTTR, availability, PM compliance and open "
+                    "work orders, per machine and for the plant. " + cliPasswordNote()
+                    + "\n      How each figure is worked out (docs/reliability.md has more):\n      "
+                    + kpiDefinitionsText(100, QStringLiteral("      ")),
+            .options = {{"--from MM/DD/YYYY", "the first day of the period (or YYYY-MM-DD)", P::Optional},
+                        {"--to MM/DD/YYYY", "the last day of the period (or YYYY-MM-DD)", P::Optional},
+                        {"--equipment CODE", "only the machine with this code", P::Optional},
+                        {"--csv",
+                         "CSV, one row per machine and a last row PLANT: equipcode, failures, mtbf_days, mttr_hours, "
+                         "availability, pm_compliance, open_work_orders, then period_hours, unplanned_hours, "
+                         "planned_hours, pms_due, pms_on_time, pms_in_time, pms_by_issue_date and the backlog by age "
+                         "(backlog_0_7, backlog_8_30, backlog_31_90, backlog_over_90)",
+                         P::Optional},
+                        {"--user NAME", "the user who asks"}},
+            .statuses = {{CliRefused, "the user may not read reports"}},
+            .run = runKpi};
 }
 
 } // namespace tamsel

@@ -260,7 +260,8 @@ void CsvScreen::exportTable()
 {
     const QString table = m_table->currentText();
     runRule([&] {
-        requireCommandRights(m_db, QStringLiteral("Reports1Click"));
+        const std::vector<Right> rights = exportRights(table);
+        requireCommandRights(m_db, QStringLiteral("Reports1Click"), &rights);
         const QString path = dialogs().saveFile(QStringLiteral("Export to a CSV file"), table + QStringLiteral(".csv"),
                                                 QStringLiteral("CSV files (*.csv)"));
         if (path.isEmpty())

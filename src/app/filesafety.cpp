@@ -105,6 +105,77 @@ void refuseGuardedFile(const QString &path, const QString &what)
         throw TamselError(QStringLiteral("Will not use \"%1\" as %2: %3").arg(QDir::toNativeSeparators(path), what, cause));
 }
 
+// ------------------------------------------------------------------ files named by the user
+
+namespace {
+bool isPipeOrSocket(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+}
+
+// The database file whose -wal, -shm or -journal file path would be, when that file is there.
+QString companionOf(const QString &path)
+{
+    for (const char *c : Companions) {
+        const QLatin1String suffix(c);
+        if (suffix.size() == 0 || !path.endsWith(suffix))
+            continue;
+        const QString base = path.left(path.size() - suffix.size());
+        if (!base.isEmpty() && QFileInfo(base).isFile())
+            return base;
+    }
+    return QString();
+}
+} // namespace
+
+QString inputFileProblem(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return QStringLiteral("no file name was given.");
+    const QString inUse = guardedfiles::inUse(path);
+    if (!inUse.isEmpty())
+        return inUse;
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return fi.isSymLink() ? QStringLiteral("it is a link to a file that does not exist.")
+                              : QStringLiteral("there is no such file.");
+    if (fi.isDir())
+        return QStringLiteral("it is a folder.");
+    if (!fi.isFile())
+        return isPipeOrSocket(path) ? QStringLiteral("it is a pipe, not a file.")
+                                    : QStringLiteral("it is not a file (a device).");
+    if (!fi.isReadable())
+        return QStringLiteral("permission denied.");
+    return QString();
+}
+
+void requireInputFile(const QString &path)
+{
+    const QString problem = inputFileProblem(path);
+    if (!problem.isEmpty())
+        throw TamselError(QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), problem));
+}
+
+QString outputFileProblem(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return QStringLiteral("no file name was given.");
+    const QString inUse = guardedfiles::inUse(path);
+    if (!inUse.isEmpty())
+        return inUse;
+    const QFileInfo fi(path);
+    if (fi.isDir())
+        return QStringLiteral("it is a folder.");
+    if (fi.exists() && !fi.isFile() && isPipeOrSocket(path))
+        return QStringLiteral("it is a pipe, not a file.");
+    if (!fi.exists() && !fi.isSymLink() && !QFileInfo(fi.absolutePath()).isDir())
+        return QStringLiteral("the folder %1 does not exist.").arg(QDir::toNativeSeparators(fi.absolutePath()));
+    if (const QString base = companionOf(fi.absoluteFilePath()); !base.isEmpty())
+        return QStringLiteral("it is a name the database \"%1\" keeps for its own files.").arg(QDir::toNativeSeparators(base));
+    return QString();
+}
+
 // ------------------------------------------------------------------ OutputFile
 
 OutputFile::OutputFile(const QString &path) : m_path(path) {}
@@ -128,17 +199,12 @@ bool OutputFile::open()
     m_cause.clear();
     if (m_path.trimmed().isEmpty())
         return fail(QStringLiteral("no file name was given."));
-    const QString inUse = guardedfiles::inUse(m_path);
-    if (!inUse.isEmpty())
-        return fail(inUse);
+    // A pipe or a socket would wait for a reader for good.
+    const QString problem = outputFileProblem(m_path);
+    if (!problem.isEmpty())
+        return fail(problem);
     const QFileInfo fi(m_path);
-    if (fi.isDir())
-        return fail(QStringLiteral("it is a folder."));
     if (fi.exists() && !fi.isFile()) {
-        // A pipe or a socket would wait for a reader for good.
-        struct stat st {};
-        if (::stat(QFile::encodeName(m_path).constData(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
-            return fail(QStringLiteral("it is a pipe, not a file."));
         // A device (such as /dev/null): nothing to rename over, written as it stands.
         auto file = std::make_unique<QFile>(m_path);
         if (!file->open(QIODevice::WriteOnly))

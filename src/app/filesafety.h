@@ -39,6 +39,19 @@ QString inUse(const QString &path);
 // is a database file in use.
 void refuseGuardedFile(const QString &path, const QString &what);
 
+// Why path cannot be read as an input file (a CSV file, the settings): it does not exist, it
+// is a folder, it is no regular file (a device such as /dev/zero, a pipe, a socket: reading it
+// could last for ever), it cannot be read, or it is a database file in use.  Empty when it can.
+// Never opens the file.
+QString inputFileProblem(const QString &path);
+// Raises TamselError "Cannot read "FILE": CAUSE" when inputFileProblem names a cause.
+void requireInputFile(const QString &path);
+
+// Why path cannot be written as an output file: no name, a database file in use, a folder, a
+// pipe or a socket (a write would wait for a reader for good), a folder that does not exist.
+// A device (/dev/null) can be written.  Empty when it can.  Never opens the file.
+QString outputFileProblem(const QString &path);
+
 // A file written whole or not at all.  A regular file (or a new one) is written to a temporary
 // file beside it and renamed over it on commit, so a failed write leaves the old file whole; a
 // link is followed to the file it names.  A target that is no regular file (a device, a pipe) is

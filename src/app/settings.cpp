@@ -295,27 +295,33 @@ void setMasterPasswordHash(const QString &hash)
         throw TamselError(QStringLiteral("The settings file %1 could not be written.").arg(appPaths().settingsFile));
 }
 
-int runMasterPasswordCommand(QTextStream &in, QTextStream &out)
+int changeMasterPassword(const QString &typed, QTextStream &out, QTextStream &err)
 {
-    out << "New master password: " << Qt::flush;
-    QString line = in.readLine();
     // The login screen turns every typed letter into a capital, so the password is kept so too.
-    const QString password = UpperText(line.trimmed());
+    const QString password = UpperText(typed.trimmed());
     if (password.isEmpty()) {
-        out << "\nThe master password cannot be blank; nothing was changed.\n" << Qt::flush;
+        err << "The master password cannot be blank; nothing was changed.\n" << Qt::flush;
         return 1;
     }
     try {
         setMasterPasswordHash(hashPassword(password));
     } catch (const TamselError &e) {
-        out << "\n" << e.text() << "\n" << Qt::flush;
+        err << e.text() << "\n" << Qt::flush;
         return 1;
     }
-    out << "\nThe master password was changed in " << QDir::toNativeSeparators(appPaths().settingsFile);
-    if (password != line.trimmed())
+    out << "The master password was changed in " << QDir::toNativeSeparators(appPaths().settingsFile);
+    if (password != typed.trimmed())
         out << " (kept in capitals, as the login screen types it)";
     out << ".\n" << Qt::flush;
     return 0;
+}
+
+int runMasterPasswordCommand(QTextStream &in, QTextStream &out)
+{
+    out << "New master password: " << Qt::flush;
+    const QString line = in.readLine();
+    out << "\n";
+    return changeMasterPassword(line, out, out);
 }
 
 } // namespace tamsel

@@ -86,8 +86,11 @@ void requireSettingsFile();
 // The hash of the master account's delivered password.
 QString defaultMasterPasswordHash();
 
-// The CLI's master-password command: reads the new password from the first line of in,
-// stores its hash in the settings file.  0 on success.
+// The master password changed to what was typed (in capitals, as the login screen types it):
+// its hash kept in the settings file, the result on out, a refusal or failure on err.  0 on
+// success, 1 when nothing was changed.
+int changeMasterPassword(const QString &typed, QTextStream &out, QTextStream &err);
+// The same with a prompt on out and the password from the first line of in.
 int runMasterPasswordCommand(QTextStream &in, QTextStream &out);
 
 } // namespace tamsel

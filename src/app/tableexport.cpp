@@ -4,16 +4,27 @@
 #include "app/helpers.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include <QFile>
+#include <QFileDevice>
 #include <QLocale>
+#include <sys/stat.h>
 #include <cmath>
 
 namespace tamsel {
+
+bool isExported(const TableDef &table, const FieldDef &field)
+{
+    // Pictures are left out, and so are the password hashes of the log-ins: a hash copied to a
+    // file can be attacked at leisure.
+    return field.type != FieldType::Image
+           && !(table.name == QLatin1String("employee") && field.name == QLatin1String("password"));
+}
 
 QStringList exportedFields(const TableDef &table)
 {
     QStringList out;
     for (const FieldDef &fd : table.fields)
-        if (fd.type != FieldType::Image)
+        if (isExported(table, fd))
             out << fd.name;
     return out;
 }
@@ -35,7 +46,7 @@ QString cellText(const FieldDef &fd, const Database::Row &r, int c)
     case FieldType::Currency:
         return QString::number(std::round(r.number(c) * 10000.0) / 10000.0, 'f', 4);
     default:
-        return r.text(c);
+        return csvGuardedCell(r.text(c));
     }
 }
 
@@ -50,7 +61,7 @@ QByteArray exportTableCsv(Database &db, const QString &table, const std::functio
     std::vector<const FieldDef *> fields;
     QStringList names, cols;
     for (const FieldDef &fd : t->fields) {
-        if (fd.type == FieldType::Image)
+        if (!isExported(*t, fd))
             continue;
         fields.push_back(&fd);
         names << fd.name;
@@ -82,7 +93,20 @@ qint64 exportTableToFile(Database &db, const QString &table, const QString &path
     refuseGuardedFile(path, QStringLiteral("the CSV file"));
     qint64 rows = 0;
     const QByteArray bytes = exportTableCsv(db, table, progress, &rows);
-    writeWholeFile(path, bytes);
+    OutputFile file(path);
+    if (!file.open())
+        throw TamselError(file.error());
+    // A plant kept private keeps its exports private: a new file takes no more permissions
+    // than the database file has (read and write bits; the owner always reads and writes).
+    struct stat plant {};
+    auto *device = qobject_cast<QFileDevice *>(file.device());
+    if (db.backend() == Backend::SQLite && device && ::stat(QFile::encodeName(db.path()).constData(), &plant) == 0) {
+        struct stat now {};
+        if (::fstat(device->handle(), &now) == 0 && S_ISREG(now.st_mode))
+            ::fchmod(device->handle(), (now.st_mode & plant.st_mode & 0666) | 0600);
+    }
+    if (!file.write(bytes) || !file.commit())
+        throw TamselError(file.error());
     return rows;
 }
 

@@ -6,6 +6,7 @@
 #include "data/bulkinsert.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -280,6 +281,14 @@ bool isEquipmentDetail(const TableDef &table)
 
 ImportResult importCsv(Database &db, const QString &tableName, const QByteArray &bytes, const ImportOptions &options)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return importCsv(db, tableName, buffer, options);
+}
+
+ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device, const ImportOptions &options)
+{
     ImportResult result;
     auto fileProblem = [&result](qint64 line, const QString &why) {
         result.fileRejected = true;
@@ -289,13 +298,30 @@ ImportResult importCsv(Database &db, const QString &tableName, const QByteArray 
     const TableDef *table = findTable(tableName);
     if (!table)
         return fileProblem(0, QStringLiteral("there is no table named %1").arg(tableName));
-    const CsvContent csv = readCsv(bytes);
-    if (!csv.ok())
-        return fileProblem(csv.errorLine, csv.error);
-    if (csv.records.empty())
+    // The file is read a record at a time and each good row added at once: memory does not
+    // grow with the file.
+    CsvReader reader(device);
+    CsvRecord headerRecord;
+    if (!reader.next(headerRecord)) {
+        if (!reader.ok())
+            return fileProblem(reader.errorLine(), reader.error());
         return fileProblem(1, QStringLiteral("the file is empty: the first line must name the columns"));
-    const QStringList header = csv.records.front().cells;
-    const qint64 headerLine = csv.records.front().line;
+    }
+    const QStringList header = headerRecord.cells;
+    const qint64 headerLine = headerRecord.line;
+    // A column named twice would fill one field and lose the other.
+    QHash<QString, int> named;
+    for (int c = 0; c < header.size(); ++c) {
+        const QString name = header.at(c).trimmed().toLower();
+        if (name.isEmpty())
+            continue;
+        if (const auto seen = named.constFind(name); seen != named.constEnd())
+            return fileProblem(headerLine, QStringLiteral("the header names the column %1 twice (columns %2 and %3)")
+                                               .arg(header.at(c).trimmed())
+                                               .arg(*seen + 1)
+                                               .arg(c + 1));
+        named.insert(name, c);
+    }
 
     // Which column fills which field.
     std::vector<Target> targets;
@@ -386,7 +412,7 @@ ImportResult importCsv(Database &db, const QString &tableName, const QByteArray 
     if (resolveMachine)
         insertFields << table->fields[size_t(equipidField)].name;
 
-    const qint64 total = qint64(csv.records.size()) - 1;
+    const qint64 total = device.isSequential() ? 0 : device.size();
     const int autoInc = table->autoIncField();
     const QString listKey = codeListKey(table->name);
     const int listKeyField = listKey.isEmpty() ? -1 : table->fieldIndex(listKey);
@@ -418,18 +444,17 @@ ImportResult importCsv(Database &db, const QString &tableName, const QByteArray 
                 db.select("SELECT " + db.quoted(listKey) + " FROM " + db.quoted(table->name), {},
                           [&](const Database::Row &r) { keys.insert(r.text(0)); });
 
-            std::vector<std::vector<QVariant>> good;
-            good.reserve(size_t(total));
-            std::vector<std::pair<int, QString>> newCodes;   // list, value
             QSet<QString> newCodeSeen;
             const int width = int(header.size());
-            for (size_t r = 1; r < csv.records.size(); ++r) {
-                const CsvRecord &rec = csv.records[r];
-                if (options.progress && r % 1000 == 0)
-                    options.progress(qint64(r), total);
+            BulkInsert insert(db, *table, insertFields);
+            CsvRecord rec;
+            qint64 r = 0;
+            while (reader.next(rec)) {
+                if (options.progress && ++r % 1000 == 0)
+                    options.progress(reader.bytesRead(), total);
                 ++result.rowsRead;
-                // A blank line is no row.
-                if (rec.cells.size() == 1 && rec.cells.front().isEmpty() && width > 1) {
+                // A blank line is no row (a lone empty field is written "").
+                if (rec.blank) {
                     --result.rowsRead;
                     continue;
                 }
@@ -446,9 +471,10 @@ ImportResult importCsv(Database &db, const QString &tableName, const QByteArray 
                 QString key;
                 bool hasKey = false;
                 for (const Target &t : targets) {
-                    const QString &cell = rec.cells.at(t.column);
                     if (t.field < 0)
                         continue;
+                    // The apostrophe an export puts before a text a spreadsheet would run is taken off.
+                    const QString cell = csvUnguardedCell(rec.cells.at(t.column));
                     const FieldDef &fd = table->fields[size_t(t.field)];
                     QString error;
                     const QVariant v = readCell(fd, cell, t.capitals, error);
@@ -472,7 +498,7 @@ ImportResult importCsv(Database &db, const QString &tableName, const QByteArray 
                     }
                 }
                 if (resolveMachine) {
-                    const QString code = rec.cells.at(codeColumn).trimmed();
+                    const QString code = csvUnguardedCell(rec.cells.at(codeColumn)).trimmed();
                     const auto it = machines.constFind(code);
                     if (it == machines.constEnd())
                         errors << (code.isEmpty() ? QStringLiteral("no machine code is given")
@@ -495,33 +521,32 @@ ImportResult importCsv(Database &db, const QString &tableName, const QByteArray 
                 }
                 if (hasKey)
                     keys.insert(key);
+                // A rejected row with no --keep-good: every row is still checked, none added.
+                const bool adding = result.problems.empty() || options.keepGood;
                 for (const auto &[list, value] : rowCodes) {
                     lists[size_t(list)].values.insert(value);
                     const QString seen = lists[size_t(list)].table + QLatin1Char('\n') + value;
                     if (!newCodeSeen.contains(seen)) {
                         newCodeSeen.insert(seen);
-                        newCodes.push_back({list, value});
+                        const CodeList &l = lists[size_t(list)];
+                        if (adding) {
+                            BulkInsert add(db, *findTable(l.table), {l.field});
+                            add.insert({value});
+                        }
+                        result.codesAdded << l.table + QStringLiteral(": ") + value;
                     }
                 }
-                good.push_back(std::move(values));
+                if (adding)
+                    insert.insert(values);
+                ++result.imported;
+            }
+            // A file that cannot be read to its end is rejected whole.
+            if (!reader.ok()) {
+                result.problems.push_back({reader.errorLine(), reader.error()});
+                throw Rejected{};
             }
             if (!result.problems.empty() && !options.keepGood)
                 throw Rejected{};
-
-            for (const auto &[list, value] : newCodes) {
-                const CodeList &l = lists[size_t(list)];
-                BulkInsert add(db, *findTable(l.table), {l.field});
-                add.insert({value});
-                result.codesAdded << l.table + QStringLiteral(": ") + value;
-            }
-            BulkInsert insert(db, *table, insertFields);
-            qint64 done = 0;
-            for (const auto &row : good) {
-                insert.insert(row);
-                if (options.progress && ++done % 1000 == 0)
-                    options.progress(done, total);
-            }
-            result.imported = qint64(good.size());
             // Numbers given out from now on follow the ones imported.
             if (explicitIds && db.backend() == Backend::PostgreSQL) {
                 const QString col = table->fields[size_t(autoInc)].name.toLower();
@@ -530,7 +555,7 @@ ImportResult importCsv(Database &db, const QString &tableName, const QByteArray 
                         {table->name.toLower(), col});
             }
             if (options.progress)
-                options.progress(total, total);
+                options.progress(reader.bytesRead(), total);
             if (options.dryRun)
                 throw DryRun{};
         });
@@ -545,14 +570,15 @@ ImportResult importCsv(Database &db, const QString &tableName, const QByteArray 
 
 ImportResult importCsvFile(Database &db, const QString &table, const QString &path, const ImportOptions &options)
 {
-    refuseGuardedFile(path, QStringLiteral("the CSV file"));
+    // A regular file that can be read: a device (/dev/zero) or a pipe would be read for ever.
+    requireInputFile(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw TamselError(QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    ImportResult result = importCsv(db, table, f, options);
     if (f.error() != QFileDevice::NoError)
         throw TamselError(QStringLiteral("Cannot read \"%1\": %2").arg(path, f.errorString()));
-    return importCsv(db, table, bytes, options);
+    return result;
 }
 
 } // namespace tamsel

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+class QIODevice;
+
 namespace tamsel {
 
 class Database;
@@ -25,7 +27,8 @@ struct ImportOptions {
     bool dryRun = false;       // every check and every insert, then nothing kept
     bool keepGood = false;     // the good rows are kept when some are rejected
     bool addCodes = false;     // code-list values not in their list are added to it
-    // Told (rows checked or added, rows in the file) every thousand rows and at the end.
+    // Told (bytes of the file read, the file's size; 0 when not known) every thousand rows and
+    // at the end.
     std::function<void(qint64, qint64)> progress;
 };
 
@@ -56,8 +59,11 @@ bool isEquipmentDetail(const TableDef &table);
 // Checks and imports the file's bytes.  Raises only when the store fails (DbError: nothing
 // kept); every problem with the file or its rows is in the result.
 ImportResult importCsv(Database &db, const QString &table, const QByteArray &bytes, const ImportOptions &options);
+// The same read from a device a record at a time: memory does not grow with the file.
+ImportResult importCsv(Database &db, const QString &table, QIODevice &device, const ImportOptions &options);
 
-// The file first read (refusing a database file in use); raises TamselError when it cannot be.
+// The file read (a regular, readable file that is no database file in use); raises
+// TamselError when it cannot be.
 ImportResult importCsvFile(Database &db, const QString &table, const QString &path, const ImportOptions &options);
 
 } // namespace tamsel

@@ -97,6 +97,25 @@ void copyDatabase(Database &from, Database &to, const std::function<void(const C
                                   "database.")
                               .arg(to.path(), t.name));
 
+    // The source is read in one snapshot, the rows and the check alike: copies of the program
+    // that keep working on it meanwhile change nothing the copy sees.
+    struct ReadSnapshot {
+        Database &db;
+        explicit ReadSnapshot(Database &source) : db(source)
+        {
+            db.exec(db.backend() == Backend::PostgreSQL ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                                        : QStringLiteral("BEGIN"));
+        }
+        ~ReadSnapshot()
+        {
+            try {
+                db.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // a lost connection ended the snapshot already
+            }
+        }
+    } snapshot(from);
+
     CopyProgress p;
     p.tableCount = int(tables.size());
     to.write([&] {

@@ -1,5 +1,9 @@
 #include "data/database.h"
 #include "app/filesafety.h"
+#include "data/messages.h"
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QSqlError>
@@ -15,6 +19,7 @@
 #include <QSet>
 #include <sqlite3.h>
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 namespace tamsel {
@@ -726,14 +731,22 @@ bool repeatable(const QString &sql)
 
 } // namespace
 
+namespace {
+// What a failed write left: on a screen what was typed stays there; the command line changed nothing.
+QString unsavedText()
+{
+    return messagesWithoutScreens() ? QStringLiteral("Nothing was changed.")
+                                    : QStringLiteral("Your changes were not saved; they stay on the screen.");
+}
+} // namespace
+
 void Database::reconnect() const
 {
     QSqlDatabase c = connection();
     c.close();
     if (!c.open())
-        throw DbError(QString("The database server %1 cannot be reached (%2). Your changes were not saved; they "
-                              "stay on the screen. Try again once the server answers.")
-                          .arg(m_path, serverCause(c.lastError())));
+        throw DbError(QString("The database server %1 cannot be reached (%2). %3 Try again once the server answers.")
+                          .arg(m_path, serverCause(c.lastError()), unsavedText()));
     m_lost = false;
     QSqlQuery q(c);
     q.exec(QString("SET lock_timeout = %1").arg(m_busyTimeoutMs));
@@ -757,7 +770,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &binds, bool for
                               .arg(m_path, serverCause(error),
                                    commit ? QString("Your changes may not have been saved: look at them again once "
                                                     "the server answers.")
-                                          : QString("Your changes were not saved; they stay on the screen.")),
+                                          : unsavedText()),
                           sql);
         }
         throw DbError(describeSqlError(error), sql);
@@ -977,6 +990,40 @@ void Database::select(const QString &sql, const QVariantList &binds, const std::
         m_busy->end();
 }
 
+namespace {
+
+// The SHA-256 of a file that is not open as a database here, as sha256sum writes it.
+QByteArray fileSha256(const QString &path)
+{
+    QFile f(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+        throw DbError(QStringLiteral("Cannot read \"%1\": %2").arg(QFileInfo(path).absoluteFilePath(), f.errorString()));
+    return hash.result().toHex();
+}
+
+// Working files of earlier backups to this name that were killed part way: a running backup
+// keeps writing its own, so one untouched for a while is left over.
+void removeStalePartials(const QFileInfo &target)
+{
+    const QDir folder(target.absolutePath());
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-15 * 60);
+    for (const QFileInfo &f : folder.entryInfoList({QStringLiteral(".") + target.fileName() + QStringLiteral(".partial-*")},
+                                                   QDir::Files | QDir::Hidden | QDir::System)) {
+        if (f.lastModified().toUTC() < stale && guardedfiles::match(f.absoluteFilePath()).isEmpty())
+            QFile::remove(f.absoluteFilePath());
+    }
+}
+
+// The checksum kept beside a backup: its SHA-256, as sha256sum writes it.
+QString backupChecksumFile(const QString &backup) { return backup + QStringLiteral(".sha256"); }
+
+} // namespace
+
+// The backup takes the database file's permissions, and its SHA-256 is written beside it
+// (NAME.sha256); working files of earlier backups to the same name that were killed part way
+// (untouched for a quarter of an hour) are removed first.  A check of a backup compares the
+// checksum beside it when there is one: the integrity check alone cannot see a changed byte.
 void Database::backupTo(const QString &target, const std::function<bool(int, int)> &progress, bool replace)
 {
     if (m_backend != Backend::SQLite)
@@ -998,6 +1045,7 @@ void Database::backupTo(const QString &target, const std::function<bool(int, int
     if (!source)
         throw DbError(QStringLiteral("The database connection is not open."));
 
+    removeStalePartials(fi);
     // Made under a name of its own beside the target, renamed once whole and checked.
     const QString partial = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".partial-") +
                             QUuid::createUuid().toString(QUuid::Id128).left(8);
@@ -1015,6 +1063,11 @@ void Database::backupTo(const QString &target, const std::function<bool(int, int
         cleanUp();
         throw DbError(QStringLiteral("Cannot write %1: %2.").arg(where, cause));
     }
+    // A plant kept private keeps its backups private: the copy takes the database file's
+    // permissions (read and write bits) before anything is written into it.
+    struct stat sourceMode {};
+    if (::stat(QFile::encodeName(m_path).constData(), &sourceMode) == 0)
+        ::chmod(QFile::encodeName(partial).constData(), (sourceMode.st_mode & 0666) | 0600);
     sqlite3_backup *backup = sqlite3_backup_init(dest, "main", source, "main");
     if (!backup) {
         const QString cause = QString::fromUtf8(sqlite3_errmsg(dest));
@@ -1061,11 +1114,15 @@ void Database::backupTo(const QString &target, const std::function<bool(int, int
     sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close(dest);
     dest = nullptr;
+    // The checksum beside the backup lets a later check see a changed byte that the integrity
+    // check cannot (a bit flipped in a row's text).
+    const QString checksumFile = backupChecksumFile(fi.absoluteFilePath());
     try {
         verifyBackup(partial);
-    } catch (...) {
+        writeWholeFile(checksumFile, fileSha256(partial) + "  " + QFile::encodeName(fi.fileName()) + "\n");
+    } catch (const Error &e) {
         cleanUp();
-        throw;
+        throw DbError(e.text());
     }
     // A name that appeared meanwhile is never overwritten; a file the user chose to replace
     // is replaced in one step.
@@ -1073,12 +1130,25 @@ void Database::backupTo(const QString &target, const std::function<bool(int, int
                                 : !QFileInfo::exists(target) && QFile::rename(partial, target);
     if (!placed) {
         cleanUp();
+        QFile::remove(checksumFile);
         throw DbError(QStringLiteral("Cannot write %1: the copy could not be put in place.").arg(where));
     }
 }
 
 void Database::verifyBackup(const QString &path)
 {
+    // The checksum written beside it, when there is one (and the file is no database open here).
+    const QString checksumFile = backupChecksumFile(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(checksumFile).isFile() && QFileInfo(path).isFile() && guardedfiles::match(path).isEmpty()) {
+        QFile sums(checksumFile);
+        if (!sums.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("Cannot read \"%1\": %2").arg(checksumFile, sums.errorString()));
+        const QByteArray kept = sums.read(64).trimmed();
+        if (kept != fileSha256(path))
+            throw DbError(QStringLiteral("The backup \"%1\" has changed since it was written: it does not match the "
+                                         "checksum kept in \"%2\".")
+                              .arg(QFileInfo(path).absoluteFilePath(), checksumFile));
+    }
     auto copy = openSqlite(path, OpenMode::ReadOnly);
     QSqlQuery q = copy->exec(QStringLiteral("PRAGMA integrity_check"));
     QStringList problems;

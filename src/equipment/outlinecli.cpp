@@ -1,5 +1,6 @@
 #include "equipment/outlinecli.h"
-#include "app/helpers.h"
+#include "app/clicommand.h"
+#include "app/settings.h"
 #include "data/database.h"
 #include "equipment/outline.h"
 #include <QFileInfo>
@@ -7,35 +8,26 @@
 
 namespace tamsel {
 
-int runOutlineCommand(const QString &databaseLocation, const QString &defaultFile, const QStringList &args,
-                      QTextStream &out, QTextStream &err)
+CliCommand outlineCommand()
 {
-    QString file = defaultFile;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args.at(i);
-        if (a == QLatin1String("--out") && i + 1 < args.size() && !args.at(i + 1).isEmpty()) {
-            file = args.at(++i);
-        } else if (a.startsWith(QLatin1String("--out=")) && a.size() > 6) {
-            file = a.mid(6);
-        } else {
-            err << "tamsel-cli: usage: tamsel-cli outline [--out FILE]   (default " << defaultFile << ")\n";
-            err.flush();
-            return 2;
-        }
-    }
-    try {
-        auto db = Database::open(databaseLocation, Database::OpenMode::ReadOnly);
-        const OutlineCount n = writeEquipmentOutline(*db, file);
-        out << "Wrote the equipment outline (" << n.machines << (n.machines == 1 ? " machine, " : " machines, ")
-            << n.components << (n.components == 1 ? " component" : " components") << ") to "
-            << QFileInfo(file).absoluteFilePath() << "\n";
-        out.flush();
-        return 0;
-    } catch (const Error &e) {
-        err << "tamsel-cli: " << e.text() << "\n";
-    }
-    err.flush();
-    return 1;
+    return {.name = "outline",
+            .text = "Rebuild the equipment tree outline from the machines and their parts lists, as the Equipment Tree "
+                    "screen's Refresh does.",
+            .options = {{"--out FILE", "the file written (equiplist.txt in the data folder without it)",
+                         CliPresence::Optional}},
+            .run = [](const CliArgs &a, CliContext &c) {
+                const QString file = a.has(QStringLiteral("--out")) ? a.value(QStringLiteral("--out"))
+                                                                    : c.paths.equipListFile;
+                if (file.isEmpty())
+                    throw CliError{QStringLiteral("--out must name a file")};
+                auto db = c.openDatabase(Database::OpenMode::ReadOnly);
+                requireOutputPath(QStringLiteral("--out"), file);
+                const OutlineCount n = writeEquipmentOutline(*db, file);
+                c.out << "Wrote the equipment outline (" << n.machines << (n.machines == 1 ? " machine, " : " machines, ")
+                      << n.components << (n.components == 1 ? " component" : " components") << ") to "
+                      << QFileInfo(file).absoluteFilePath() << "\n";
+                return int(CliDone);
+            }};
 }
 
 } // namespace tamsel

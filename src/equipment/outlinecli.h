@@ -1,17 +1,6 @@
 #pragma once
 // `tamsel-cli outline [--out FILE]`: rebuilds the equipment outline from the database, the
 // same bytes the equipment tree screen's Refresh (Yes) writes, so a plant can rebuild it from
-// a script after importing machines.  Without --out the outline file beside the program.
-
-#include <QStringList>
-
-class QTextStream;
-
-namespace tamsel {
-
-// 0 when written; 2 for a bad request; 1 when the database cannot be read or the file
-// cannot be written.
-int runOutlineCommand(const QString &databaseLocation, const QString &defaultFile, const QStringList &args,
-                      QTextStream &out, QTextStream &err);
-
-} // namespace tamsel
+// a script after importing machines.  Without --out the outline file beside the program.  The
+// command declares itself as outlineCommand() (listed in app/clicommands.cpp): 0 when written,
+// 2 for a bad request, 1 when the database cannot be read or the file cannot be written.

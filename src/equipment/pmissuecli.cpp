@@ -1,5 +1,6 @@
 #include "equipment/pmissuecli.h"
 #include "app/access.h"
+#include "app/clicommand.h"
 #include "app/helpers.h"
 #include "app/session.h"
 #include "data/database.h"
@@ -13,57 +14,38 @@
 
 namespace tamsel {
 
-int runIssuePmsCommand(Database &db, const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err)
+namespace {
+
+int runIssuePms(const CliArgs &a, CliContext &c)
 {
     using namespace reports;
-    auto bad = [&err](const QString &text) {
-        err << "tamsel-cli: " << text << "\n"
-            << "usage: tamsel-cli issue-pms --due today|tomorrow [--equipment CODE] --user NAME "
-               "--out FILE.pdf|FILE.txt   (the password on standard input)\n";
-        err.flush();
-        return int(IssuePmsBadRequest);
-    };
-    QString due, code, user, outFile;
-    bool oneMachine = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (i + 1 >= args.size())
-            return bad(QStringLiteral("%1 needs a value").arg(a));
-        const QString v = args[++i];
-        if (a == QLatin1String("--due"))
-            due = v.trimmed();
-        else if (a == QLatin1String("--equipment")) {
-            code = v.trimmed();
-            oneMachine = true;
-        } else if (a == QLatin1String("--user"))
-            user = v;
-        else if (a == QLatin1String("--out"))
-            outFile = v;
-        else
-            return bad(QStringLiteral("unknown option %1").arg(a));
-    }
+    const QString due = a.value(QStringLiteral("--due")).trimmed();
+    const bool oneMachine = a.has(QStringLiteral("--equipment"));
+    const QString code = a.value(QStringLiteral("--equipment")).trimmed();
+    const QString user = a.value(QStringLiteral("--user"));
+    const QString outFile = a.value(QStringLiteral("--out"));
     if (due != QLatin1String("today") && due != QLatin1String("tomorrow"))
-        return bad(QStringLiteral("--due must be today or tomorrow"));
+        throw CliError{QStringLiteral("--due must be today or tomorrow")};
     if (oneMachine && code.isEmpty())
-        return bad(QStringLiteral("--equipment must name a machine's code"));
+        throw CliError{QStringLiteral("--equipment must name a machine's code")};
     if (user.trimmed().isEmpty())
-        return bad(QStringLiteral("--user must name the user who issues"));
+        throw CliError{QStringLiteral("--user must name the user who issues")};
     const QString suffix = QFileInfo(outFile).suffix().toLower();
     if (outFile.isEmpty() || (suffix != QLatin1String("pdf") && suffix != QLatin1String("txt")))
-        return bad(QStringLiteral("--out must name a file ending in .pdf or .txt"));
+        throw CliError{QStringLiteral("--out must name a file ending in .pdf or .txt")};
 
+    auto opened = c.openDatabase();
+    Database &db = *opened;
+    requireOutputPath(QStringLiteral("--out"), outFile);
     // The same gate as the main screen's "Issue PM's".
-    if (!commandLineLogin(db, user, in.readLine(), QStringLiteral("sBitBtn18Click"), err))
-        return IssuePmsRefused;
+    if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("sBitBtn18Click"), c.err))
+        return CliRefused;
 
     std::optional<qint64> machine;
     if (oneMachine) {
         machine = machineByCode(db, code);
-        if (!machine) {
-            err << "tamsel-cli: no machine has the code " << code << "; nothing was issued.\n";
-            err.flush();
-            return IssuePmsBadRequest;
-        }
+        if (!machine)
+            throw cliRefusal(QStringLiteral("no machine has the code %1; nothing was issued.").arg(code));
     }
 
     const ReportEntry *entry = findReport(QStringLiteral("pm-sheet"));
@@ -89,26 +71,39 @@ int runIssuePmsCommand(Database &db, const QStringList &args, QTextStream &in, Q
     } catch (const Error &e) {
         // The PMs issued before the failure stay issued: say which.
         for (const IssuedPm &pm : run.issued())
-            out << pm.id << "\t" << pm.equipCode << "\t" << pm.pmName << "\n";
-        out.flush();
+            c.out << pm.id << "\t" << pm.equipCode << "\t" << pm.pmName << "\n";
+        c.out.flush();
         throw;
     }
     for (const IssuedPm &pm : run.issued())
-        out << pm.id << "\t" << pm.equipCode << "\t" << pm.pmName << "\n";
+        c.out << pm.id << "\t" << pm.equipCode << "\t" << pm.pmName << "\n";
     for (const QString &path : run.attachments())
-        out << "attachment not printed: " << path << "\n";
-    out.flush();
+        c.out << "attachment not printed: " << path << "\n";
+    c.out.flush();
     if (!run.passedOverMessage().isEmpty())
-        err << run.passedOverMessage() << "\n";
+        c.err << run.passedOverMessage() << "\n";
     if (run.nothingDue())
-        err << NoPmsDueText << "\n";
-    err.flush();
-    if (result.outcome != RunOutcome::Done) {
-        err << "tamsel-cli: the PM sheets could not be written: " << result.error << "\n";
-        err.flush();
-        return IssuePmsFailed;
-    }
-    return IssuePmsDone;
+        c.err << NoPmsDueText << "\n";
+    c.err.flush();
+    if (result.outcome != RunOutcome::Done)
+        throw TamselError(QStringLiteral("the PM sheets could not be written: %1").arg(result.error));
+    return CliDone;
+}
+
+} // namespace
+
+CliCommand issuePmsCommand()
+{
+    using P = CliPresence;
+    return {.name = "issue-pms",
+            .text = "Issue the PMs due, as the Issued PM's tab does, for one machine or every machine, their sheets in "
+                    "one file. " + cliPasswordNote() + " Status 3 when the user may not issue PM's.",
+            .options = {{"--due today|tomorrow", "the PMs due today, or by tomorrow"},
+                        {"--equipment CODE", "only the machine with this code", P::Optional},
+                        {"--user NAME", "the user who issues"},
+                        {"--out FILE.pdf|FILE.txt", "the file the PM sheets are written to"}},
+            .statuses = {{CliRefused, "the user may not issue PM's"}},
+            .run = runIssuePms};
 }
 
 } // namespace tamsel

@@ -1,4 +1,5 @@
 #include "equipment/workorders.h"
+#include <QRegularExpression>
 #include "admin/memowrap.h"
 #include "app/helpers.h"
 #include "data/tablecursor.h"
@@ -101,6 +102,20 @@ Charged bufferedCharge(TableCursor &woparts)
 } // namespace
 
 qint64 wholeUnits(const QString &unitsText) { return WholeFromText(TrimTrailing(unitsText)); }
+
+QString chargeUnitsProblem(const QString &unitsText)
+{
+    static const QRegularExpression plain(QStringLiteral("^(\\d+)(\\.\\d*)?$"));
+    const QRegularExpressionMatch m = plain.match(unitsText.trimmed());
+    const QString refused = QStringLiteral("the units must be a positive number, such as 2 or 2.5");
+    if (!m.hasMatch() || !(NumberFromText(unitsText) > 0))
+        return refused;
+    bool ok = false;
+    const qint64 whole = m.captured(1).toLongLong(&ok);
+    if (!ok || whole > StockFigureMax)
+        return QStringLiteral("the whole units must not be more than %1").arg(StockFigureMax);
+    return QString();
+}
 
 double partsLineTotal(const QString &unitsText, double price)
 {

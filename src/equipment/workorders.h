@@ -33,6 +33,11 @@ void rewrapWorkDescription(TableCursor &workorder);
 
 // The whole units a units text counts for the stock: "3" is 3, "2.5" and "x" are 0.
 qint64 wholeUnits(const QString &unitsText);
+// Why units typed for a charge cannot be charged, empty when they can: a positive number of
+// digits with an optional decimal part ("3", "2.5"), whose whole units are within a stock
+// figure's range as an adjustment's amount is.  A text the screens read one way for the stock
+// and another for the line's total ("1e3") is refused, and so is one that would overflow.
+QString chargeUnitsProblem(const QString &unitsText);
 // The line total: units x price, kept to the four decimals of money.
 double partsLineTotal(const QString &unitsText, double price);
 

@@ -1,78 +1,77 @@
 #include "equipment/workorderscli.h"
 #include "app/access.h"
-#include "app/dialogs.h"
+#include "app/clicommand.h"
 #include "app/helpers.h"
-#include "app/session.h"
 #include "data/tablecursor.h"
 #include "equipment/workorders.h"
+#include "stores/stockadjust.h"
 #include <QTextStream>
 
 namespace tamsel {
 
+namespace {
 
-int runChargeCommand(Database &db, const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err)
+int runCharge(const CliArgs &a, CliContext &c)
 {
-    auto bad = [&err](const QString &text, bool usage = true) {
-        err << "tamsel-cli: " << text << "\n";
-        if (usage)
-            err << "usage: tamsel-cli charge --wo WOID --item NUMBER --units N --user NAME   (the password on "
-                   "standard input)\n";
-        err.flush();
-        return int(ChargeBadRequest);
-    };
-    QString woText, item, units, user;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (i + 1 >= args.size())
-            return bad(QStringLiteral("%1 needs a value").arg(a));
-        const QString v = args[++i];
-        if (a == QLatin1String("--wo"))
-            woText = v.trimmed();
-        else if (a == QLatin1String("--item"))
-            item = v.trimmed().toUpper();
-        else if (a == QLatin1String("--units"))
-            units = v.trimmed();
-        else if (a == QLatin1String("--user"))
-            user = v;
-        else
-            return bad(QStringLiteral("unknown option %1").arg(a));
-    }
     bool woOk = false;
-    const qint64 woid = woText.toLongLong(&woOk);
+    const qint64 woid = a.value(QStringLiteral("--wo")).trimmed().toLongLong(&woOk);
     if (!woOk || woid <= 0)
-        return bad(QStringLiteral("--wo must be a work order's number"));
+        throw CliError{QStringLiteral("--wo must be a work order's number")};
+    const QString item = a.value(QStringLiteral("--item")).trimmed().toUpper();
     if (item.isEmpty())
-        return bad(QStringLiteral("--item must name a stores item"));
-    // NumberFromText reads anything that is not a number as 0, so 0 and below, and no number
-    // at all, are refused alike.
-    if (!(NumberFromText(units) > 0))
-        return bad(QStringLiteral("--units must be a positive number, such as 2 or 2.5"));
+        throw CliError{QStringLiteral("--item must name a stores item")};
+    const QString units = a.value(QStringLiteral("--units")).trimmed();
+    if (const QString problem = chargeUnitsProblem(units); !problem.isEmpty())
+        throw CliError{QStringLiteral("--units %1: %2").arg(units, problem)};
+    const QString user = a.value(QStringLiteral("--user"));
     if (user.trimmed().isEmpty())
-        return bad(QStringLiteral("--user must name the user who charges"));
+        throw CliError{QStringLiteral("--user must name the user who charges")};
 
+    auto db = c.openDatabase();
     // The right of the work-orders tab, refused and recorded as the main screen's "Work Orders".
     const std::vector<Right> workOrderRight{Right::inworkorders};
-    if (!commandLineLogin(db, user, in.readLine(), QStringLiteral("sBitBtn19Click"), err, &workOrderRight))
-        return ChargeRefused;
+    if (!commandLineLogin(*db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("sBitBtn19Click"), c.err,
+                          &workOrderRight))
+        return CliRefused;
 
-    TableCursor workorder(db, QStringLiteral("workorder"), QStringLiteral("equipid"));
-    TableCursor woparts(db, QStringLiteral("woparts"), QStringLiteral("woid"));
-    TableCursor inventory(db, QStringLiteral("inventory"), QStringLiteral("invnumber"));
+    TableCursor workorder(*db, QStringLiteral("workorder"), QStringLiteral("equipid"));
+    TableCursor woparts(*db, QStringLiteral("woparts"), QStringLiteral("woid"));
+    TableCursor inventory(*db, QStringLiteral("inventory"), QStringLiteral("invnumber"));
     workorder.open();
     woparts.open();
     inventory.open();
     if (!workorder.gotoRowId(woid))
-        return bad(QStringLiteral("there is no work order %1; nothing was changed.").arg(woid), false);
+        throw cliRefusal(QStringLiteral("there is no work order %1; nothing was changed.").arg(woid));
     if (workorder.field("Closed").asBool())
-        return bad(QStringLiteral("work order %1 is closed; nothing was changed.").arg(woid), false);
-    const qint64 itemRow = itemByNumber(db, item);
+        throw cliRefusal(QStringLiteral("work order %1 is closed; nothing was changed.").arg(woid));
+    const qint64 itemRow = itemByNumber(*db, item);
     if (itemRow == 0)
-        return bad(QStringLiteral("there is no stores item numbered %1; nothing was changed.").arg(item), false);
+        throw cliRefusal(QStringLiteral("there is no stores item numbered %1; nothing was changed.").arg(item));
     woparts.setFilter(QStringLiteral("woid"), woid);
-    const PartsCharge done = chargeNewLine(woparts, inventory, woid, itemRow, units);
-    out << "Work order " << woid << ": parts line " << done.line << " charges " << units << " of " << item << "\n"
-        << item << ": on hand " << done.onHand << "\n";
-    return ChargeDone;
+    PartsCharge done;
+    try {
+        done = chargeNewLine(woparts, inventory, woid, itemRow, units);
+    } catch (const StockRangeError &e) {
+        throw cliRefusal(e.text());   // a stock figure that would overflow: a bad request
+    }
+    c.out << "Work order " << woid << ": parts line " << done.line << " charges " << units << " of " << item << "\n"
+          << item << ": on hand " << done.onHand << "\n";
+    return CliDone;
+}
+
+} // namespace
+
+CliCommand chargeCommand()
+{
+    return {.name = "charge",
+            .text = "Charge stock to a work order: the units are taken from stock and added to the work order's parts, "
+                    "as one change. " + cliPasswordNote(),
+            .options = {{"--wo WOID", "the work order's number"},
+                        {"--item NUMBER", "the stock item's number"},
+                        {"--units N", "the units charged, a positive number (the stock moves by the whole units)"},
+                        {"--user NAME", "the user who charges"}},
+            .statuses = {{CliRefused, "the user may not work on work orders"}},
+            .run = runCharge};
 }
 
 } // namespace tamsel

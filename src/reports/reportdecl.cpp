@@ -528,17 +528,18 @@ QByteArray listCsv(const ListDecl &decl, ReportTables &tables, const ParamValues
         record.clear();
         for (int i = 0; i < decl.columns.size(); ++i) {
             const ColumnDecl &c = decl.columns[i];
+            // What a user typed is never taken for a formula by a spreadsheet.
             if (c.lookup.isSet())
-                record << lookups.text(c, cells[i], row);
+                record << csvGuardedCell(lookups.text(c, cells[i], row));
             else if (stored[i])
                 record << (row.isNull(cells[i]) ? QString() : row.stored(cells[i]));
             else if (serviceYears(c))
                 record << yearsOfServiceText(row.text(cells[i]));
             else
-                record << cellText(c, cells[i], row, params, worked[i]);
+                record << csvGuardedCell(cellText(c, cells[i], row, params, worked[i]));
         }
         for (int m : memos)
-            record << (m < 0 ? QString() : row.text(m));
+            record << (m < 0 ? QString() : csvGuardedCell(row.text(m)));
         appendCsvRecord(out, record);
         ++n;
     };

@@ -33,7 +33,7 @@ StockChange addToStock(TableCursor &inventory, qint64 item, StockFigure figure, 
     // A stock figure is a whole number the server keeps in 32 bits, and the file the same: an
     // amount or a result outside that range is refused and changes nothing.
     const auto outOfRange = [&t](const QString &what) {
-        return CursorError(QStringLiteral("%1 is outside the range of the %2 figure (%3 to %4): nothing was changed.")
+        return StockRangeError(QStringLiteral("%1 is outside the range of the %2 figure (%3 to %4): nothing was changed.")
                                .arg(what, t.option)
                                .arg(StockFigureMin)
                                .arg(StockFigureMax));

@@ -6,6 +6,7 @@
 // write lock is held while it is read), so two storekeepers adjusting one item at once both
 // count.  No widgets: the stock-adjustment screen and `tamsel-cli adjust` both call this.
 
+#include "data/tablecursor.h"
 #include <QString>
 #include <cstdint>
 #include <limits>
@@ -32,6 +33,12 @@ std::optional<StockFigure> stockFigureFromOption(const QString &option);   // "o
 // The range of a stock figure (and of an amount): what both stores keep in a whole-number field.
 constexpr qint64 StockFigureMin = std::numeric_limits<std::int32_t>::min();
 constexpr qint64 StockFigureMax = std::numeric_limits<std::int32_t>::max();
+
+// An amount or a new figure outside that range: refused before anything changed.
+class StockRangeError : public CursorError {
+public:
+    using CursorError::CursorError;
+};
 
 struct StockAdjustment {
     qint64 before = 0;      // the figure as stored when the adjustment was written

@@ -1,6 +1,6 @@
 #include "stores/stockadjustcli.h"
 #include "app/access.h"
-#include "app/dialogs.h"
+#include "app/clicommand.h"
 #include "app/session.h"
 #include "data/tablecursor.h"
 #include "stores/stockadjust.h"
@@ -8,66 +8,61 @@
 
 namespace tamsel {
 
+namespace {
 
-int runAdjustCommand(Database &db, const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err)
+int runAdjust(const CliArgs &a, CliContext &c)
 {
-    auto bad = [&err](const QString &text) {
-        err << "tamsel-cli: " << text << "\n"
-            << "usage: tamsel-cli adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N "
-               "--user NAME   (the password on standard input)\n";
-        err.flush();
-        return int(AdjustBadRequest);
-    };
-    QString item, figureName, amountText, user;
-    bool hasAmount = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (i + 1 >= args.size())
-            return bad(QStringLiteral("%1 needs a value").arg(a));
-        const QString v = args[++i];
-        if (a == QLatin1String("--item"))
-            item = v.trimmed().toUpper();
-        else if (a == QLatin1String("--figure"))
-            figureName = v;
-        else if (a == QLatin1String("--amount")) {
-            amountText = v.trimmed();
-            hasAmount = true;
-        } else if (a == QLatin1String("--user"))
-            user = v;
-        else
-            return bad(QStringLiteral("unknown option %1").arg(a));
-    }
+    const QString item = a.value(QStringLiteral("--item")).trimmed().toUpper();
     if (item.isEmpty())
-        return bad(QStringLiteral("--item must name a stores item"));
-    const std::optional<StockFigure> figure = stockFigureFromOption(figureName);
+        throw CliError{QStringLiteral("--item must name a stores item")};
+    const std::optional<StockFigure> figure = stockFigureFromOption(a.value(QStringLiteral("--figure")));
     if (!figure)
-        return bad(QStringLiteral("--figure must be on-hand, on-order, minimum or maximum"));
+        throw CliError{QStringLiteral("--figure must be on-hand, on-order, minimum or maximum")};
     bool ok = false;
-    const qint64 amount = amountText.toLongLong(&ok);
-    if (!hasAmount || !ok || amount < StockFigureMin || amount > StockFigureMax)
-        return bad(QStringLiteral("--amount must be a whole number from %1 to %2, such as 5 or -3")
-                       .arg(StockFigureMin)
-                       .arg(StockFigureMax));
+    const qint64 amount = a.value(QStringLiteral("--amount")).trimmed().toLongLong(&ok);
+    if (!a.has(QStringLiteral("--amount")) || !ok || amount < StockFigureMin || amount > StockFigureMax)
+        throw CliError{QStringLiteral("--amount must be a whole number from %1 to %2, such as 5 or -3")
+                           .arg(StockFigureMin)
+                           .arg(StockFigureMax)};
+    const QString user = a.value(QStringLiteral("--user"));
     if (user.trimmed().isEmpty())
-        return bad(QStringLiteral("--user must name the user who adjusts"));
+        throw CliError{QStringLiteral("--user must name the user who adjusts")};
 
+    auto db = c.openDatabase();
     // The same gate as the main screen's "Ad&just Inventory".
-    if (!commandLineLogin(db, user, in.readLine(), QStringLiteral("AdjustInventory1Click"), err))
-        return AdjustRefused;
+    if (!commandLineLogin(*db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("AdjustInventory1Click"), c.err))
+        return CliRefused;
 
-    TableCursor inventory(db, QStringLiteral("inventory"), QStringLiteral("invnumber"));
-    TableCursor exception(db, QStringLiteral("exception"), QStringLiteral("primaryindex"));
+    TableCursor inventory(*db, QStringLiteral("inventory"), QStringLiteral("invnumber"));
+    TableCursor exception(*db, QStringLiteral("exception"), QStringLiteral("primaryindex"));
     inventory.open();
     exception.open();
-    if (!inventory.findKey(item)) {
-        err << "tamsel-cli: there is no stores item numbered " << item << "; nothing was changed.\n";
-        err.flush();
-        return AdjustBadRequest;
+    if (!inventory.findKey(item))
+        throw cliRefusal(QStringLiteral("there is no stores item numbered %1; nothing was changed.").arg(item));
+    StockAdjustment done;
+    try {
+        done = adjustStock(inventory, exception, *figure, amount, session().CurrentUserName);
+    } catch (const StockRangeError &e) {
+        throw cliRefusal(e.text());   // a result that would overflow: a bad request
     }
-    const StockAdjustment done = adjustStock(inventory, exception, *figure, amount, session().CurrentUserName);
-    out << item << ": " << stockFigureTexts(*figure).option << " " << done.before << " -> " << done.after << "\n"
-        << done.confirmation << "\n";
-    return AdjustDone;
+    c.out << item << ": " << stockFigureTexts(*figure).option << " " << done.before << " -> " << done.after << "\n"
+          << done.confirmation << "\n";
+    return CliDone;
+}
+
+} // namespace
+
+CliCommand adjustCommand()
+{
+    return {.name = "adjust",
+            .text = "Adjust a stock figure as the Stock Adjustment screen does, with its audit row. " + cliPasswordNote()
+                    + " Status 3 when the user may not adjust.",
+            .options = {{"--item NUMBER", "the stock item's number"},
+                        {"--figure on-hand|on-order|minimum|maximum", "the figure adjusted"},
+                        {"--amount N", "the whole number added (negative to take away)"},
+                        {"--user NAME", "the user who adjusts"}},
+            .statuses = {{CliRefused, "the user may not adjust"}},
+            .run = runAdjust};
 }
 
 } // namespace tamsel

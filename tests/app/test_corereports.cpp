@@ -169,10 +169,10 @@ TEST_F(ReliabilityReport, CommandLineRunsItWithOrWithoutAMachine)
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     const QString out = t.file(QStringLiteral("figures.txt"));
-    const QStringList base{"--database", t.path, "report", "reliability-figures", "--from", "03/01/2026",
+    const QStringList base{"--database", t.path, "report", "--user", "MAINTBOSS", "reliability-figures", "--from", "03/01/2026",
                            "--to", "03/10/2026", "--out", out};
 
-    test::ProgramRun r = test::runProgram(cli, base, {}, env);
+    test::ProgramRun r = test::runProgram(cli, base, "KLAX7391\n", env);
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -181,7 +181,7 @@ TEST_F(ReliabilityReport, CommandLineRunsItWithOrWithoutAMachine)
     EXPECT_TRUE(lines.contains(QStringLiteral("A-01 3 3.27 1.50 96.46% 50.00%* 2")));
     EXPECT_TRUE(lines.contains(QStringLiteral("B-02 1 9.96 1.00 99.58% - 2")));
 
-    r = test::runProgram(cli, base + QStringList{"--equipment", "PRESS"}, {}, env);
+    r = test::runProgram(cli, base + QStringList{"--equipment", "PRESS"}, "KLAX7391\n", env);
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString one = QString::fromUtf8(f.readAll());

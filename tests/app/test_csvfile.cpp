@@ -86,3 +86,65 @@ TEST(CsvFile, WritesWhatItReadsBack)
     EXPECT_EQ(back.records[0].cells, record);
     EXPECT_EQ(back.records[1].line, 3);
 }
+
+TEST(CsvFile, AFileReadInChunksReadsAsAWhole)
+{
+    // A UTF-8 letter, a quoted field and a line break across the reader's 64 KiB chunks.
+    const QByteArray filler(65536 - 7, 'a');
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        qsizetype secondSize;   // the second record's first cell, in characters
+    };
+    const Case cases[] = {
+        {"a letter cut by the chunk", "name\r\n" + filler + "\xC3\xB6\r\nend\r\n", filler.size() + 1},
+        {"a quoted field across the chunk", "name\r\n\"" + filler + "x,\r\ny\"\r\nend", filler.size() + 5},
+        {"CR LF cut by the chunk", "name\r\n" + filler + "\r\nend\r\n", filler.size()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvContent got = readCsv(c.bytes);
+        ASSERT_TRUE(got.ok()) << got.error.toStdString() << " line " << got.errorLine;
+        ASSERT_EQ(got.records.size(), 3u);
+        EXPECT_EQ(got.records[1].cells.value(0).size(), c.secondSize);
+        EXPECT_EQ(got.records.back().cells, cells({"end"}));
+    }
+    // A letter cut by the end of the file is no UTF-8.
+    const CsvContent cut = readCsv("name\r\nx\r\n\xC3");
+    EXPECT_FALSE(cut.ok());
+    EXPECT_EQ(cut.errorLine, 3);
+}
+
+TEST(CsvFile, FormulasAreGuardedAndTheGuardTakenOffAgain)
+{
+    // text -> as written (then read back as text)
+    const std::pair<const char *, const char *> cases[] = {
+        {"=HYPERLINK(\"http://x.example\",\"go\")", "'=HYPERLINK(\"http://x.example\",\"go\")"},
+        {"+1+2", "'+1+2"},
+        {"-A1", "'-A1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tTAB", "'\tTAB"},
+        {"\rCR", "'\rCR"},
+        {"'=X", "''=X"},          // an apostrophe of its own is kept
+        {"'plain", "'plain"},
+        {"-5", "-5"},             // a number is no formula
+        {"+2.50", "+2.50"},
+        {"plain", "plain"},
+        {"", ""},
+        {"'", "'"},
+    };
+    for (const auto &[text, written] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(csvGuardedCell(QString::fromUtf8(text)), QString::fromUtf8(written));
+        EXPECT_EQ(csvUnguardedCell(QString::fromUtf8(written)), QString::fromUtf8(text));
+    }
+    // A record of one empty field is no blank line.
+    QByteArray bytes;
+    appendCsvRecord(bytes, {"code"});
+    appendCsvRecord(bytes, {""});
+    EXPECT_EQ(bytes, "code\r\n\"\"\r\n");
+    const CsvContent back = readCsv(bytes + "\r\n");
+    ASSERT_EQ(back.records.size(), 3u);
+    EXPECT_FALSE(back.records[1].blank);
+    EXPECT_TRUE(back.records[2].blank);
+}

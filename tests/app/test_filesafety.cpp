@@ -388,7 +388,8 @@ TEST(FileDialogs, AnotherCopysChangeSurvivesThisCopysDialogAndExit)
     }
     ASSERT_TRUE(said.contains("listed\n")) << a.readAllStandardError().toStdString();
 
-    CliRun b = runCli(base + QStringList{"report", "department-listing", "--out", dir.filePath("b.txt")});
+    CliRun b = runCli(base + QStringList{"report", "department-listing", "--out", dir.filePath("b.txt"), "--user", "STORES"},
+                      "STORES2026\n");
     EXPECT_EQ(b.status, 0) << b.err.toStdString();
     CliRun c = runCli(base + QStringList{"adjust", "--item", "1003", "--figure", "on-hand", "--amount", "50", "--user",
                                       "STORES"},
@@ -445,9 +446,12 @@ TEST(Cli, TargetsThatAreTheDatabaseOrCannotBeWrittenAreRefused)
     } cases[] = {
         {base + QStringList{"outline", "--out", path}, {}, "in use"},
         {base + QStringList{"outline", "--out", dir.filePath("link.txt")}, {}, "in use"},
-        {base + QStringList{"report", "department-listing", "--out", dir.filePath("link.txt")}, {}, "in use"},
-        {base + QStringList{"report", "department-listing", "--out", dir.filePath("wal.pdf")}, {}, "in use"},
-        {base + QStringList{"report", "department-listing", "--out", dir.filePath("full.txt")}, {}, "No space left"},
+        {base + QStringList{"report", "department-listing", "--out", dir.filePath("link.txt"), "--user", "MAINTBOSS"},
+         "KLAX7391\n", "in use"},
+        {base + QStringList{"report", "department-listing", "--out", dir.filePath("wal.pdf"), "--user", "MAINTBOSS"},
+         "KLAX7391\n", "in use"},
+        {base + QStringList{"report", "department-listing", "--out", dir.filePath("full.txt"), "--user", "MAINTBOSS"},
+         "KLAX7391\n", "No space left"},
         {QStringList{"--database", path, "--settings", picture, "master-password"}, "NEWPASS\n", "not a settings file"},
         {QStringList{"--database", path, "--settings", dir.filePath("link.txt"), "master-password"}, "NEWPASS\n",
          "not a settings file"},
@@ -470,7 +474,9 @@ TEST(Cli, TargetsThatAreTheDatabaseOrCannotBeWrittenAreRefused)
     EXPECT_TRUE(QFileInfo(dir.filePath("link.txt")).isSymLink());
     EXPECT_EQ(equipmentRows(), rows);
     // A good target still works.
-    const CliRun good = runCli(base + QStringList{"report", "department-listing", "--out", dir.filePath("ok.txt")});
+    const CliRun good = runCli(base + QStringList{"report", "department-listing", "--out", dir.filePath("ok.txt"), "--user",
+                                                  "MAINTBOSS"},
+                               "KLAX7391\n");
     EXPECT_EQ(good.status, 0) << good.err.toStdString();
     EXPECT_GT(QFileInfo(dir.filePath("ok.txt")).size(), 0);
 }

@@ -25,7 +25,8 @@ TEST(Install, TheInstalledTreeAndTheProgramFindingItsFilesThere)
     QStringList expected{prefix + "/bin/tamsel", prefix + "/bin/tamsel-cli", share + "docs/index.html",
                          share + "pictures/login.png", share + "pictures/onarim.jpg",
                          prefix + "/share/applications/tamsel.desktop", prefix + "/share/doc/tamsel/README.md",
-                         prefix + "/share/doc/tamsel/copyright"};
+                         prefix + "/share/doc/tamsel/copyright", prefix + "/share/man/man1/tamsel-cli.1",
+                         prefix + "/share/man/man1/tamsel.1"};
     for (const char *skin : {"Classic Blue", "Dark", "High Contrast", "Light"})
         expected << share + "skins/" + skin + ".qss";
     for (int size : {16, 32, 48, 64, 128, 256})

@@ -500,20 +500,20 @@ TEST(CsvCli, ListReportRowsToCsv)
 {
     test::TempDb t;
     fillDemoPlant(*t.db, QDate(2026, 12, 14));
-    const QStringList base{"--database", t.path, "--settings", t.file("tamsel.INI"), "report"};
+    const QStringList base{"--database", t.path, "--settings", t.file("tamsel.INI"), "report", "--user", "SUPER"};
     auto read = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
     const QString departments = t.file("departments.csv");
-    test::ProgramRun r = test::runProgram(cli(), base + QStringList{"department-listing", "--out", departments});
+    test::ProgramRun r = test::runProgram(cli(), base + QStringList{"department-listing", "--out", departments}, "SUPER2026\n");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(read(departments), "department\r\nBOILER HOUSE\r\nFINISHING\r\nMAINTENANCE\r\nPAPER MACHINE\r\nSTORES\r\n");
 
     // The report's filter holds (open alarms only, between the dates); dates as stored.
     const QString alarms = t.file("alarms.csv");
     r = test::runProgram(cli(), base + QStringList{"alarms-between-dates", "--from", "01/01/2020", "--to", "12/31/2030",
-                                                   "--out", alarms});
+                                                   "--out", alarms}, "SUPER2026\n");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList lines = read(alarms).split("\r\n", Qt::SkipEmptyParts);
     qint64 open = 0;
@@ -525,5 +525,5 @@ TEST(CsvCli, ListReportRowsToCsv)
     EXPECT_TRUE(QRegularExpression("(^|,)20\\d\\d-\\d\\d-\\d\\d(,|$)").match(lines.value(1)).hasMatch())
         << lines.value(1).toStdString();
 
-    EXPECT_EQ(test::runProgram(cli(), base + QStringList{"pm-sheet", "--out", t.file("sheet.csv")}).status, 2);
+    EXPECT_EQ(test::runProgram(cli(), base + QStringList{"pm-sheet", "--out", t.file("sheet.csv")}, "SUPER2026\n").status, 2);
 }

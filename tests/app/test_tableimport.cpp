@@ -131,6 +131,10 @@ TEST_P(TableCsv, EachBadInputIsReportedWithItsLineAndNothingIsKept)
         {"a key twice in the file", "logid,equipid,logdate\r\n8,1,2026-02-01\r\n8,1,2026-02-02\r\n", 3, "logid 8 is there already"},
         {"a whole number too large", "equipid,logdate\r\n99999999999,2026-02-01\r\n", 2, "equipid \"99999999999\" is too large"},
         {"an unclosed quote", header + "\"PM-1,2026-02-01,BELT,1,X\r\n", 2, "never closed"},
+        {"a column named twice", "equipcode,logdate,hours,Hours\r\nPM-1,2026-02-01,1,2\r\n", 1,
+         "names the column Hours twice (columns 3 and 4)"},
+        {"binary data far into the file", header + good.repeated(5000) + QByteArray("PM-1,\0", 6) + "\r\n", 5002,
+         "not a CSV text file"},
     };
     const QByteArray before = exportTableCsv(*t().db, "assetlog");
     for (const Case &c : cases) {
@@ -144,6 +148,14 @@ TEST_P(TableCsv, EachBadInputIsReportedWithItsLineAndNothingIsKept)
         EXPECT_TRUE(found) << problems(r).toStdString();
         EXPECT_EQ(exportTableCsv(*t().db, "assetlog"), before);
     }
+    // A blank line is no row, in a file of one column too; a lone empty field is written "".
+    const ImportResult blank = import(*t().db, "failurecode", "failurecode\r\nGEARBOX\r\n\r\n\r\nCHAIN\r\n");
+    EXPECT_FALSE(blank.fileRejected) << problems(blank).toStdString();
+    EXPECT_EQ(blank.imported, 2);
+    EXPECT_EQ(column(*t().db, "SELECT failurecode FROM failurecode WHERE failurecode IN ('', 'GEARBOX', 'CHAIN') "
+                              "ORDER BY failurecode"),
+              (QStringList{"CHAIN", "GEARBOX"}));
+    t().db->write([&] { t().db->exec("DELETE FROM failurecode WHERE failurecode IN ('GEARBOX', 'CHAIN')"); });
     // A code list's own duplicate, by its value.
     const ImportResult dup = import(*t().db, "failurecode", "failurecode\r\nGEARBOX\r\nbelt\r\n");
     EXPECT_TRUE(dup.fileRejected);

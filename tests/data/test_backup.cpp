@@ -5,6 +5,7 @@
 #include "app/filesafety.h"
 #include "data/database.h"
 #include "testsupport.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,7 +120,7 @@ TEST(Backup, TheCommandLineBacksUpAndChecks)
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(run({"backup", "--verify", target}).status, 0);
     r = run({"backup", "--to", target});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains("already exists")) << r.err.toStdString();
     EXPECT_EQ(run({"backup"}).status, 2);
     EXPECT_EQ(run({"backup", "--verify", ini}).status, 1);
@@ -144,10 +145,10 @@ TEST(BadPaths, APipeOrAnEmptyNameIsRefusedNotWaitedOn)
     auto run = [&](const QStringList &args) { return tamsel::test::runProgram(cliPath(), args); };
     // Each returns at once with a message: none waits on the pipe.
     tamsel::test::ProgramRun r = run({"--database", fifo, "--settings", ini, "report", "department-listing", "--out",
-                                      t.file("x.txt")});
+                                      t.file("x.txt"), "--user", "MAINTBOSS"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("not a file")) << r.err.toStdString();
-    r = run({"--database", t.path, "--settings", ini, "report", "department-listing", "--out", fifo});
+    r = run({"--database", t.path, "--settings", ini, "report", "department-listing", "--out", fifo, "--user", "MAINTBOSS"});
     EXPECT_NE(r.status, 0);
     r = run({"--database", t.path, "--settings", ini, "outline", "--out", fifo});
     EXPECT_NE(r.status, 0);
@@ -155,4 +156,52 @@ TEST(BadPaths, APipeOrAnEmptyNameIsRefusedNotWaitedOn)
     r = run({"--database", "", "--settings", ini, "path"});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+}
+
+TEST(Backup, KeepsThePlantPrivateAndAChecksumThatSeesAChangedByte)
+{
+    TempDb t;
+    addItems(*t.db, 1, 200);
+    ASSERT_EQ(::chmod(QFile::encodeName(t.path).constData(), 0600), 0);
+    // A working file of a backup killed long ago, and one of a backup still running.
+    const QString target = t.file("private.ABS");
+    const QString stale = t.file(".private.ABS.partial-0badf00d"), running = t.file(".private.ABS.partial-1234abcd");
+    for (const QString &p : {stale, running}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a copy");
+    }
+    {
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    t.db->backupTo(target);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(running));
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u) << std::oct << st.st_mode;
+    QFile sums(target + ".sha256");
+    ASSERT_TRUE(sums.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sums.readAll().endsWith("  private.ABS\n"));
+    Database::verifyBackup(target);
+
+    // One bit of a row's text flipped: the integrity check passes it, the checksum does not.
+    QFile copy(target);
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    QByteArray bytes = copy.readAll();
+    const qsizetype at = bytes.indexOf("ITEM 150 ");
+    ASSERT_GT(at, 0);
+    bytes[at] = char(bytes[at] ^ 0x20);
+    ASSERT_TRUE(copy.seek(0));
+    ASSERT_EQ(copy.write(bytes), bytes.size());
+    copy.close();
+    try {
+        Database::verifyBackup(target);
+        FAIL() << "a changed backup passed";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("has changed since it was written")) << e.text().toStdString();
+    }
 }

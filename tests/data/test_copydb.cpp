@@ -50,7 +50,9 @@ QStringList checksums(Database &db)
 QString reportText(const QString &location, const QString &report, const QString &out)
 {
     const tamsel::test::ProgramRun r = tamsel::test::runProgram(
-        QStringLiteral(TAMSEL_BIN_DIR "/tamsel-cli"), {"--database", location, "report", report, "--out", out});
+        QStringLiteral(TAMSEL_BIN_DIR "/tamsel-cli"), {"--database", location, "report", report, "--out", out, "--user",
+                                                     "MAINTBOSS"},
+        "KLAX7391\n");   // the master account's password
     if (r.status != 0)
         return "failed: " + r.err;
     QFile f(out);

@@ -288,10 +288,13 @@ TEST(OutlineCli, WritesTheSameBytesToTheFileNamed)
     EXPECT_TRUE(out.contains("2 machines, 1 component")) << out.toStdString();
     EXPECT_TRUE(err.isEmpty()) << err.toStdString();
 
-    // Bad requests: status 2 and the usage; a file that cannot be made: status 1.
+    // Bad requests: status 2 and the usage; a file in a folder that does not exist: status 2
+    // and the folder named; a file that cannot be written: status 1.
     EXPECT_EQ(run({"--out"}, nullptr, &err), 2);
     EXPECT_TRUE(err.contains("outline [--out FILE]")) << err.toStdString();
     EXPECT_EQ(run({"--bogus"}), 2);
-    EXPECT_EQ(run({"--out", t.file("missing/folder/x.txt")}, nullptr, &err), 1);
-    EXPECT_TRUE(err.contains("Cannot create file")) << err.toStdString();
+    EXPECT_EQ(run({"--out", t.file("missing/folder/x.txt")}, nullptr, &err), 2);
+    EXPECT_TRUE(err.contains("does not exist")) << err.toStdString();
+    EXPECT_EQ(run({"--out", "/dev/full"}, nullptr, &err), 1);
+    EXPECT_TRUE(err.contains("Cannot create file") || err.contains("No space left")) << err.toStdString();
 }

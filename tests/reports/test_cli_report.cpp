@@ -34,7 +34,7 @@ CliResult runCli(const QStringList &args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));   // the tool picks the offscreen platform itself
-    return tamsel::test::runProgram(cliPath(), args, QByteArray(), env);
+    return tamsel::test::runProgram(cliPath(), args, "KLAX7391\n", env);   // the master account's password
 }
 
 class CliReport : public ::testing::Test {
@@ -50,7 +50,8 @@ protected:
     }
     QStringList reportArgs(const QStringList &rest) const
     {
-        return QStringList{QStringLiteral("--database"), t.path, QStringLiteral("report")} + rest;
+        return QStringList{QStringLiteral("--database"), t.path, QStringLiteral("report"), QStringLiteral("--user"),
+                           QStringLiteral("MAINTBOSS")} + rest;
     }
     test::TempDb t;
 };
@@ -174,7 +175,7 @@ TEST_F(CliReport, StoresListingsEqualWhatTheScreensBuild)
     screen.setBoxText(QStringLiteral("getsupplier"), QStringLiteral("NORTHERN BEARINGS"));
     ASSERT_TRUE(screen.leaveBox(QStringLiteral("getsupplier")));
     EXPECT_EQ(read(bySupplier), built);
-    EXPECT_TRUE(built.contains(QStringLiteral("Listing for Supplier NORTHERN BEARINGS.")));
+    EXPECT_TRUE(built.contains(QStringLiteral("Listing for Supplier NORTHERN BEARINGS."))) << qPrintable(built);
     EXPECT_TRUE(built.contains(QStringLiteral("PUMP IMPELLER")));
     EXPECT_FALSE(built.contains(QStringLiteral("BEARING 6205")));
 
@@ -365,6 +366,7 @@ TEST_F(CliReport, OtherCommandsStillWork)
     EXPECT_EQ(path.out.trimmed(), QFileInfo(t.path).absoluteFilePath());
     const CliResult missing = runCli({QStringLiteral("--database"), t.file(QStringLiteral("none.db")),
                                       QStringLiteral("report"), QStringLiteral("department-listing"),
+                                      QStringLiteral("--user"), QStringLiteral("MAINTBOSS"),
                                       QStringLiteral("--out"), t.file(QStringLiteral("y.txt"))});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("does not exist"))) << qPrintable(missing.err);
