@@ -44,13 +44,32 @@ const std::vector<CliCommandHelp> &cliCommands()
           {"--figure on-hand|on-order|minimum|maximum", "the figure adjusted"},
           {"--amount N", "the whole number added (negative to take away)"},
           {"--user NAME", "the user who adjusts"}}},
-        {"issue-pms", "issue-pms --due today|tomorrow [--equipment CODE] --user NAME --out FILE.pdf|FILE.txt",
+        {"issue-pms",
+         "issue-pms --due today|tomorrow [--equipment CODE] [--catch-up] --user NAME --out FILE.pdf|FILE.txt | "
+         "issue-pms --reprint MM/DD/YYYY [--equipment CODE] --user NAME --out FILE.pdf|FILE.txt",
          "Issue the PMs due, as the Issued PM's tab does, for one machine or every machine, their sheets in one file. "
-             + PasswordNote + " Status 3 when the user may not issue PM's.",
-         {{"--due today|tomorrow", "the PMs due today, or by tomorrow"},
+         "A PM is issued once for the day it falls due: a second run, another copy or the Issued PM's tab does not "
+         "issue it again. The file is opened first and the PMs are issued only together with their sheets: a run "
+         "whose file cannot be written issues nothing (status 1). " +
+             PasswordNote + " Status 3 when the user may not issue PM's.",
+         {{"--due today|tomorrow", "today: the PMs that fall due today; tomorrow: only the PMs that fall due "
+                                   "tomorrow, not today's (run the day before, it issues tomorrow's work)"},
           {"--equipment CODE", "only the machine with this code"},
+          {"--catch-up", "also issue the PMs missed since their last issue (a day no run was made): one per master "
+                         "PM, for its latest missed due day, its sheet saying since when and how many were missed; "
+                         "a PM never issued yet looks back one interval at most"},
+          {"--reprint MM/DD/YYYY", "write again the sheets of the PMs issued for that due day, issuing nothing"},
           {"--user NAME", "the user who issues"},
           {"--out FILE.pdf|FILE.txt", "the file the PM sheets are written to"}}},
+        {"pm-due", "pm-due [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--equipment CODE] [--csv] --user NAME",
+         "List the days the master PMs fall due in a period, without issuing anything: day, machine, PM, trade, "
+         "duration, and whether it is issued already. " +
+             PasswordNote,
+         {{"--from MM/DD/YYYY", "the first day of the period (today without it)"},
+          {"--to MM/DD/YYYY", "the last day of the period (six days after the first without it)"},
+          {"--equipment CODE", "only the machine with this code"},
+          {"--csv", "CSV, a header row and one row per due day (days as YYYY-MM-DD)"},
+          {"--user NAME", "the user who asks (the right to Reports)"}}},
         {"charge", "charge --wo WOID --item NUMBER --units N --user NAME",
          "Charge stock to a work order: the units are taken from stock and added to the work order's parts, as one "
          "change. " + PasswordNote,

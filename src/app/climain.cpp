@@ -53,10 +53,13 @@ const char *Usage =
     "  adjust --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME\n"
     "                    adjust a stock figure as the Stock Adjustment screen does (the password is\n"
     "                    read from standard input); status 3 when the user may not adjust\n"
-    "  issue-pms --due today|tomorrow [--equipment CODE] --user NAME --out FILE.pdf|FILE.txt\n"
+    "  issue-pms --due today|tomorrow [--equipment CODE] [--catch-up] --user NAME --out FILE.pdf|FILE.txt\n"
     "                    issue the PMs due, as the Issued PM's tab does, for one machine (its code)\n"
     "                    or every machine, their sheets in one file (the password is read from\n"
-    "                    standard input); status 3 when the user may not issue PM's\n"
+    "                    standard input); each PM once for its due day; status 3 when the user may\n"
+    "                    not issue PM's; --reprint MM/DD/YYYY writes a due day's sheets again\n"
+    "  pm-due [--from MM/DD/YYYY] [--to MM/DD/YYYY] [--equipment CODE] [--csv] --user NAME\n"
+    "                    list what falls due in a period, issuing nothing\n"
     "  charge --wo WOID --item NUMBER --units N --user NAME\n"
     "                    charge a stores item to an open work order as the Assign Parts tab does: a\n"
     "                    new parts line and the stock on hand lowered together (the password is read\n"
@@ -311,7 +314,7 @@ int main(int argc, char **argv)
     const bool isCharge = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("charge");
     const bool isCopy = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("copy-db");
     const bool isOutline = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("outline");
-    const bool isIssue = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("issue-pms");
+    const bool isIssue = !options.unknown.isEmpty() && isPmCommand(options.unknown.first());
     const bool isBackup = !options.unknown.isEmpty() && options.unknown.first() == QLatin1String("backup");
     const bool isCsv = !options.unknown.isEmpty() && isCsvCommand(options.unknown.first());
     if (options.unknown.size() != 1 && !isReport && !isAdjust && !isCharge && !isCopy && !isOutline && !isIssue &&
@@ -376,7 +379,7 @@ int main(int argc, char **argv)
             return runBackupCommand(paths.databaseFile, options.unknown.mid(1), out, err);
         if (isIssue) {
             auto db = Database::open(paths.databaseFile);
-            return runIssuePmsCommand(*db, options.unknown.mid(1), in, out, err);
+            return runPmCommand(*db, command, options.unknown.mid(1), in, out, err);
         }
         if (isCharge) {
             auto db = Database::open(paths.databaseFile);
