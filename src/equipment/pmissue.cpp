@@ -345,15 +345,16 @@ reports::ReportRequest PmIssueRun::request(const QString &issuer, const QString 
 
 QString PmIssueRun::summary() const
 {
+    // Each line starts with words, never a number: scripts count the PMs by the lines of
+    // standard output that start with one (their pmissid).
     QStringList lines;
     if (!m_issued.empty())
-        lines << plural(qint64(m_issued.size()), "PM issued", "PM's issued") + QLatin1Char('.');
+        lines << QStringLiteral("PM's issued: %1.").arg(m_issued.size());
     for (const IssuedPm &pm : m_issued)
         if (pm.missed > 0)
-            lines << QStringLiteral("%1 - %2: %3").arg(pm.equipCode, pm.pmName, overdueText(pm));
+            lines << QStringLiteral("Issued late: %1 - %2: %3").arg(pm.equipCode, pm.pmName, overdueText(pm));
     if (m_alreadyIssued > 0)
-        lines << plural(m_alreadyIssued, "PM due was issued already and was not issued again.",
-                        "PM's due were issued already and were not issued again.");
+        lines << QStringLiteral("Due PM's issued already and not issued again: %1.").arg(m_alreadyIssued);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -186,7 +186,7 @@ TEST_P(PmIssueStores, TodaysRunWritesTheDuePmsTrimmedAndNamesTheOnesPassedOver)
     EXPECT_TRUE(again.issued().empty());
     EXPECT_EQ(again.alreadyIssued(), 1);
     EXPECT_FALSE(again.nothingDue());
-    EXPECT_EQ(again.summary(), "1 PM due was issued already and was not issued again.");
+    EXPECT_EQ(again.summary(), "Due PM's issued already and not issued again: 1.");
     EXPECT_EQ(issuedRows(), 2);
 
     // A machine without master PMs: nothing examined, no "Sorry" message; the plant-wide run
@@ -489,7 +489,7 @@ TEST_P(PmMissedDays, TheSheetAndTheSummarySayWhatWasMissed)
     const QString sheet = QString::fromUtf8(f.readAll()).simplified();
     EXPECT_TRUE(sheet.contains("OVERDUE since 12/07/2026, 2 occurrences missed")) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains("Date : Wednesday, December 16th, 2026")) << sheet.toStdString();
-    EXPECT_EQ(run.summary(), "1 PM issued.\nP-001 - GREASE: OVERDUE since 12/07/2026, 2 occurrences missed");
+    EXPECT_EQ(run.summary(), "PM's issued: 1.\nIssued late: P-001 - GREASE: OVERDUE since 12/07/2026, 2 occurrences missed");
 }
 
 TEST_P(PmMissedDays, RunsForTodayAndTomorrowOnSuccessiveDaysIssueEachDueDayOnce)

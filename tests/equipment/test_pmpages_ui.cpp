@@ -131,7 +131,7 @@ TEST(PmTabs, TheCatchUpBoxIssuesAMissedPmAndClosingItRecordsTheDay)
     ASSERT_EQ(s.rows("pmissue"), 1);
     EXPECT_EQ(scalar(*s.f.t.db, "SELECT dueday FROM pmissue").toString(), "2024-03-05");
     EXPECT_EQ(s.f.dlg.texts("message").value(1),
-              "1 PM issued.\nDEB-IF-001 - GREASE: OVERDUE since 03/05/2024, 1 occurrence missed");
+              "PM's issued: 1.\nIssued late: DEB-IF-001 - GREASE: OVERDUE since 03/05/2024, 1 occurrence missed");
 
     auto *close = s.screen->findChild<DbCheckBox *>("sDBCheckBox3");
     ASSERT_NE(close, nullptr);
