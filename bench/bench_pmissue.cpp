@@ -1,8 +1,9 @@
 // The plant-wide PM issue run: 50,000 master PMs on 1,000 machines, about 2,000 of them due
-// today, each issued as a row of its own and its sheet printed to PDF, against the limit: the
+// today, issued in one unit of work with their sheets printed to PDF, against the limit: the
 // sqlite3 shell selecting the same due PMs and inserting the same rows in one transaction, plus
 // bare QPainter drawing the same sheets' texts on a QPdfWriter.  Each run starts from a fresh
-// copy of the plant; the two sides run in turn, A B A B ...
+// copy of the plant; the two sides run in turn, A B A B ...  The same run made again at once
+// issues nothing, and is timed too.
 //
 //   bench_pmissue [FOLDER] [MASTER_PMS] [RUNS]
 #include "app/helpers.h"
@@ -56,18 +57,14 @@ void makePlant(const QString &path, int masterPms)
     });
 }
 
-// The run as `tamsel-cli issue-pms` makes it: the rows, then the sheets, to a PDF file.
+// The run as `tamsel-cli issue-pms` makes it: the file opened, the rows and the sheets in one
+// unit of work, the PDF file put in place.
 int issueRun(const QString &path, const QString &pdf)
 {
     auto db = Database::openSqlite(path);
     PmIssueRun run(*db, 0);
     reports::ReportTables tables(*db);
-    reports::ReportRequest request;
-    request.write = [&run](reports::ReportTables &, const reports::ParamValues &) { run.issue(); };
-    request.body = [&run](reports::PageEngine &e, reports::ReportTables &, const reports::ParamValues &) {
-        run.printSheets(e, "BENCH");
-    };
-    const reports::Report report = reports::buildReport(*reports::findReport("pm-sheet"), tables, request);
+    const reports::Report report = reports::buildReport(*reports::findReport("pm-sheet"), tables, run.request("BENCH"));
     reports::OutputOptions options;
     options.destination = reports::Destination::File;
     options.fileName = pdf;
@@ -157,8 +154,8 @@ int main(int argc, char **argv)
     try {
         if (!QFile::exists(plant))
             makePlant(plant, masterPms);
-        std::vector<double> ours, bare, ratios;
-        int issued = 0, bareIssued = 0;
+        std::vector<double> ours, bare, ratios, second;
+        int issued = 0, bareIssued = 0, issuedAgain = 0;
         for (int r = 0; r < runs; ++r) {
             // Each side on a fresh copy of the plant (no connection is open on it here).
             const QString a = folder + "/run-a.ABS", b = folder + "/run-b.ABS";
@@ -168,6 +165,8 @@ int main(int argc, char **argv)
             }
             const double tA = timed([&] { issued = issueRun(a, folder + "/ours.pdf"); });
             const double tB = timed([&] { bareIssued = bareRun(b, folder + "/bare.pdf"); });
+            // The same run again at once (a retry, a second copy): every due PM is issued already.
+            second.push_back(timed([&] { issuedAgain = issueRun(a, folder + "/again.pdf"); }));
             ours.push_back(tA);
             bare.push_back(tB);
             ratios.push_back(tA / tB);
@@ -176,6 +175,11 @@ int main(int argc, char **argv)
         std::printf("  issue run + sheets to PDF (%d issued)     median %9.1f ms\n", issued, median(ours));
         std::printf("  sqlite3 shell + bare QPainter (%d rows)  median %9.1f ms\n", bareIssued, median(bare));
         std::printf("  ratio (pairwise median)                       %.2fx\n", median(ratios));
+        std::printf("  the same run again (%d issued)               median %9.1f ms\n", issuedAgain, median(second));
+        if (issuedAgain != 0) {
+            std::fprintf(stderr, "bench_pmissue: the second run issued %d PM's\n", issuedAgain);
+            return 1;
+        }
     } catch (const Error &e) {
         std::fprintf(stderr, "bench_pmissue: %s\n", qPrintable(e.text()));
         return 1;

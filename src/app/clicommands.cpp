@@ -20,6 +20,7 @@
     X(reportCommand)           \
     X(adjustCommand)           \
     X(issuePmsCommand)         \
+    X(pmDueCommand)            \
     X(chargeCommand)           \
     X(backupCommand)           \
     X(exportCommand)           \

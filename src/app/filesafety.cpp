@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <map>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace tamsel {
 
@@ -206,8 +209,9 @@ bool OutputFile::open()
     const QFileInfo fi(m_path);
     if (fi.exists() && !fi.isFile()) {
         // A device (such as /dev/null): nothing to rename over, written as it stands.
+        // Unbuffered: a device that takes nothing (a full one) fails the write itself.
         auto file = std::make_unique<QFile>(m_path);
-        if (!file->open(QIODevice::WriteOnly))
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return fail(file->errorString());
         m_device = std::move(file);
         m_direct = true;
@@ -230,6 +234,20 @@ bool OutputFile::write(const QByteArray &bytes)
         return fail(QStringLiteral("the file is not open."));
     if (m_device->write(bytes) != bytes.size())
         return fail(m_device->errorString());
+    return true;
+}
+
+bool OutputFile::prepare()
+{
+    if (!m_device)
+        return fail(QStringLiteral("the file is not open."));
+    auto *file = static_cast<QFileDevice *>(m_device.get());
+    if (file->error() != QFileDevice::NoError)
+        return fail(file->errorString());
+    if (!file->flush())
+        return fail(file->errorString());
+    if (!m_direct && ::fsync(file->handle()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     return true;
 }
 

@@ -69,6 +69,10 @@ public:
     QIODevice *device() const;
     // Writes bytes; false (with error()) when they could not all be written.
     bool write(const QByteArray &bytes);
+    // Writes out what is still buffered and forces it to the disk, so that a full disk or a
+    // device that takes nothing shows now; the file is not yet in place.  False (with error())
+    // when it failed; commit() then fails too.
+    bool prepare();
     // Makes the new content the file's; false (with error()) when any step failed, and then
     // the old file (if any) is left whole.
     bool commit();

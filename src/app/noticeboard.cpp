@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "equipment/pmissue.h"
 
 #include "app/filesafety.h"
 #include <QFile>
@@ -114,6 +115,14 @@ void walkNoticeBoard(Database &db, const std::function<void(QStringView)> &take)
                       openLine(line, u"Issued PM ", r);
                       take(line);
                   });
+    }
+    // The issued PMs still open after the day they fell due, the longest overdue first.
+    for (const OverduePm &pm : overduePms(db, now().date())) {
+        line = QStringLiteral("Overdue PM %1--%2--%3--%4-- %5 late.")
+                   .arg(pm.id)
+                   .arg(DateTextFromDate(pm.dueDay), pm.codeDesc, pm.pmName,
+                        pm.daysLate == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(pm.daysLate));
+        take(line);
     }
 }
 

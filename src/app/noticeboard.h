@@ -1,6 +1,7 @@
 #pragma once
 // The notice board: every open alarm that is due, every work order not yet closed and
-// every issued PM not yet closed, one line each.  The lines are written to the notice
+// every issued PM not yet closed, one line each; then each issued PM still open after the
+// day it fell due, with the days it is late.  The lines are written to the notice
 // file (UTF-16 little-endian with a byte-order mark, CR LF line ends) and the main
 // screen's drop-down shows what it reads back from that file.
 
@@ -13,8 +14,9 @@ namespace tamsel {
 
 class Database;
 
-// The lines, in three groups: alarms (in the order of alarm's index IndexName), work
-// orders (workorder's IndexName), issued PMs (stored order).  A flag with no value counts
+// The lines, in four groups: alarms (in the order of alarm's index IndexName), work
+// orders (workorder's IndexName), issued PMs (stored order), overdue PMs (the longest overdue
+// first).  A flag with no value counts
 // as not set.  Leaves today's key in TodayKey and the last alarm's key in ReportFromKey.
 QStringList noticeBoardLines(Database &db);
 

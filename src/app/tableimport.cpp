@@ -7,10 +7,12 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include <QBuffer>
+#include "data/tablecursor.h"
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -411,6 +413,15 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
     }
     if (resolveMachine)
         insertFields << table->fields[size_t(equipidField)].name;
+    // An issued PM imported closed was closed on the day of the import, unless the file says
+    // when (its own closeday column).
+    const int pmcloseField = table->name == QLatin1String("pmissue") ? table->fieldIndex(QStringLiteral("pmclose")) : -1;
+    const bool stampCloseDay = pmcloseField >= 0 && std::none_of(targets.begin(), targets.end(), [&](const Target &t) {
+                             return t.field == table->fieldIndex(QStringLiteral("closeday"));
+                         });
+    if (stampCloseDay)
+        insertFields << QStringLiteral("closeday");
+    const QString importDay = now().date().toString(Qt::ISODate);
 
     const qint64 total = device.isSequential() ? 0 : device.size();
     const int autoInc = table->autoIncField();
@@ -470,6 +481,7 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
                 qint64 id = -1;
                 QString key;
                 bool hasKey = false;
+                bool closed = false;
                 for (const Target &t : targets) {
                     if (t.field < 0)
                         continue;
@@ -492,6 +504,8 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
                     }
                     if (t.field == autoInc && !v.isNull())
                         id = v.toLongLong();
+                    if (t.field == pmcloseField)
+                        closed = storedBoolean(v);
                     if (t.field == listKeyField) {
                         key = v.toString();
                         hasKey = true;
@@ -506,6 +520,8 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
                     else
                         values.push_back(QVariant::fromValue<qlonglong>(*it));
                 }
+                if (stampCloseDay)
+                    values.push_back(closed ? QVariant(importDay) : QVariant());
                 if (id >= 0 && ids.contains(id))
                     errors << QStringLiteral("%1 %2 is there already (a duplicate key)")
                                   .arg(table->fields[size_t(autoInc)].name).arg(id);

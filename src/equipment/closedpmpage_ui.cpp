@@ -1,5 +1,6 @@
 #include "equipment/closedpmpage_ui.h"
 #include "app/access.h"
+#include "app/helpers.h"
 #include "equipment/equipscrn.h"
 #include "equipment/pmissue.h"
 #include "widgets/controlrules.h"
@@ -62,6 +63,11 @@ ClosedPmPage::ClosedPmPage(Tequipmentscreen &screen)
     close->setLayoutDirection(Qt::RightToLeft);
     grid->addWidget(close, 2, 2, 1, 2, Qt::AlignLeft);
     screen.registerControl("pmissue", "pmclose", close);
+    // Closing (the check box or the grids' "Closed?" cell) records the day; reopening clears it.
+    connect(m_pmissue, &TableCursor::fieldChanged, this, [this](int column) {
+        if (column == m_pmissue->columnOf(QStringLiteral("pmclose")))
+            notePmClosed(*m_pmissue, now().date());
+    });
     grid->setColumnMinimumWidth(0, 150);
     grid->setColumnStretch(3, 1);
 

@@ -11,14 +11,18 @@
 #include "widgets/dbgrid.h"
 #include "widgets/fieldlink.h"
 #include "widgets/infobar.h"
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tamsel {
 
 namespace {
-const char *const Choices[] = {"Issue PM's  Due Today ", "Issue PM's Due Tomorrow", "Select a PM Issue Type."};
+const char *const Choices[] = {"Issue PM's  Due Today ", "Issue PM's Due Tomorrow", "Select a PM Issue Type.",
+                               "Reprint a Day's PM Sheets"};
 }
 
 IssuedPmPage::IssuedPmPage(Tequipmentscreen &screen)
@@ -29,7 +33,7 @@ IssuedPmPage::IssuedPmPage(Tequipmentscreen &screen)
     setChangeGuard(m_pmissue, [this] { requireCommandRights(this->screen().database(), "sBitBtn18Click"); });
     QVBoxLayout *lay = pageLayout();
     auto *box = new QVBoxLayout;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         m_choices[size_t(i)] = new QRadioButton(QString::fromLatin1(Choices[i]), this);
         m_choices[size_t(i)]->setObjectName(QStringLiteral("sRadioButton%1").arg(i + 1));
         box->addWidget(m_choices[size_t(i)]);
@@ -37,7 +41,14 @@ IssuedPmPage::IssuedPmPage(Tequipmentscreen &screen)
     m_choices[2]->setChecked(true);
     for (int day = 0; day < 2; ++day)
         connect(m_choices[size_t(day)], &QRadioButton::clicked, this, [this, day] { issueRun(day); });
-    lay->addLayout(box);
+    connect(m_choices[3], &QRadioButton::clicked, this, [this] { reprintRun(); });
+    m_catchUp = new QCheckBox(QStringLiteral("Also issue PM's missed since their last issue"), this);
+    m_catchUp->setObjectName(QStringLiteral("catchUpBox"));
+    auto *choices = new QHBoxLayout;
+    choices->addLayout(box);
+    choices->addWidget(m_catchUp, 0, Qt::AlignTop);
+    choices->addStretch();
+    lay->addLayout(choices);
     lay->addWidget(addGrid(m_pmissue, 6,
                            {{"pmclose", "Closed?", 70},
                             {"pmname", "PM Name", 260},
@@ -62,6 +73,7 @@ void IssuedPmPage::issueRun(int dayOffset)
         return;
 
     PmIssueRun run(db, dayOffset, m_equipment->rowId());
+    run.setCatchUp(m_catchUp->isChecked());
     InfoBar *bar = screen().infoBar();
     run.setProgress([bar](int done, int total) {
         if (done % 25 != 0 && done != total)
@@ -71,30 +83,64 @@ void IssuedPmPage::issueRun(int dayOffset)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     bool sheetsLaidOut = false;
-    const QString issuer = session().CurrentUserName;
-    reports::ReportRequest request = reports::ReportRequest::startedBy(QString::fromLatin1(Choices[dayOffset]));
-    request.write = [&run](reports::ReportTables &, const reports::ParamValues &) { run.issue(); };
-    request.body = [&run, &sheetsLaidOut, issuer](reports::PageEngine &engine, reports::ReportTables &,
-                                                  const reports::ParamValues &) {
-        run.printSheets(engine, issuer);
+    reports::ReportRequest request = run.request(session().CurrentUserName, QString::fromLatin1(Choices[dayOffset]));
+    const reports::BodyFunction sheets = request.body;
+    request.body = [&sheetsLaidOut, sheets](reports::PageEngine &engine, reports::ReportTables &tables,
+                                            const reports::ParamValues &params) {
+        sheets(engine, tables, params);
         sheetsLaidOut = true;
     };
     screen().screenReports()->run(QStringLiteral("pm-sheet"), request);
     if (bar)
         bar->clear();
-    // The PMs issued show in the grids (also those issued before a failure).
-    if (run.examined() > 0)
+    // The PMs issued show in the grids; a run that failed before its rows were kept issued none.
+    if (run.written() && run.examined() > 0)
         runRule([this] { m_pmissue->refresh(); });
+    // PMs issued late, or due PMs issued already by an earlier run: the run says so.
+    const bool late = std::any_of(run.issued().begin(), run.issued().end(), [](const IssuedPm &pm) { return pm.missed > 0; });
+    if (run.written() && (late || run.alreadyIssued() > 0))
+        dialogs().message(run.summary());
     if (!run.passedOverMessage().isEmpty())
         dialogs().message(run.passedOverMessage());
     if (run.nothingDue())
         dialogs().message(QString::fromLatin1(NoPmsDueText));
     // Each attached document goes to its own program's print once the sheets are out; the
     // first that cannot be printed is reported and the rest are not sent.
-    if (sheetsLaidOut)
+    if (sheetsLaidOut && run.written())
         for (const QString &path : run.attachments())
             if (!runRule([&] { PrintDocument(path); }))
                 break;
+}
+
+void IssuedPmPage::reprintRun()
+{
+    m_choices[2]->setChecked(true);
+    m_choices[2]->setFocus(Qt::OtherFocusReason);
+    Database &db = screen().database();
+    if (!runRule([&] {
+            requireMachineInHand(*m_equipment);
+            requireCommandRights(db, "sBitBtn18Click");
+        }))
+        return;
+    const std::optional<QString> typed =
+        dialogs().input(QString::fromLatin1(Choices[3]), QStringLiteral("The day the PM's fell due (MM/DD/YYYY) :"),
+                        DateTextFromDate(now().date()));
+    if (!typed)
+        return;
+    const QDate day = DateFromText(typed->trimmed());
+    if (!day.isValid()) {
+        dialogs().error(QStringLiteral("\"%1\" is not a valid date.").arg(typed->trimmed()));
+        return;
+    }
+    PmReprint reprint(db, day, m_equipment->rowId());
+    if (!runRule([&] { reprint.load(); }))
+        return;
+    if (reprint.pms().empty()) {
+        dialogs().message(QStringLiteral("No PM's were issued for %1.").arg(DateTextFromDate(day)));
+        return;
+    }
+    screen().screenReports()->run(QStringLiteral("pm-sheet"),
+                                  reprint.request(session().CurrentUserName, QString::fromLatin1(Choices[3])));
 }
 
 } // namespace tamsel

@@ -3,8 +3,13 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/tablecursor.h"
+#include "data/bulkinsert.h"
+#include "reports/reportcatalogue.h"
+#include "reports/reporttables.h"
 #include "reports/pmreports.h"
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace tamsel {
@@ -65,92 +70,241 @@ QString masterPmProblem(const QString &storedStart, const QString &storedInterva
     return problems.join(QStringLiteral(" and "));
 }
 
+namespace {
+
+// The last day a master PM falls due on or before `day`; invalid when `day` lies before its start.
+QDate lastDueOnOrBefore(const QDate &start, qint64 interval, const QDate &day)
+{
+    if (day < start)
+        return QDate();
+    const qint64 days = start.daysTo(day);
+    return start.addDays(days - days % interval);
+}
+
+// The first day a master PM falls due on or after `day`.
+QDate firstDueOnOrAfter(const QDate &start, qint64 interval, const QDate &day)
+{
+    if (day <= start)
+        return start;
+    const qint64 days = start.daysTo(day);
+    return start.addDays((days + interval - 1) / interval * interval);
+}
+
+// How many days from `from` to `to` (both included) a master PM falls due on.
+qint64 dueDaysBetween(const QDate &start, qint64 interval, const QDate &from, const QDate &to)
+{
+    const QDate first = firstDueOnOrAfter(start, interval, from);
+    return first > to ? 0 : first.daysTo(to) / interval + 1;
+}
+
+struct Master {
+    qint64 pmId, equipId;
+    QString pmName, category, codeDesc, duration, start, interval, instructions, attach;
+};
+
+// The master PMs of one machine or of every machine, in the order of their machine.
+std::vector<Master> readMasters(Database &db, const std::optional<qint64> &machine)
+{
+    std::vector<Master> masters;
+    const TableDef &def = *findTable(QStringLiteral("masterpm"));
+    auto q = [&db](const char *name) { return db.quoted(QLatin1String(name)); };
+    const QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11")
+                            .arg(q("mpmid"), q("equipid"), q("pmname"), q("category"), q("codedesc"), q("duration"),
+                                 q("startdate"), q("freqnum"), q("instructions"))
+                            .arg(q("attach"), q("masterpm")) +
+                        (machine ? QStringLiteral(" WHERE %1 = ?").arg(q("equipid")) : QString()) +
+                        db.indexOrderSql(def, QStringLiteral("equipid"));
+    db.select(sql, machine ? QVariantList{*machine} : QVariantList{}, [&](const Database::Row &r) {
+        masters.push_back(Master{r.integer(0), r.integer(1), r.text(2), r.text(3), r.text(4),
+                                 r.isNull(5) ? QString() : r.text(5), r.text(6), r.isNull(7) ? QString() : r.text(7),
+                                 r.text(8), r.text(9)});
+    });
+    return masters;
+}
+
+QHash<qint64, QString> machineCodes(Database &db, const std::optional<qint64> &machine)
+{
+    QHash<qint64, QString> codes;
+    db.select(QStringLiteral("SELECT equipid, equipcode FROM equipment") +
+                  (machine ? QStringLiteral(" WHERE equipid = ?") : QString()),
+              machine ? QVariantList{*machine} : QVariantList{},
+              [&](const Database::Row &r) { codes.insert(r.integer(0), TrimTrailing(r.text(1))); });
+    return codes;
+}
+
+QString isoDay(const QDate &d) { return d.toString(Qt::ISODate); }
+
+// Issue runs of several copies one after the other: on SQLite the write itself holds the
+// whole file; a server is asked for a lock of the run's own, held to the end of the write.
+void lockIssueRuns(Database &db)
+{
+    if (db.backend() == Backend::PostgreSQL)
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7310452029)"));
+}
+
+QString plural(qint64 n, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+} // namespace
+
+QString overdueText(const IssuedPm &pm)
+{
+    if (pm.missed <= 0)
+        return QString();
+    return QStringLiteral("OVERDUE since %1, %2")
+        .arg(DateTextFromDate(pm.missedSince), plural(pm.missed, "occurrence missed", "occurrences missed"));
+}
+
 PmIssueRun::PmIssueRun(Database &db, int dayOffset, std::optional<qint64> machine)
-    : m_db(db), m_day(now().date().addDays(dayOffset)), m_machine(machine)
+    : m_db(db), m_today(now().date()), m_day(m_today.addDays(dayOffset)), m_machine(machine)
 {
 }
 
 void PmIssueRun::issue()
 {
+    m_written = false;
     m_examined = 0;
+    m_alreadyIssued = 0;
     m_issued.clear();
     m_passedOver.clear();
 
-    // The machines' codes, for what the run tells.
-    QHash<qint64, QString> codes;
-    m_db.select(QStringLiteral("SELECT equipid, equipcode FROM equipment") +
-                    (m_machine ? QStringLiteral(" WHERE equipid = ?") : QString()),
-                m_machine ? QVariantList{*m_machine} : QVariantList{},
-                [&](const Database::Row &r) { codes.insert(r.integer(0), TrimTrailing(r.text(1))); });
+    // The machines' codes and the master PMs, read whole first (a long read is never held
+    // across the writes).
+    const QHash<qint64, QString> codes = machineCodes(m_db, m_machine);
+    const std::vector<Master> masters = readMasters(m_db, m_machine);
 
-    // The master PMs to examine, in the order of their machine (read whole first: the rows the
-    // run writes go into another table, and a long read is never held across writes).
-    struct Master {
-        qint64 equipId;
-        QString pmName, category, codeDesc, duration, start, interval, instructions, attach;
-    };
-    std::vector<Master> masters;
-    const TableDef &def = *findTable(QStringLiteral("masterpm"));
-    auto q = [this](const char *name) { return m_db.quoted(QLatin1String(name)); };
-    const QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10")
-                            .arg(q("equipid"), q("pmname"), q("category"), q("codedesc"), q("duration"),
-                                 q("startdate"), q("freqnum"), q("instructions"), q("attach"))
-                            .arg(q("masterpm")) +
-                        (m_machine ? QStringLiteral(" WHERE %1 = ?").arg(q("equipid")) : QString()) +
-                        m_db.indexOrderSql(def, QStringLiteral("equipid"));
-    m_db.select(sql, m_machine ? QVariantList{*m_machine} : QVariantList{}, [&](const Database::Row &r) {
-        masters.push_back(Master{r.integer(0), r.text(1), r.text(2), r.text(3), r.isNull(4) ? QString() : r.text(4),
-                                 r.text(5), r.isNull(6) ? QString() : r.text(6), r.text(7), r.text(8)});
-    });
+    std::vector<IssuedPm> issued;
+    std::vector<PassedOverPm> passedOver;
+    int examined = 0, already = 0;
+    m_db.write([&] {
+        issued.clear();
+        passedOver.clear();
+        examined = already = 0;
+        lockIssueRuns(m_db);
+        // What is issued already, read under the write lock: the PMs issued for the run's day
+        // and, for a catch-up, each master PM's last due day issued.
+        const QString machineFilter = m_machine ? QStringLiteral(" AND equipid = ?") : QString();
+        QVariantList binds{isoDay(m_day)};
+        if (m_machine)
+            binds << *m_machine;
+        QSet<qint64> issuedForDay;
+        m_db.select(QStringLiteral("SELECT pmid FROM pmissue WHERE dueday = ? AND pmid IS NOT NULL") + machineFilter,
+                    binds, [&](const Database::Row &r) { issuedForDay.insert(r.integer(0)); });
+        QHash<qint64, QDate> lastDue;
+        if (m_catchUp)
+            m_db.select(QStringLiteral("SELECT pmid, MAX(dueday) FROM pmissue WHERE pmid IS NOT NULL AND dueday IS NOT "
+                                       "NULL AND dueday <> ''") +
+                            machineFilter + QStringLiteral(" GROUP BY pmid"),
+                        m_machine ? QVariantList{*m_machine} : QVariantList{}, [&](const Database::Row &r) {
+                            lastDue.insert(r.integer(0), QDate::fromString(r.text(1).trimmed(), Qt::ISODate));
+                        });
 
-    TableCursor pmissue(m_db, QStringLiteral("pmissue"), QStringLiteral("IndexName"));
-    pmissue.open();
-    const int total = int(masters.size());
-    for (const Master &m : masters) {
-        ++m_examined;
-        const QString problem = masterPmProblem(m.start, m.interval);
-        if (!problem.isEmpty()) {
-            m_passedOver.push_back(PassedOverPm{m.equipId, codes.value(m.equipId), m.pmName.trimmed(), problem});
-        } else if (pmIsDue(storedDate(m.start), *storedInterval(m.interval), m_day)) {
+        const int total = int(masters.size());
+        for (const Master &m : masters) {
+            ++examined;
+            const QString problem = masterPmProblem(m.start, m.interval);
+            if (!problem.isEmpty()) {
+                passedOver.push_back(PassedOverPm{m.equipId, codes.value(m.equipId), m.pmName.trimmed(), problem});
+                if (m_progress)
+                    m_progress(examined, total);
+                continue;
+            }
+            const QDate start = storedDate(m.start);
+            const qint64 interval = *storedInterval(m.interval);
             IssuedPm pm;
-            pm.equipId = m.equipId;
-            pm.equipCode = codes.value(m.equipId);
-            pm.pmName = m.pmName.trimmed();
-            pm.category = m.category.trimmed();
-            pm.codeDesc = m.codeDesc.trimmed();
-            pm.duration = m.duration.trimmed();
-            pm.instructions = m.instructions.trimmed();
-            pm.attachments = memoLines(m.attach);
-            // One issued PM, one unit of work: a failure keeps no half-written row.
-            UnitOfWork(m_db, {&pmissue}).run([&] {
-                pmissue.insert();
-                pmissue.field(QStringLiteral("equipid")).setAsInteger(m.equipId);
-                pmissue.field(QStringLiteral("pmname")).setAsString(pm.pmName);
-                pmissue.field(QStringLiteral("category")).setAsString(pm.category);
-                pmissue.field(QStringLiteral("codedesc")).setAsString(pm.codeDesc);
-                pmissue.field(QStringLiteral("duration")).setAsString(pm.duration);
-                pmissue.field(QStringLiteral("issuedate")).setValue(m.start.trimmed());
-                pmissue.field(QStringLiteral("instructions")).setAsString(pm.instructions);
-                pmissue.field(QStringLiteral("attach")).setAsString(m.attach.trimmed());
-                pmissue.post();
-            });
-            pm.id = pmissue.rowId();
-            pm.issueDate = pmissue.field(QStringLiteral("issuedate")).asString();
-            m_issued.push_back(std::move(pm));
+            if (pmIsDue(start, interval, m_day)) {
+                if (issuedForDay.contains(m.pmId))
+                    ++already;
+                else
+                    pm.dueDay = m_day;
+            }
+            if (m_catchUp && !issuedForDay.contains(m.pmId)) {
+                // The due days that passed without an issue: after the last one issued or,
+                // with none recorded, within one interval back (never before the start).
+                const QDate last = lastDue.value(m.pmId);
+                const QDate from = last.isValid() ? last.addDays(1) : std::max(start, m_day.addDays(1 - interval));
+                const QDate to = m_day.addDays(-1);
+                if (from <= to) {
+                    if (const qint64 missed = dueDaysBetween(start, interval, from, to); missed > 0) {
+                        pm.missed = int(missed);
+                        pm.missedSince = firstDueOnOrAfter(start, interval, from);
+                        if (!pm.dueDay.isValid())
+                            pm.dueDay = lastDueOnOrBefore(start, interval, to);
+                    }
+                }
+            }
+            if (pm.dueDay.isValid()) {
+                pm.pmId = m.pmId;
+                pm.equipId = m.equipId;
+                pm.equipCode = codes.value(m.equipId);
+                pm.pmName = m.pmName.trimmed();
+                pm.category = m.category.trimmed();
+                pm.codeDesc = m.codeDesc.trimmed();
+                pm.duration = m.duration.trimmed();
+                pm.issueDate = m.start.trimmed();   // stored; shown in the date style below
+                pm.instructions = m.instructions.trimmed();
+                pm.attachments = memoLines(m.attach);
+                issued.push_back(std::move(pm));
+            }
+            if (m_progress)
+                m_progress(examined, total);
         }
-        if (m_progress)
-            m_progress(m_examined, total);
-    }
+
+        // The rows, each naming its master PM and due day: the store refuses a second one.
+        qint64 lastId = 0;
+        m_db.select(QStringLiteral("SELECT MAX(pmissid) FROM pmissue"), {},
+                    [&](const Database::Row &r) { lastId = r.integer(0); });
+        {
+            BulkInsert rows(m_db, *findTable(QStringLiteral("pmissue")),
+                            {QStringLiteral("equipid"), QStringLiteral("pmname"), QStringLiteral("category"),
+                             QStringLiteral("codedesc"), QStringLiteral("duration"), QStringLiteral("issuedate"),
+                             QStringLiteral("instructions"), QStringLiteral("attach"), QStringLiteral("pmid"),
+                             QStringLiteral("dueday")});
+            size_t i = 0;
+            for (const Master &m : masters) {
+                if (i >= issued.size())
+                    break;
+                if (issued[i].pmId != m.pmId)
+                    continue;
+                const IssuedPm &pm = issued[i++];
+                bool isNumber = false;
+                const double duration = pm.duration.toDouble(&isNumber);
+                rows.insert({QVariant::fromValue<qlonglong>(pm.equipId), pm.pmName, pm.category, pm.codeDesc,
+                             isNumber ? QVariant(duration) : QVariant(), pm.issueDate.isEmpty() ? QVariant() : QVariant(pm.issueDate),
+                             pm.instructions, m.attach.trimmed(), QVariant::fromValue<qlonglong>(pm.pmId),
+                             isoDay(pm.dueDay)});
+            }
+        }
+        QHash<QString, qint64> ids;
+        m_db.select(QStringLiteral("SELECT pmissid, pmid, dueday FROM pmissue WHERE pmissid > ? AND pmid IS NOT NULL"),
+                    {lastId}, [&](const Database::Row &r) {
+                        ids.insert(QString::number(r.integer(1)) + QLatin1Char(' ') + r.text(2).trimmed(), r.integer(0));
+                    });
+        for (IssuedPm &pm : issued) {
+            pm.id = ids.value(QString::number(pm.pmId) + QLatin1Char(' ') + isoDay(pm.dueDay));
+            pm.issueDate = DateTextFromIso(pm.issueDate);
+        }
+    });
+    // Kept now, or when the caller's unit of work commits (request(): its unit says so).
+    m_written = !m_db.inWrite();
+    m_examined = examined;
+    m_alreadyIssued = already;
+    m_issued = std::move(issued);
+    m_passedOver = std::move(passedOver);
 }
 
-void PmIssueRun::printSheets(reports::PageEngine &engine, const QString &issuer) const
+void printPmSheets(reports::PageEngine &engine, const std::vector<IssuedPm> &pms, const QString &issuer,
+                   const QDate &date)
 {
-    const QString today = LongDateText(TodayText());
+    const QString day = LongDateText(DateTextFromDate(date));
     bool first = true;
-    for (const IssuedPm &pm : m_issued) {
+    for (const IssuedPm &pm : pms) {
         reports::PmSheet sheet;
         sheet.heading = QStringLiteral("PM - %1 - %2 - %3").arg(pm.pmName).arg(pm.equipId).arg(pm.codeDesc);
-        sheet.date = today;
+        sheet.overdue = overdueText(pm);
+        sheet.date = day;
         sheet.assignedTo = pm.category;
         sheet.duration = pm.duration;
         sheet.issuer = issuer.trimmed();
@@ -159,6 +313,49 @@ void PmIssueRun::printSheets(reports::PageEngine &engine, const QString &issuer)
         reports::printPmSheet(engine, sheet, !first);
         first = false;
     }
+}
+
+void PmIssueRun::printSheets(reports::PageEngine &engine, const QString &issuer) const
+{
+    printPmSheets(engine, m_issued, issuer, m_today);
+}
+
+reports::ReportRequest PmIssueRun::request(const QString &issuer, const QString &caption)
+{
+    reports::ReportRequest r = reports::ReportRequest::startedBy(caption);
+    r.write = [this](reports::ReportTables &, const reports::ParamValues &) { issue(); };
+    r.body = [this, issuer](reports::PageEngine &e, reports::ReportTables &, const reports::ParamValues &) {
+        printSheets(e, issuer);
+    };
+    r.unit = [this](const std::function<void()> &steps) {
+        try {
+            m_db.write(steps);
+        } catch (...) {
+            // Nothing of the run was kept: it tells of nothing issued.
+            m_written = false;
+            m_examined = m_alreadyIssued = 0;
+            m_issued.clear();
+            m_passedOver.clear();
+            throw;
+        }
+        m_written = true;
+    };
+    return r;
+}
+
+QString PmIssueRun::summary() const
+{
+    // Each line starts with words, never a number: scripts count the PMs by the lines of
+    // standard output that start with one (their pmissid).
+    QStringList lines;
+    if (!m_issued.empty())
+        lines << QStringLiteral("PM's issued: %1.").arg(m_issued.size());
+    for (const IssuedPm &pm : m_issued)
+        if (pm.missed > 0)
+            lines << QStringLiteral("Issued late: %1 - %2: %3").arg(pm.equipCode, pm.pmName, overdueText(pm));
+    if (m_alreadyIssued > 0)
+        lines << QStringLiteral("Due PM's issued already and not issued again: %1.").arg(m_alreadyIssued);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString PmIssueRun::passedOverMessage() const
@@ -178,6 +375,114 @@ QStringList PmIssueRun::attachments() const
     for (const IssuedPm &pm : m_issued)
         all << pm.attachments;
     return all;
+}
+
+// ------------------------------------------------------------------ reprint
+
+PmReprint::PmReprint(Database &db, const QDate &dueDay, std::optional<qint64> machine)
+    : m_db(db), m_day(dueDay), m_machine(machine)
+{
+}
+
+void PmReprint::load()
+{
+    m_pms.clear();
+    const QHash<qint64, QString> codes = machineCodes(m_db, m_machine);
+    QVariantList binds{isoDay(m_day)};
+    if (m_machine)
+        binds << *m_machine;
+    m_db.select(QStringLiteral("SELECT pmissid, equipid, pmid, pmname, category, codedesc, duration, issuedate, "
+                               "instructions, attach FROM pmissue WHERE dueday = ?") +
+                    (m_machine ? QStringLiteral(" AND equipid = ?") : QString()) +
+                    QStringLiteral(" ORDER BY pmissid"),
+                binds, [&](const Database::Row &r) {
+                    IssuedPm pm;
+                    pm.id = r.integer(0);
+                    pm.equipId = r.integer(1);
+                    pm.pmId = r.integer(2);
+                    pm.equipCode = codes.value(pm.equipId);
+                    pm.pmName = r.text(3).trimmed();
+                    pm.category = r.text(4).trimmed();
+                    pm.codeDesc = r.text(5).trimmed();
+                    pm.duration = r.isNull(6) ? QString() : r.text(6).trimmed();
+                    pm.issueDate = DateTextFromIso(r.text(7).trimmed());
+                    pm.instructions = r.text(8).trimmed();
+                    pm.attachments = memoLines(r.text(9));
+                    pm.dueDay = m_day;
+                    m_pms.push_back(std::move(pm));
+                });
+}
+
+void PmReprint::printSheets(reports::PageEngine &engine, const QString &issuer) const
+{
+    printPmSheets(engine, m_pms, issuer, m_day);
+}
+
+reports::ReportRequest PmReprint::request(const QString &issuer, const QString &caption)
+{
+    reports::ReportRequest r = reports::ReportRequest::startedBy(caption);
+    r.write = [this](reports::ReportTables &, const reports::ParamValues &) { load(); };
+    r.body = [this, issuer](reports::PageEngine &e, reports::ReportTables &, const reports::ParamValues &) {
+        printSheets(e, issuer);
+    };
+    return r;
+}
+
+// ------------------------------------------------------------------ forecast and overdue
+
+std::vector<PmDue> pmForecast(Database &db, const QDate &from, const QDate &to, std::optional<qint64> machine)
+{
+    std::vector<PmDue> due;
+    if (!from.isValid() || !to.isValid() || from > to)
+        return due;
+    const QHash<qint64, QString> codes = machineCodes(db, machine);
+    QSet<QString> issued;
+    db.select(QStringLiteral("SELECT pmid, dueday FROM pmissue WHERE pmid IS NOT NULL AND dueday >= ? AND dueday <= ?"),
+              {isoDay(from), isoDay(to)}, [&](const Database::Row &r) {
+                  issued.insert(QString::number(r.integer(0)) + QLatin1Char(' ') + r.text(1).trimmed());
+              });
+    for (const Master &m : readMasters(db, machine)) {
+        if (!masterPmProblem(m.start, m.interval).isEmpty())
+            continue;
+        const QDate start = storedDate(m.start);
+        const qint64 interval = *storedInterval(m.interval);
+        for (QDate d = firstDueOnOrAfter(start, interval, from); d <= to; d = d.addDays(interval))
+            due.push_back(PmDue{d, m.pmId, m.equipId, codes.value(m.equipId), m.pmName.trimmed(), m.category.trimmed(),
+                                m.duration.trimmed(),
+                                issued.contains(QString::number(m.pmId) + QLatin1Char(' ') + isoDay(d))});
+    }
+    std::stable_sort(due.begin(), due.end(), [](const PmDue &a, const PmDue &b) { return a.day < b.day; });
+    return due;
+}
+
+std::vector<OverduePm> overduePms(Database &db, const QDate &today)
+{
+    std::vector<OverduePm> overdue;
+    db.select(QStringLiteral("SELECT pmissid, dueday, pmname, codedesc FROM pmissue WHERE (pmclose IS NULL OR pmclose "
+                             "= 0) AND dueday IS NOT NULL AND dueday <> '' AND dueday < ? ORDER BY dueday, pmissid"),
+              {isoDay(today)}, [&](const Database::Row &r) {
+                  OverduePm pm;
+                  pm.id = r.integer(0);
+                  pm.dueDay = QDate::fromString(r.text(1).trimmed(), Qt::ISODate);
+                  pm.daysLate = pm.dueDay.isValid() ? pm.dueDay.daysTo(today) : 0;
+                  pm.pmName = r.text(2).trimmed();
+                  pm.codeDesc = r.text(3).trimmed();
+                  overdue.push_back(std::move(pm));
+              });
+    return overdue;
+}
+
+void notePmClosed(TableCursor &pmissue, const QDate &today)
+{
+    if (pmissue.state() == TableCursor::State::Browse || pmissue.state() == TableCursor::State::Inactive)
+        return;
+    Field closeDay = pmissue.field(QStringLiteral("closeday"));
+    if (pmissue.field(QStringLiteral("pmclose")).asBool()) {
+        if (closeDay.isNull() || closeDay.value().toString().trimmed().isEmpty())
+            closeDay.setAsDate(today);
+    } else if (!closeDay.isNull()) {
+        closeDay.clear();
+    }
 }
 
 QString pmMachineText(TableCursor &equipment)

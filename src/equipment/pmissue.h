@@ -1,7 +1,8 @@
 #pragma once
 // Preventive maintenance without widgets: whether a master PM is due on a day, the issue run
-// (the PMs due are issued, then their sheets printed), a new master PM's machine text, and the
-// trades cost of an issued PM.  The equipment screen's "  Issued PM's" tab and
+// (the PMs due are issued, then their sheets printed), the reprint of a day's sheets, the
+// forecast of due days, the overdue PMs, a new master PM's machine text, and the trades cost
+// of an issued PM.  The equipment screen's "  Issued PM's" tab and
 // `tamsel-cli issue-pms` run the same issue run.
 
 #include <QDate>
@@ -18,6 +19,7 @@ class TableCursor;
 
 namespace reports {
 class PageEngine;
+struct ReportRequest;
 }
 
 // "Sorry, there does not seem to be any PM's to print.": master PMs were examined, none due.
@@ -30,14 +32,22 @@ bool pmIsDue(const QDate &start, qint64 interval, const QDate &day);
 // number of days, 1 or more, and its start date a valid date.  The values are as stored.
 QString masterPmProblem(const QString &storedStart, const QString &storedInterval);
 
-// One PM an issue run issued: its pmissue row as written, and its machine's code.
+// One PM an issue run issued (or a reprint prints again): its pmissue row, and its machine's
+// code.
 struct IssuedPm {
     qint64 id = 0;   // pmissid
     qint64 equipId = 0;
+    qint64 pmId = 0;   // the master PM's mpmid
     QString equipCode;
     QString pmName, category, codeDesc, duration, issueDate, instructions;
+    QDate dueDay;          // the day it fell due
+    int missed = 0;        // due days that passed without an issue before this one was issued
+    QDate missedSince;     // the first of them
     QStringList attachments;   // the attach memo's lines, trimmed, blank lines left out
 };
+
+// A PM issued late: "OVERDUE since 12/07/2026, 2 occurrences missed"; empty when none was missed.
+QString overdueText(const IssuedPm &pm);
 
 // A master PM the run passed over, and why.
 struct PassedOverPm {
@@ -46,26 +56,52 @@ struct PassedOverPm {
 };
 
 // The issue run for the day `dayOffset` days after today (0 today, 1 tomorrow), over the master
-// PMs of one machine or, without one, of every machine in the order of its key.  `issue()`
-// walks the master PMs in the order of their machine, each due PM written as one pmissue row
-// in a unit of work of its own (a failure keeps the PMs issued before it and raises the
-// error); `printSheets` then prints one PM sheet per PM issued, each on a page of its own.
-// A run remembers nothing: twice on one day issues the same PMs twice.
+// PMs of one machine or, without one, of every machine in the order of its key.  The clock is
+// read once, when the run is made.
+//
+// A master PM is issued once for a due day: a PM already issued for the run's day (by an
+// earlier run, another copy, the command line) is not issued again, and the store refuses a
+// second row for a master PM and due day.  With catch-up a run also issues a PM whose due days
+// passed since its last issue without one: one issued PM for the latest of them, counting the
+// ones missed (with no issue recorded yet it looks back one interval at most).
+//
+// `issue()` writes every row of the run in one unit of work (joining the caller's): a failure
+// keeps none of them.  `request()` gives the PM sheet report's request: the output is opened
+// first, the rows and the sheets are made in one unit of work, and the file takes its place
+// once they are kept.
 class PmIssueRun {
 public:
     PmIssueRun(Database &db, int dayOffset, std::optional<qint64> machine = std::nullopt);
+
+    // Also issue PMs missed since their last issue (off by default).
+    void setCatchUp(bool catchUp) { m_catchUp = catchUp; }
+    bool catchUp() const { return m_catchUp; }
+    QDate today() const { return m_today; }
+    QDate day() const { return m_day; }   // the day the run issues for
 
     // Told after each master PM examined (done, and how many there are).
     void setProgress(std::function<void(int done, int total)> progress) { m_progress = std::move(progress); }
     void issue();
     // The sheets of the PMs issued; the issuer is the user who ran the issue.
     void printSheets(reports::PageEngine &engine, const QString &issuer) const;
+    // The PM sheet report's request for this run (write, body and unit of work).
+    reports::ReportRequest request(const QString &issuer, const QString &caption = QString());
 
+    // The run's rows were written and kept (its unit of work committed).
+    bool written() const { return m_written; }
     int examined() const { return m_examined; }
     const std::vector<IssuedPm> &issued() const { return m_issued; }
     const std::vector<PassedOverPm> &passedOver() const { return m_passedOver; }
+    // Due PMs not issued again because they were issued already for their due day.
+    int alreadyIssued() const { return m_alreadyIssued; }
     // Master PMs were examined and none was due (and none passed over): the "Sorry" message.
-    bool nothingDue() const { return m_examined > 0 && m_issued.empty() && m_passedOver.empty(); }
+    bool nothingDue() const
+    {
+        return m_examined > 0 && m_issued.empty() && m_passedOver.empty() && m_alreadyIssued == 0;
+    }
+    // What the run did in a sentence or two: PMs issued, issued late with the occurrences
+    // missed, and due PMs issued already; empty when nothing was due.
+    QString summary() const;
     // One message naming every master PM passed over (machine, PM name, what is wrong);
     // empty when none was.
     QString passedOverMessage() const;
@@ -74,13 +110,65 @@ public:
 
 private:
     Database &m_db;
+    QDate m_today;
     QDate m_day;
     std::optional<qint64> m_machine;
+    bool m_catchUp = false;
+    bool m_written = false;
     std::function<void(int, int)> m_progress;
     int m_examined = 0;
+    int m_alreadyIssued = 0;
     std::vector<IssuedPm> m_issued;
     std::vector<PassedOverPm> m_passedOver;
 };
+
+// The sheets of the PMs already issued for a due day (of one machine, or every machine), to
+// print again after a run whose sheets were lost: nothing is issued.
+class PmReprint {
+public:
+    PmReprint(Database &db, const QDate &dueDay, std::optional<qint64> machine = std::nullopt);
+    void load();
+    const std::vector<IssuedPm> &pms() const { return m_pms; }
+    void printSheets(reports::PageEngine &engine, const QString &issuer) const;
+    reports::ReportRequest request(const QString &issuer, const QString &caption = QString());
+
+private:
+    Database &m_db;
+    QDate m_day;
+    std::optional<qint64> m_machine;
+    std::vector<IssuedPm> m_pms;
+};
+
+// The sheets of PMs, one a page, dated `date` (the day of issue).
+void printPmSheets(reports::PageEngine &engine, const std::vector<IssuedPm> &pms, const QString &issuer,
+                   const QDate &date);
+
+// One due day of a master PM in a forecast.
+struct PmDue {
+    QDate day;
+    qint64 pmId = 0, equipId = 0;
+    QString equipCode, pmName, category, duration;
+    bool issued = false;   // issued already for that day
+};
+// Every day from `from` to `to` (both included) on which a master PM (of one machine, or every
+// machine) falls due, by day, then machine, then master PM; nothing is issued.  Master PMs that
+// cannot be tested are left out.
+std::vector<PmDue> pmForecast(Database &db, const QDate &from, const QDate &to,
+                              std::optional<qint64> machine = std::nullopt);
+
+// An issued PM still open after the day it fell due.
+struct OverduePm {
+    qint64 id = 0;
+    QDate dueDay;
+    qint64 daysLate = 0;
+    QString pmName, codeDesc;
+};
+// The issued PMs not closed whose due day lies before `today`, the longest overdue first.
+std::vector<OverduePm> overduePms(Database &db, const QDate &today);
+
+// What closing or reopening the issued PM in hand records: checked, the day it was closed
+// (kept when it has one); unchecked, no close day.  Called when its closed flag is set.
+void notePmClosed(TableCursor &pmissue, const QDate &today);
 
 // A master PM's machine text: TrimTrailing(equipcode) + " - " + TrimTrailing(description).
 QString pmMachineText(TableCursor &equipment);

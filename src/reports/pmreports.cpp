@@ -105,6 +105,10 @@ void printPmSheet(PageEngine &engine, const PmSheet &sheet, bool newPage)
 
         engine.PrintCenter(sheet.heading, engine.GetPageWidth() / 2.0);
         engine.NewLine();
+        if (!sheet.overdue.isEmpty()) {
+            engine.PrintCenter(sheet.overdue, engine.GetPageWidth() / 2.0);
+            engine.NewLine();
+        }
         engine.PrintLeft(QStringLiteral("Date : ") + sheet.date, 0.5);
         engine.PrintRight(QStringLiteral("Page : ") + QString::number(engine.currentPage()), 8.0);
         engine.NewLine();

@@ -14,6 +14,7 @@ const ReportDecls &pmReports();
 struct PmSheet {
     QString company;       // the heading's company line
     QString heading;       // "PM - " name " - " machine " - " code and description
+    QString overdue;       // a PM issued late: "OVERDUE since ..., N occurrences missed"; empty otherwise
     QString date;          // the long date of the day of issue
     QString assignedTo, duration, issuer;
     QStringList instructions;   // one ruled line each

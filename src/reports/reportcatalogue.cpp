@@ -436,7 +436,9 @@ Report buildReport(const ReportEntry &entry, ReportTables &tables, const ReportR
         decl.body = request.body;
     if (request.write)
         decl.write = request.write;
-    return reportFromDecl(decl, tables, request.picked, request.params);
+    Report report = reportFromDecl(decl, tables, request.picked, request.params);
+    report.unit = request.unit;
+    return report;
 }
 
 Report buildReport(const ReportEntry &entry, ReportTables &tables, const QString &picked)

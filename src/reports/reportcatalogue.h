@@ -118,6 +118,8 @@ struct ReportRequest {
     QString picked;                      // the trimmed text of the box that started it
     BodyFunction body;                   // empty: the declaration's own body
     WriteFunction write;                 // empty: the declaration's own (most write nothing)
+    // The rows, the pages and the file as one unit of work (Report::unit); empty: none.
+    std::function<void(const std::function<void()> &steps)> unit;
     std::optional<ParamValues> params;   // empty: the session's report parameters
 
     // A run of the declaration as it stands, started by the button `caption`.

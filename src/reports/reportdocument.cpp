@@ -180,6 +180,15 @@ bool renderToPaintDevice(const ReportDocument &doc, QPagedPaintDevice &device, P
     return true;
 }
 
+bool drawPdf(const ReportDocument &doc, QIODevice *device, PageRange range, const PageProgress &progress)
+{
+    QPdfWriter writer(device);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("Tamsel"));
+    writer.setResolution(1200);
+    return renderToPaintDevice(doc, writer, range, progress);
+}
+
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error, PageRange range,
               const PageProgress &progress)
 {
@@ -191,19 +200,12 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
             *error = file.error();
         return false;
     }
-    bool rendered = false;
     bool stopped = false;   // the caller stopped before a page: the file is cut short
     const PageProgress goOn = [&](int page) {
         stopped = progress && !progress(page);
         return !stopped;
     };
-    {
-        QPdfWriter writer(file.device());
-        writer.setTitle(doc.title);
-        writer.setCreator(QStringLiteral("Tamsel"));
-        writer.setResolution(1200);
-        rendered = renderToPaintDevice(doc, writer, range, goOn);
-    }
+    const bool rendered = drawPdf(doc, file.device(), range, goOn);
     if (stopped) {
         file.cancel();   // a file cut short is no report: any earlier file of the name is kept
         return false;

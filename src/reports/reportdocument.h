@@ -115,6 +115,10 @@ using PageProgress = std::function<bool(int pageNumber)>;
 bool renderToPaintDevice(const ReportDocument &doc, QPagedPaintDevice &device, PageRange range = {},
                          const PageProgress &progress = {});
 
+// Draws the pages of `range` as PDF into an open device (a file not yet in place); a progress
+// that returns false stops it early.  False when the pages could not be drawn.
+bool drawPdf(const ReportDocument &doc, QIODevice *device, PageRange range = {}, const PageProgress &progress = {});
+
 // Writes a PDF file.  False (and an error text) when the file cannot be written; false when the
 // progress stopped it, and then no file is put in place (an earlier one of the name is kept).
 bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error = nullptr,

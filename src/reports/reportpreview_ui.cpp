@@ -375,6 +375,16 @@ bool WidgetReportPresenter::print(const ReportDocument &doc, const OutputOptions
     return true;
 }
 
+bool WidgetReportPresenter::printerReady(QString *error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (printer.isValid())
+        return true;
+    if (error)
+        *error = QStringLiteral("No printer is available.");
+    return false;
+}
+
 void WidgetReportPresenter::showError(const QString &text)
 {
     QMessageBox::warning(m_parent, QStringLiteral("Tamsel Report Status"), text);

@@ -89,6 +89,7 @@ public:
     bool print(const ReportDocument &doc, const OutputOptions &options, const QString &jobTitle,
                const PageProgress &progress, QString *error) override;
     void showError(const QString &text) override;
+    bool printerReady(QString *error) override;
 private:
     QWidget *m_parent;
 };

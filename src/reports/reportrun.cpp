@@ -2,6 +2,7 @@
 
 #include "app/filesafety.h"
 #include "app/helpers.h"
+#include <memory>
 
 namespace tamsel::reports {
 
@@ -46,6 +47,131 @@ ReportDocument buildDocument(const Report &report, const std::function<void(int)
     return doc;
 }
 
+namespace {
+
+// A run stopped from the status window inside the unit: the unit keeps nothing.
+struct StoppedInUnit {};
+// The pages could not be written to the file inside the unit: the unit keeps nothing.
+struct FileFailedInUnit {
+    QString error;
+};
+
+// The run of a report whose rows, pages and file are one unit of work (Report::unit).
+RunResult runInUnit(const Report &report, const OutputOptions &options, ReportPresenter *presenter,
+                    StatusSink *status)
+{
+    RunResult result;
+    auto failed = [&](const QString &error) {
+        result.outcome = RunOutcome::Failed;
+        result.error = error;
+        if (presenter)
+            presenter->showError(error);
+        return result;
+    };
+    // The output first: nothing is written for pages that could not go anywhere.
+    std::unique_ptr<OutputFile> file;
+    if (options.destination == Destination::File) {
+        if (options.fileName.isEmpty())
+            return failed(QStringLiteral("No file name was given."));
+        file = std::make_unique<OutputFile>(options.fileName);
+        if (!file->open())
+            return failed(file->error());
+    } else if (options.destination == Destination::Printer) {
+        QString error;
+        if (!presenter)
+            return failed(QStringLiteral("No printer is available."));
+        if (!presenter->printerReady(&error))
+            return failed(error.isEmpty() ? QStringLiteral("No printer is available.") : error);
+    }
+    const QString &pageText = options.destination == Destination::Printer ? report.texts.printingStatus
+                                                                          : report.texts.generatingStatus;
+    auto say = [&](int page) {
+        if (status)
+            status->status(ReportTexts::withPage(pageText, page));
+    };
+    bool stopped = false;
+    auto goOn = [&](int page) {
+        say(page);
+        stopped = status && status->cancelRequested();
+        return !stopped;
+    };
+    if (status)
+        status->started();
+    ReportDocument doc;
+    try {
+        report.unit([&] {
+            if (report.write)
+                report.write();
+            doc = buildDocument(report, say);
+            if (status && status->cancelRequested())
+                throw StoppedInUnit{};
+            if (!file)
+                return;
+            const bool drawn = options.fileFormat == FileFormat::Pdf
+                                   ? drawPdf(doc, file->device(), options.range(), goOn)
+                                   : file->write(toPlainText(doc, options.range()).toUtf8());
+            if (stopped)
+                throw StoppedInUnit{};
+            if (!drawn && file->cause().isEmpty())
+                throw FileFailedInUnit{
+                    QStringLiteral("Cannot write \"%1\": the pages could not be drawn.").arg(options.fileName)};
+            if (!drawn || !file->prepare())
+                throw FileFailedInUnit{file->error()};
+        });
+    } catch (const FileFailedInUnit &e) {
+        file->cancel();
+        if (status)
+            status->finished();
+        return failed(e.error);
+    } catch (const StoppedInUnit &) {
+        if (file)
+            file->cancel();
+        if (status)
+            status->finished();
+        result.outcome = RunOutcome::Cancelled;
+        return result;
+    } catch (...) {
+        if (file)
+            file->cancel();
+        if (status)
+            status->finished();
+        throw;
+    }
+    result.pages = doc.pageCount();
+    // The rows are kept: from here a failure leaves them written, and says so.
+    const QString kept = QStringLiteral(" The rows were saved; print the pages again from their records.");
+    bool ok = true;
+    switch (options.destination) {
+    case Destination::Preview:
+        if (status)
+            status->finished();
+        if (presenter)
+            presenter->preview(doc, report);
+        result.outcome = RunOutcome::Done;
+        return result;
+    case Destination::Printer:
+        ok = presenter->print(doc, options, report.texts.jobTitle, goOn, &result.error);
+        if (stopped) {
+            ok = false;   // the rows stay: the pages can go again
+            result.error = QStringLiteral("The printing was stopped.");
+        }
+        break;
+    case Destination::File:
+        ok = file->commit();
+        if (!ok)
+            result.error = file->error();
+        break;
+    }
+    if (status)
+        status->finished();
+    if (!ok)
+        return failed(result.error + kept);
+    result.outcome = RunOutcome::Done;
+    return result;
+}
+
+} // namespace
+
 RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresenter *presenter, StatusSink *status)
 {
     RunResult result;
@@ -58,6 +184,8 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
         return result;
     }
     const OutputOptions options = *chosen;
+    if (report.unit && !(options.destination == Destination::File && options.fileFormat == FileFormat::Csv))
+        return runInUnit(report, options, presenter, status);
     if (options.destination == Destination::File && options.fileFormat == FileFormat::Csv) {
         // The rows as the list walks them; a failed read raises to the caller like a body.
         if (!report.csv)

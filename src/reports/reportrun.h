@@ -48,6 +48,11 @@ struct Report {
     PageEngine::PageHook header;   // empty: the standard page header
     PageEngine::PageHook footer;   // empty: the record counter footer
     std::function<void()> write;   // rows the report writes before it prints them (may be empty)
+    // When set, the rows are written, the pages laid out and a file's contents written inside
+    // it (one unit of work: unit(steps) runs steps and commits, or raises and keeps nothing).
+    // The output is opened (or the printer found) before the unit starts; a file takes its
+    // place, and the printer or the preview gets the pages, only once the unit has committed.
+    std::function<void(const std::function<void()> &steps)> unit;
     PageEngine::PageHook body;     // runs once per run, after `write`
     std::function<QByteArray()> csv;   // a list report's rows as CSV (listCsv); empty for other bodies
     ReportTexts texts;
@@ -95,6 +100,13 @@ public:
     virtual bool print(const ReportDocument &doc, const OutputOptions &options, const QString &jobTitle,
                        const PageProgress &progress, QString *error) = 0;
     virtual void showError(const QString &text) = 0;
+    // Whether a printer can be reached now (asked before rows are written that only make
+    // sense with their pages printed); false with the reason otherwise.
+    virtual bool printerReady(QString *error)
+    {
+        (void)error;
+        return true;
+    }
 };
 
 // The status window: shown while the document is built and sent.
@@ -119,6 +131,11 @@ struct RunResult {
 // A list's rows chosen as a CSV file are read and written without laying out any page.
 // A write or a body that fails raises its error to the caller once the status window is
 // finished: nothing is sent, no file is written, and the run is not reported done.
+// A report with a unit of work (Report::unit) opens its output first: a file that cannot be
+// made, or no printer, fails the run before anything is written.  A file the pages cannot be
+// written to (a full disk) fails the unit, so its rows are not kept either; a run stopped
+// from the status window keeps nothing.  Only a failure after the unit committed (renaming
+// the file, printing) leaves the rows written: the error then says so.
 RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresenter *presenter,
                     StatusSink *status = nullptr);
 

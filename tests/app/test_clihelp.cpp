@@ -48,7 +48,7 @@ TEST(CliHelp, TheFullHelpDescribesEveryCommandAndOption)
         }
     }
     EXPECT_EQ(names, (QStringList{"init", "demo", "path", "paths", "master-password", "report", "adjust", "issue-pms",
-                                  "charge", "backup", "export", "import", "kpi", "copy-db", "outline"}));
+                                  "pm-due", "charge", "backup", "export", "import", "kpi", "copy-db", "outline"}));
     EXPECT_TRUE(cliCommandHelpText("nothing").isEmpty());
 }
 

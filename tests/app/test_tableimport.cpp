@@ -241,4 +241,21 @@ TEST_P(TableCsv, RenamedColumnsCapitalsCodesAndMachinesByCode)
     EXPECT_EQ(count(*t().db, "assetlog"), 4);
 }
 
+TEST_P(TableCsv, AnIssuedPmImportedClosedWasClosedOnTheDayOfTheImport)
+{
+    smallPlant(*t().db);
+    setClock([] { return QDateTime(QDate(2026, 3, 9), QTime(8, 0)); });
+    // Closed: the day of the import; open or no flag: no close day; the file's own day kept.
+    ImportResult r = import(*t().db, "pmissue",
+                            "equipcode,pmname,pmclose\r\nPM-1,A,True\r\nPM-1,B,False\r\nPM-2,C,\r\n");
+    ASSERT_FALSE(r.fileRejected) << problems(r).toStdString();
+    r = import(*t().db, "pmissue", "equipcode,pmname,pmclose,closeday\r\nPM-1,D,True,2026-02-27\r\n");
+    ASSERT_FALSE(r.fileRejected) << problems(r).toStdString();
+    r = import(*t().db, "pmissue", "equipcode,pmname\r\nPM-1,E\r\n");
+    ASSERT_FALSE(r.fileRejected) << problems(r).toStdString();
+    setClock({});
+    EXPECT_EQ(column(*t().db, "SELECT pmname || ' ' || COALESCE(closeday, '-') FROM pmissue ORDER BY pmissid"),
+              (QStringList{"A 2026-03-09", "B -", "C -", "D 2026-02-27", "E -"}));
+}
+
 TAMSEL_BOTH_STORES(TableCsv);

@@ -11,8 +11,10 @@
 #include "equipment/issuedpmpage_ui.h"
 #include "equipment/masterpmpage_ui.h"
 #include "reports/reportrun.h"
+#include "widgets/dbcheckbox.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbnavigator.h"
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QSqlQuery>
 
@@ -115,4 +117,31 @@ TEST(PmTabs, WithoutTheRightToPmsTheTabsRefuseAndRecordIt)
                     .toInt() == 1);
     EXPECT_TRUE(scalar(*s.f.t.db, "SELECT COUNT(*) FROM exception WHERE excep_thing LIKE '%tried entering Master PM Data.'")
                     .toInt() == 1);
+}
+
+TEST(PmTabs, TheCatchUpBoxIssuesAMissedPmAndClosingItRecordsTheDay)
+{
+    PmScreen s;
+    setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(7, 0)); });   // the run of 03/05 was missed
+    IssuedPmPage *page = s.screen->page<IssuedPmPage>();
+    page->choice(0)->click();
+    EXPECT_EQ(s.rows("pmissue"), 0);   // not due today
+    page->catchUpBox()->setChecked(true);
+    page->choice(0)->click();
+    ASSERT_EQ(s.rows("pmissue"), 1);
+    EXPECT_EQ(scalar(*s.f.t.db, "SELECT dueday FROM pmissue").toString(), "2024-03-05");
+    EXPECT_EQ(s.f.dlg.texts("message").value(1),
+              "PM's issued: 1.\nIssued late: DEB-IF-001 - GREASE: OVERDUE since 03/05/2024, 1 occurrence missed");
+
+    auto *close = s.screen->findChild<DbCheckBox *>("sDBCheckBox3");
+    ASSERT_NE(close, nullptr);
+    TableCursor *pm = s.screen->table("pmissue");
+    pm->refresh();
+    close->click();
+    ASSERT_TRUE(close->isChecked());
+    pm->post();
+    EXPECT_EQ(scalar(*s.f.t.db, "SELECT closeday FROM pmissue").toString(), "2024-03-07");
+    close->click();
+    pm->post();
+    EXPECT_TRUE(scalar(*s.f.t.db, "SELECT closeday FROM pmissue").isNull());
 }
