@@ -63,13 +63,24 @@ int runChargeCommand(Database &db, const QStringList &args, QTextStream &in, QTe
     inventory.open();
     if (!workorder.gotoRowId(woid))
         return bad(QStringLiteral("there is no work order %1; nothing was changed.").arg(woid), false);
-    if (workorder.field("Closed").asBool())
-        return bad(QStringLiteral("work order %1 is closed; nothing was changed.").arg(woid), false);
+    // The rules the screen keeps for every parts line (an open work order, no units below 0,
+    // an item for the units) are checked again by chargeNewLine; asked here first so that a
+    // refusal says nothing was changed.
+    try {
+        requireOpenWorkOrder(db, woid);
+    } catch (const TamselError &e) {
+        return bad(e.text() + QStringLiteral("  Nothing was changed."), false);
+    }
     const qint64 itemRow = itemByNumber(db, item);
     if (itemRow == 0)
         return bad(QStringLiteral("there is no stores item numbered %1; nothing was changed.").arg(item), false);
     woparts.setFilter(QStringLiteral("woid"), woid);
-    const PartsCharge done = chargeNewLine(woparts, inventory, woid, itemRow, units);
+    PartsCharge done;
+    try {
+        done = chargeNewLine(woparts, inventory, woid, itemRow, units);
+    } catch (const TamselError &e) {
+        return bad(e.text() + QStringLiteral("  Nothing was changed."), false);
+    }
     out << "Work order " << woid << ": parts line " << done.line << " charges " << units << " of " << item << "\n"
         << item << ": on hand " << done.onHand << "\n";
     return ChargeDone;

@@ -43,6 +43,12 @@ void DbEdit::setMoney(bool on)
     showField();
 }
 
+void DbEdit::setDecimals(int decimals)
+{
+    m_decimals = decimals;
+    showField();
+}
+
 void DbEdit::setEntryMask(const QString &mask)
 {
     setInputMask(mask);
@@ -89,6 +95,8 @@ void DbEdit::showField()
         const double x = m_link.cursor()->field(m_link.column()).asMoney();
         const QString digits = QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(x), 'f', 2);
         t = (x < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+    } else if (m_decimals >= 0 && !t.isEmpty()) {
+        t = NumberText(m_link.cursor()->field(m_link.column()).asFloat(), m_decimals);
     }
     if (t.isEmpty() && !inputMask().isEmpty())
         clear();
