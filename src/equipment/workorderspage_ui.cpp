@@ -103,8 +103,14 @@ WorkOrdersPage::WorkOrdersPage(Tequipmentscreen &screen)
         });
     // Every change from this tab (a control, a grid cell, the navigators, the drill-down
     // tree) asks the work-order right first: refused and recorded without it.
-    for (TableCursor *c : {m_workorder, m_woparts, m_wolabour})
-        setChangeGuard(c, [this] { requireWorkOrderRight(); });
+    // The lines of a closed work order take no typing either, so that no change is left
+    // pending that could never be posted.
+    setChangeGuard(m_workorder, [this] { requireWorkOrderRight(); });
+    for (TableCursor *lines : {m_woparts, m_wolabour})
+        setChangeGuard(lines, [this] {
+            requireWorkOrderRight();
+            requireOpenWorkOrder(*m_workorder);
+        });
     // A parts line being edited is posted with the stock in step, whatever moves away from it.
     setPostRule(m_woparts, [this] { postPartsLine(*m_woparts, *m_inventory); });
     buildOpen(sPageControl2->widget(int(WorkOrderTab::Open)));
@@ -379,8 +385,8 @@ void WorkOrdersPage::buildParts(QWidget *tab)
                             -1, [this] { changeLineUnits(*m_woparts, *m_inventory); }},
                            {"woinvsdesc", "Item Description", 300},
                            {"woinvnumber", "Inventory #", 140},
-                           {"woinvprice", "Price", 100},
-                           {"wototal", "Line Total", 110, false}});
+                           {"woinvprice", "Price", 100, true, Qt::AlignRight | Qt::AlignVCenter, 2},
+                           {"wototal", "Line Total", 110, false, Qt::AlignRight | Qt::AlignVCenter, 2}});
     lay->addWidget(partsGrid, 1);
 }
 
@@ -463,14 +469,15 @@ void WorkOrdersPage::buildTrades(QWidget *tab)
     auto *labourGrid = new DbGrid(tab);
     labourGrid->setObjectName("sDBGrid8");
     labourGrid->bind(m_wolabour);
+    const Qt::Alignment money = Qt::AlignRight | Qt::AlignVCenter;
     labourGrid->setColumns({{"lab_name", "Emloyee Name", 220},
-                            {"lab_strate", "ST Rate", 80},
+                            {"lab_strate", "ST Rate", 80, true, money, 2},
                             {"sthrs", "ST Hrs", 70, false},
-                            {"lab_ot1", "OT1 Rate", 80},
+                            {"lab_ot1", "OT1 Rate", 80, true, money, 2},
                             {"ot1hrs", "OT-1 Hrs", 70, false},
-                            {"lab_ot2", "OT-2 Rate", 80},
+                            {"lab_ot2", "OT-2 Rate", 80, true, money, 2},
                             {"ot2hrs", "OT-2 Hrs", 70, false},
-                            {"totallabour", "Total $", 100, false}});
+                            {"totallabour", "Total $", 100, false, money, 2}});
     lay->addWidget(labourGrid, 1);
 }
 
