@@ -18,6 +18,7 @@
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldlink.h"
+#include "widgets/infobar.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,6 +114,11 @@ WorkOrdersPage::WorkOrdersPage(Tequipmentscreen &screen)
         });
     // A parts line being edited is posted with the stock in step, whatever moves away from it.
     setPostRule(m_woparts, [this] { postPartsLine(*m_woparts, *m_inventory); });
+    // A sub-tab changed: the information bar tells the help of the control the focus is in now.
+    connect(sPageControl2, &QTabWidget::currentChanged, this, [this] {
+        if (InfoBar *bar = this->screen().infoBar())
+            bar->setText(helpTextOf(this->screen().focusWidget()));
+    });
     buildOpen(sPageControl2->widget(int(WorkOrderTab::Open)));
     buildParts(sPageControl2->widget(int(WorkOrderTab::AssignParts)));
     buildTrades(sPageControl2->widget(int(WorkOrderTab::AssignTrades)));

@@ -626,5 +626,15 @@ TEST(EquipmentScreen, TheInfoBarFollowsTheFocusAcrossATabChange)
     QApplication::processEvents();
     EXPECT_NE(screen.infoBar()->text(), codeHelp);
     EXPECT_EQ(screen.infoBar()->text(), helpTextOf(QApplication::focusWidget()));
+    // The same across the work-order sub-tabs.
+    screen.pages()->setCurrentIndex(int(EquipTab::WorkOrders));
+    screen.control("workorder", "task")->setFocus();
+    QApplication::processEvents();
+    const QString taskHelp = screen.infoBar()->text();
+    ASSERT_EQ(taskHelp, "Enter the task or job for this Work Order.");
+    screen.page<WorkOrdersPage>()->subTabs()->setCurrentIndex(int(WorkOrderTab::AssignTrades));
+    QApplication::processEvents();
+    EXPECT_NE(screen.infoBar()->text(), taskHelp);
+    EXPECT_EQ(screen.infoBar()->text(), helpTextOf(QApplication::focusWidget()));
     screen.closeScreen();
 }
