@@ -116,7 +116,9 @@ void Field::setValue(const QVariant &v) { m_cursor->setRawValue(m_column, v); }
 void Field::setAsString(const QString &text)
 {
     const FieldDef &d = def();
-    const QString what = QString("\"%1\" is not a valid %2 for the field %3.");
+    const auto what = [&d](const QString &text, const char *kind) {
+        return FieldValueError(QString("\"%1\" is not a valid %2 for the field ").arg(text, kind), d.name, ".");
+    };
     switch (d.type) {
     case FieldType::Date: {
         if (text.trimmed().isEmpty() || ReadDateText(text) == dateStyle().blankDate()) {
@@ -125,7 +127,7 @@ void Field::setAsString(const QString &text)
         }
         const QDate date = DateFromText(text);
         if (!date.isValid())
-            throw CursorError(what.arg(text, "date", d.name));
+            throw what(text, "date");
         setAsDate(date);
         return;
     }
@@ -143,7 +145,7 @@ void Field::setAsString(const QString &text)
             date = DateFromText(day);
         const QTime time = clock.isEmpty() ? QTime() : QTime::fromString(clock, "HH:mm:ss");
         if (!date.isValid() || (!clock.isEmpty() && !time.isValid()))
-            throw CursorError(what.arg(text, "date and time", d.name));
+            throw what(text, "date and time");
         setValue(date.toString(Qt::ISODate) + (clock.isEmpty() ? QString() : " " + time.toString("HH:mm:ss")));
         return;
     }
@@ -156,7 +158,7 @@ void Field::setAsString(const QString &text)
         if (!t.isValid())
             t = QTime::fromString(text.trimmed(), "H:mm");
         if (!t.isValid())
-            throw CursorError(what.arg(text, "time", d.name));
+            throw what(text, "time");
         setValue(t.toString("HH:mm:ss"));
         return;
     }
@@ -168,7 +170,7 @@ void Field::setAsString(const QString &text)
         else if (text.trimmed().compare("False", Qt::CaseInsensitive) == 0)
             setAsBool(false);
         else
-            throw CursorError(what.arg(text, "boolean value (True or False)", d.name));
+            throw what(text, "boolean value (True or False)");
         return;
     case FieldType::Integer:
     case FieldType::AutoInc: {
@@ -179,7 +181,7 @@ void Field::setAsString(const QString &text)
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw CursorError(what.arg(text, "whole number", d.name));
+            throw what(text, "whole number");
         setAsInteger(n);
         return;
     }
@@ -199,13 +201,13 @@ void Field::setAsString(const QString &text)
             t.chop(1);
         const double x = t.toDouble(&ok);
         if (!ok || !std::isfinite(x))
-            throw CursorError(what.arg(text, "number", d.name));
+            throw what(text, "number");
         d.type == FieldType::Currency ? setAsMoney(x) : setAsFloat(x);
         return;
     }
     case FieldType::Text:
         if (text.size() > d.width)
-            throw CursorError(QString("The field %1 holds at most %2 characters.").arg(d.name).arg(d.width));
+            throw FieldValueError("The field ", d.name, QString(" holds at most %1 characters.").arg(d.width));
         setValue(text.isNull() ? QString("") : text);
         return;
     case FieldType::Memo:
@@ -346,9 +348,9 @@ void TableCursor::setRawValue(int column, const QVariant &v)
 
 bool TableCursor::isModified() const
 {
-    if (m_state == State::Insert)
-        return true;
-    if (m_state != State::Edit)
+    // A new row counts as changed once a value differs from what insert() gave it (its link
+    // to the master's row in hand): a row nobody wrote into is dropped, never posted.
+    if (m_state != State::Edit && m_state != State::Insert)
         return false;
     for (int i = 0; i < m_values.size(); ++i)
         if (!sameValue(i, m_values[i], m_original[i]))
@@ -1083,9 +1085,9 @@ void TableCursor::insert()
     m_savedRowId = m_rowId;
     m_savedValues = m_values;
     m_values = QVector<QVariant>(fieldCount());
-    m_original = m_values;
     if (m_master && m_linkColumn >= 0)
         m_values[m_linkColumn] = m_filterValue;   // the detail's link to the master's row in hand
+    m_original = m_values;                        // what isModified() compares a new row with
     m_state = State::Insert;
     emit stateChanged();
     notifyScrolled();

@@ -19,6 +19,20 @@ public:
     using DbError::DbError;
 };
 
+// A text a field cannot take: the error names the field, and a screen may name it by the
+// label the user sees instead (textFor).
+class FieldValueError : public CursorError {
+public:
+    FieldValueError(const QString &before, const QString &fieldName, const QString &after)
+        : CursorError(before + fieldName + after), m_before(before), m_after(after)
+    {
+    }
+    QString textFor(const QString &label) const { return m_before + '"' + label + '"' + m_after; }
+
+private:
+    QString m_before, m_after;
+};
+
 class TableCursor;
 
 // A stored value as the screens show it: dates in the date style, booleans "True"/"False",

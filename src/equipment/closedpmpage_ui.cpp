@@ -10,6 +10,7 @@
 #include "widgets/dblookupcombo.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/fieldlink.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,12 +22,14 @@ ClosedPmPage::ClosedPmPage(Tequipmentscreen &screen)
 {
     postsOnClose({m_pmissue});
     QVBoxLayout *lay = pageLayout();
+    // The issued PM clicked in the grid is the one the fields below close, cost and annotate.
     lay->addWidget(addGrid(m_pmissue, 7,
-                           {{"pmclose", "Closed?", 70},
-                            {"pmname", "PM Name", 260},
-                            {"issuedate", "Date of Issue", 110},
-                            {"codedesc", "Description", 420},
-                            {"category", "Trade", 160}}),
+                           {{"pmclose", "Closed?", 70, false},
+                            {"pmname", "PM Name", 260, false},
+                            {"issuedate", "Date of Issue", 110, false},
+                            {"codedesc", "Description", 420, false},
+                            {"category", "Trade", 160, false}},
+                           GridUse::PicksRows),
                    1);
     QGridLayout *grid = fieldGrid(lay);
 
@@ -42,6 +45,7 @@ ClosedPmPage::ClosedPmPage(Tequipmentscreen &screen)
         const QString field = QStringLiteral("trades%1").arg(n);
         trades->bind(m_pmissue, field);
         trades->setListSource(m_employee, "emp_name");
+        trades->setBlankChoice(true);   // a tradesman chosen by mistake can be cleared
         trades->setFixedWidth(260);
         grid->addWidget(fieldLabel(QStringLiteral("Tradesman %1 : ").arg(n), trades), n, 0);
         grid->addWidget(trades, n, 1, Qt::AlignLeft);
@@ -50,8 +54,12 @@ ClosedPmPage::ClosedPmPage(Tequipmentscreen &screen)
     auto *cost = new DbEdit(m_pmissue, "totcost", this);
     cost->setObjectName("sDBEdit29");
     cost->setFixedWidth(120);
-    // Entering the field works the cost out from the PM's duration and its tradesmen's rates.
+    cost->setDecimals(2);
+    // Entering the field works the cost out from the PM's duration and its tradesmen's rates;
+    // without the right to the issued PMs it is refused and recorded like any other change.
     setControlRules(cost, {.enter = [this] {
+                               if (!runRule([this] { checkChange(m_pmissue); }))
+                                   return;
                                writeThenRun(m_pmissue, [this] { storePmTradesCost(*m_pmissue, *m_employee); },
                                             ErrorShown::MessageBox);
                            }});

@@ -178,6 +178,9 @@ EquipmentPage::EquipmentPage(Tequipmentscreen &screen)
     // The navigator and the record counter: the frame puts them below the tabs.
     makeNavigator(m_equipment, 1, m_codeEdit, {}, [this] { this->screen().rebuildTitles(); });
     m_navigator->setDeleteGuard([this] { checkMachineDeletable(this->screen().database(), m_equipment->rowId()); });
+    // Before another machine is in hand, what is being typed on the other tabs is posted (or
+    // the move is refused with the error): a pending edit is never dropped.
+    m_navigator->setBeforeLeave([this] { return this->screen().postDetails(); });
 }
 
 void EquipmentPage::shown() { m_codeEdit->setFocus(Qt::OtherFocusReason); }

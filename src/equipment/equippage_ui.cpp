@@ -4,8 +4,14 @@
 #include "app/settings.h"
 #include "widgets/controlrules.h"
 #include "equipment/equipscrn.h"
+#include "widgets/dbcheckbox.h"
+#include "widgets/dbdateedit.h"
+#include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
+#include "widgets/dblookupcombo.h"
+#include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/fieldlink.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +19,29 @@
 #include <QVBoxLayout>
 
 namespace tamsel {
+
+FieldLink *fieldLinkOf(QWidget *control)
+{
+    if (auto *e = qobject_cast<DbEdit *>(control))
+        return &e->link();
+    if (auto *d = qobject_cast<DbDateEdit *>(control))
+        return &d->link();
+    if (auto *m = qobject_cast<DbMemo *>(control))
+        return &m->link();
+    if (auto *c = qobject_cast<DbLookupCombo *>(control))
+        return &c->link();
+    if (auto *b = qobject_cast<DbCheckBox *>(control))
+        return &b->link();
+    return nullptr;
+}
+
+QString labelName(const QString &label)
+{
+    QString name = label.trimmed();
+    while (name.endsWith(u':') || name.endsWith(u'$'))
+        name = name.chopped(1).trimmed();
+    return name.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
 
 EquipPage::EquipPage(Tequipmentscreen &screen, EquipTab tab) : QWidget(&screen), m_screen(screen), m_tab(tab)
 {
@@ -89,13 +118,13 @@ QHBoxLayout *EquipPage::navigatorRow()
     return row;
 }
 
-DbGrid *EquipPage::addGrid(TableCursor *cursor, int number, const QList<GridColumn> &columns)
+DbGrid *EquipPage::addGrid(TableCursor *cursor, int number, const QList<GridColumn> &columns, GridUse use)
 {
     m_grid = new DbGrid(this);
     m_grid->setObjectName(QString("sDBGrid%1").arg(number));
     m_grid->bind(cursor);
     m_grid->setColumns(columns);
-    m_grid->setEnabled(false);
+    m_grid->setEnabled(use == GridUse::PicksRows);
     return m_grid;
 }
 
@@ -112,6 +141,8 @@ QLabel *EquipPage::fieldLabel(const QString &text, QWidget *buddy)
     auto *label = new QLabel(text, this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(buddy);
+    if (FieldLink *link = fieldLinkOf(buddy))
+        link->setLabel(labelName(text));
     return label;
 }
 

@@ -26,10 +26,16 @@ namespace tamsel {
 
 class DbGrid;
 class DbNavigator;
+class FieldLink;
 class TRecNoLabel;
 class TableCursor;
 class Tequipmentscreen;
 struct GridColumn;
+
+// The field link of a data-aware control; null for any other widget.
+FieldLink *fieldLinkOf(QWidget *control);
+// A label as an error names its field: "PM Name : " is "PM Name".
+QString labelName(const QString &label);
 
 class EquipPage : public QWidget {
     Q_OBJECT
@@ -71,12 +77,17 @@ protected:
                        std::function<void()> moved = {});
     // The counter and the navigator in a row of their own.
     QHBoxLayout *navigatorRow();
-    // The page's grid over its cursor: it follows the row in hand but takes no clicks.
-    DbGrid *addGrid(TableCursor *cursor, int number, const QList<GridColumn> &columns);
+    // The page's grid over its cursor.  It follows the row in hand; a display-only grid takes
+    // no clicks, one that picks rows makes the row clicked the row in hand (and its columns
+    // not read-only take typing, through the cursor's rules).
+    enum class GridUse { DisplayOnly, PicksRows };
+    DbGrid *addGrid(TableCursor *cursor, int number, const QList<GridColumn> &columns,
+                    GridUse use = GridUse::DisplayOnly);
     // The attachment procedure: a file chosen in the attach folder is appended to the memo
     // `field` of the row in hand (one path a line).
     void attachFile(TableCursor *cursor, const QString &field);
-    // A label right-aligned in front of its control.
+    // A label right-aligned in front of its control; a text the control's field cannot take
+    // is reported under this label.
     QLabel *fieldLabel(const QString &text, QWidget *buddy);
 
     DbNavigator *m_navigator = nullptr;

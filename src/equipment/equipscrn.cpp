@@ -84,7 +84,13 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
     for (EquipPage *p : m_pages)
         sPageControl1->addTab(p, equipTabCaption(p->tab()));
     sPageControl1->setCurrentIndex(0);
-    connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int index) { page(EquipTab(index))->shown(); });
+    connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        page(EquipTab(index))->shown();
+        // The information bar tells the help of the control the focus is in now (none: empty),
+        // never the last one of the tab left.
+        if (infoBar())
+            infoBar()->setText(helpTextOf(focusWidget()));
+    });
     // The tab bar taking the focus on the Equipment tab hands it to the equipment code.
     for (QWidget *bar : {static_cast<QWidget *>(sPageControl1), static_cast<QWidget *>(sPageControl1->tabBar())})
         setControlRules(bar, {.enter = [this] {
@@ -152,7 +158,20 @@ void Tequipmentscreen::rebuildTitles()
         p->retitle(description ? description->text() : QString());
 }
 
-void Tequipmentscreen::screenShown() { selectTabBySelector(); }
+void Tequipmentscreen::screenShown()
+{
+    // Each entry to the screen (a new login among them) starts with the drill-down tree hidden.
+    page<WorkOrdersPage>()->hideDrillDown();
+    selectTabBySelector();
+}
+
+bool Tequipmentscreen::postDetails()
+{
+    for (EquipPage *p : m_pages)
+        if (p->tab() != EquipTab::Equipment && !p->postPending())
+            return false;
+    return true;
+}
 
 void Tequipmentscreen::showEvent(QShowEvent *e)
 {

@@ -81,6 +81,9 @@ public:
     QToolButton *addQuickButton(ScreenId opens, int selector, Right right);
     // Rebuilds every page's title line from the description typed.
     void rebuildTitles();
+    // What is being typed on the tabs other than "  Equipment" posted, as "&Close" does: asked
+    // before the equipment navigator puts another machine in hand.  False after the error box.
+    bool postDetails();
 
     // ---- actions, as the controls start them
     // Shows the tab ScreenSelector names (the tab last shown stays for other values).

@@ -50,11 +50,12 @@ IssuedPmPage::IssuedPmPage(Tequipmentscreen &screen)
     choices->addStretch();
     lay->addLayout(choices);
     lay->addWidget(addGrid(m_pmissue, 6,
-                           {{"pmclose", "Closed?", 70},
-                            {"pmname", "PM Name", 260},
-                            {"issuedate", "Issue Date", 110},
-                            {"codedesc", "Description", 420},
-                            {"category", "Trade", 160}}),
+                           {{"pmclose", "Closed?", 70, false},
+                            {"pmname", "PM Name", 260, false},
+                            {"issuedate", "Issue Date", 110, false},
+                            {"codedesc", "Description", 420, false},
+                            {"category", "Trade", 160, false}},
+                           GridUse::PicksRows),
                    1);
 }
 
@@ -69,7 +70,9 @@ void IssuedPmPage::issueRun(int dayOffset)
             requireCommandRights(db, "sBitBtn18Click");
         }))
         return;
-    if (!EntryScreen::postIfEditing(m_pmissue))
+    // What is typed on the master PM list and the issued PMs is posted first (or the run is
+    // refused with the error), so that the run reads the PMs as they are shown.
+    if (!screen().page(EquipTab::MasterPM)->postPending() || !EntryScreen::postIfEditing(m_pmissue))
         return;
 
     PmIssueRun run(db, dayOffset, m_equipment->rowId());
@@ -102,7 +105,8 @@ void IssuedPmPage::issueRun(int dayOffset)
         dialogs().message(run.summary());
     if (!run.passedOverMessage().isEmpty())
         dialogs().message(run.passedOverMessage());
-    if (run.nothingDue())
+    // Nothing issued from the PMs examined, some passed over or not: the message all the same.
+    if (run.examined() > 0 && run.issued().empty())
         dialogs().message(QString::fromLatin1(NoPmsDueText));
     // Each attached document goes to its own program's print once the sheets are out; the
     // first that cannot be printed is reported and the rest are not sent.

@@ -59,6 +59,7 @@ LogPage::LogPage(Tequipmentscreen &screen) : EquipPage(screen, EquipTab::Log)
     hours->setHelpText(
         "Enter the hours and minutes for this downtime.  IE:  4 hours 15 minutes wold be written as 4:15.");
     hours->setFixedWidth(120);
+    hours->setDecimals(2);   // HR.MIN: "1.30" is an hour and a half
     auto *reason = new DbEdit(assetlog, "reason", this);
     reason->setObjectName("sDBEdit22");
     reason->setCapitals(true);
@@ -81,7 +82,7 @@ LogPage::LogPage(Tequipmentscreen &screen) : EquipPage(screen, EquipTab::Log)
                            {{"logdate", " Log Date", 110},
                             {"wotype", " Work Order Type", 200},
                             {"failurecode", " Fail Code", 200},
-                            {"hours", " Hrs.Mins", 90},
+                            {"hours", " Hrs.Mins", 90, true, Qt::AlignLeft | Qt::AlignVCenter, 2},
                             {"reason", "  Reason", 480}}),
                    1);
 }

@@ -51,6 +51,7 @@ MasterPmPage::MasterPmPage(Tequipmentscreen &screen)
     auto *duration = new DbEdit(m_masterpm, "duration", this);
     duration->setObjectName("sDBEdit26");
     duration->setFixedWidth(100);
+    duration->setDecimals(2);   // HR.MIN: 1.30 is an hour and a half, never shown as 1.3
     duration->setHelpText("Enter the hours and minutes this PM duration should take.  IE: 4.05 = 4 hrs, 05 minuts, "
                           "4.5 = 4 1/2 hours.");
     addRow("Duration : HR.MIN", duration);

@@ -17,6 +17,48 @@ void requireWorkOrderInHand(TableCursor &workorder)
         throw TamselError(NoWorkOrderText);
 }
 
+void requireOpenWorkOrder(Database &db, qint64 woid)
+{
+    const TableDef &def = *findTable(QStringLiteral("workorder"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                              .arg(db.quoted("Closed"), db.quoted(def.name), db.quoted("woid")),
+                          {woid});
+    const bool closed = q.next() && storedBoolean(q.value(0));
+    q.finish();
+    if (closed)
+        throw TamselError(
+            QStringLiteral("Work Order %1 is closed: no parts or labour can be charged to it.  Reopen it first.")
+                .arg(woid));
+}
+
+void requireOpenWorkOrder(TableCursor &workorder)
+{
+    if (workorder.isOpen() && !workorder.isEmpty() && workorder.state() != TableCursor::State::Insert)
+        requireOpenWorkOrder(workorder.database(), workorder.field("woid").asInteger());
+}
+
+void checkWorkOrderDeletable(Database &db, qint64 woid)
+{
+    struct Kind {
+        const char *table, *one, *many;
+    };
+    static const Kind kinds[] = {{"woparts", "Parts line", "Parts lines"}, {"wolabour", "Labour line", "Labour lines"}};
+    QStringList held;
+    for (const Kind &k : kinds) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                  .arg(db.quoted(QString::fromLatin1(k.table)), db.quoted("woid")),
+                              {woid});
+        const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        if (n > 0)
+            held << QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? k.one : k.many));
+    }
+    if (held.isEmpty())
+        return;
+    throw TamselError(QStringLiteral("This Work Order still has %1.  Delete them before deleting the Work Order.")
+                          .arg(held.join(QStringLiteral(" and "))));
+}
+
 void rewrapWorkDescription(TableCursor &workorder) { rewrapMemo(workorder, "completedesc", WorkOrderWrapColumns); }
 
 // ---------------------------------------------------------------- parts lines
@@ -167,6 +209,7 @@ struct StockMove {
 
 StockMove planMove(TableCursor &woparts)
 {
+    checkPartsLine(woparts);
     Database &db = woparts.database();
     StockMove m{storedCharge(woparts), bufferedCharge(woparts)};
     if (m.before.number == m.after.number && m.before.units == m.after.units)
@@ -203,6 +246,18 @@ void postAndSettle(TableCursor &woparts, TableCursor &inventory)
 
 } // namespace
 
+void checkPartsLine(TableCursor &woparts)
+{
+    requireOpenWorkOrder(woparts.database(), woparts.field("woid").asInteger());
+    const QString units = TrimTrailing(woparts.field("woinvunits").asString());
+    if (NumberFromText(units) < 0)
+        throw TamselError(QStringLiteral("Units Needed can not be less than 0: a parts line takes units from the stock."));
+    if (NumberFromText(units) != 0 && TrimTrailing(woparts.field("woinvnumber").asString()).isEmpty())
+        throw TamselError(QStringLiteral(
+            "Select from the Pick-List the Inventory Item Description for these %1 Units, or clear the Units.")
+                              .arg(units));
+}
+
 void settleLineStock(TableCursor &woparts, TableCursor &inventory)
 {
     woparts.database().write([&] { moveStock(inventory, planMove(woparts)); });
@@ -212,6 +267,7 @@ void giveBackLine(TableCursor &woparts, TableCursor &inventory)
 {
     Database &db = woparts.database();
     db.write([&] {
+        requireOpenWorkOrder(db, woparts.field("woid").asInteger());
         const Charged before = storedCharge(woparts);
         const qint64 item = itemByNumber(db, before.number);
         if (item != 0 && before.units != 0)
@@ -223,6 +279,17 @@ void postPartsLine(TableCursor &woparts, TableCursor &inventory)
 {
     if (woparts.state() != TableCursor::State::Edit && woparts.state() != TableCursor::State::Insert)
         return;
+    if (!woparts.isModified()) {
+        woparts.checkBrowse();   // nothing typed: dropped, nothing charged
+        return;
+    }
+    // An item chosen whose charge was refused (units below 0, since corrected): charged now,
+    // as leaving its field does.
+    if (TrimTrailing(woparts.field("woinvnumber").asString()).isEmpty() &&
+        !woparts.field("woinvsdesc").asString().trimmed().isEmpty()) {
+        chargeChosenItem(woparts, inventory);
+        return;
+    }
     UnitOfWork(woparts.database(), {&woparts, &inventory}).run([&] {
         postAndSettle(woparts, inventory);
     });

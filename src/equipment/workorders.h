@@ -26,6 +26,14 @@ constexpr int WorkOrderWrapColumns = 85;
 extern const QString NoWorkOrderText;
 void requireWorkOrderInHand(TableCursor &workorder);
 
+// A closed work order takes no new or changed parts or labour lines (reopen it first):
+// TamselError naming it.  By its number (the command line) or the work order in hand.
+void requireOpenWorkOrder(Database &db, qint64 woid);
+void requireOpenWorkOrder(TableCursor &workorder);
+// A work order that still has parts or labour lines is not deleted: TamselError naming how
+// many lines of each ("This Work Order still has 2 Parts lines and 1 Labour line.  ...").
+void checkWorkOrderDeletable(Database &db, qint64 woid);
+
 // Re-wraps the description of work of the work order in hand and posts it.
 void rewrapWorkDescription(TableCursor &workorder);
 
@@ -51,16 +59,23 @@ qint64 itemByShortDescription(Database &db, const QString &shortDescription);
 // edit state when it is not being edited; nothing is posted.
 void setLineItem(TableCursor &woparts, TableCursor &inventory, qint64 item);
 
-// Inside a write, just before the parts line in hand is posted: the stock moves by the change
-// against the line as stored (a new line has charged nothing yet).  A line that names no
-// item charges nothing; a line naming a number no stores item has is refused (TamselError).
+// What every write of a parts line must hold, whichever face writes it (TamselError
+// otherwise): its work order is not closed, its units are not below 0 (they would raise the
+// stock), and units are not kept without an item that takes them.
+void checkPartsLine(TableCursor &woparts);
+
+// Inside a write, just before the parts line in hand is posted: the line is checked
+// (checkPartsLine), then the stock moves by the change against the line as stored (a new
+// line has charged nothing yet).  A line naming a number no stores item has is refused.
 void settleLineStock(TableCursor &woparts, TableCursor &inventory);
 // Inside a write, just before the parts line in hand is deleted: its stored units go back to
-// its item (an item deleted since gets nothing).
+// its item (an item deleted since gets nothing).  A line of a closed work order stays.
 void giveBackLine(TableCursor &woparts, TableCursor &inventory);
 
 // Posts the parts line in hand with the stock in step, as one unit of work: on any failure the
-// store keeps neither and both cursors stand as before.  A line not being edited is left alone.
+// store keeps neither and both cursors stand as before.  A line not being edited is left
+// alone; a new line nobody wrote into is dropped; a line showing an item description it has
+// not charged yet charges that item (chargeChosenItem).
 void postPartsLine(TableCursor &woparts, TableCursor &inventory);
 
 // Leaving "Inventory Item Description : ": the item whose short description the line holds

@@ -42,8 +42,14 @@ int runCharge(const CliArgs &a, CliContext &c)
     inventory.open();
     if (!workorder.gotoRowId(woid))
         throw cliRefusal(QStringLiteral("there is no work order %1; nothing was changed.").arg(woid));
-    if (workorder.field("Closed").asBool())
-        throw cliRefusal(QStringLiteral("work order %1 is closed; nothing was changed.").arg(woid));
+    // The rules the screen keeps for every parts line (an open work order, no units below 0,
+    // an item for the units) are checked again by chargeNewLine; asked here first so that a
+    // refusal says nothing was changed.
+    try {
+        requireOpenWorkOrder(*db, woid);
+    } catch (const TamselError &e) {
+        throw cliRefusal(e.text() + QStringLiteral("  Nothing was changed."));
+    }
     const qint64 itemRow = itemByNumber(*db, item);
     if (itemRow == 0)
         throw cliRefusal(QStringLiteral("there is no stores item numbered %1; nothing was changed.").arg(item));
@@ -53,6 +59,8 @@ int runCharge(const CliArgs &a, CliContext &c)
         done = chargeNewLine(woparts, inventory, woid, itemRow, units);
     } catch (const StockRangeError &e) {
         throw cliRefusal(e.text());   // a stock figure that would overflow: a bad request
+    } catch (const TamselError &e) {
+        throw cliRefusal(e.text() + QStringLiteral("  Nothing was changed."));
     }
     c.out << "Work order " << woid << ": parts line " << done.line << " charges " << units << " of " << item << "\n"
           << item << ": on hand " << done.onHand << "\n";

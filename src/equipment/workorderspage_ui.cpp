@@ -18,6 +18,7 @@
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldlink.h"
+#include "widgets/infobar.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,7 +101,25 @@ WorkOrdersPage::WorkOrdersPage(Tequipmentscreen &screen)
         setInsertGuard(lines, [this] {
             requireWorkOrderRight();
             requireWorkOrderInHand(*m_workorder);
+            requireOpenWorkOrder(*m_workorder);
         });
+    // Every change from this tab (a control, a grid cell, the navigators, the drill-down
+    // tree) asks the work-order right first: refused and recorded without it.
+    // The lines of a closed work order take no typing either, so that no change is left
+    // pending that could never be posted.
+    setChangeGuard(m_workorder, [this] { requireWorkOrderRight(); });
+    for (TableCursor *lines : {m_woparts, m_wolabour})
+        setChangeGuard(lines, [this] {
+            requireWorkOrderRight();
+            requireOpenWorkOrder(*m_workorder);
+        });
+    // A parts line being edited is posted with the stock in step, whatever moves away from it.
+    setPostRule(m_woparts, [this] { postPartsLine(*m_woparts, *m_inventory); });
+    // A sub-tab changed: the information bar tells the help of the control the focus is in now.
+    connect(sPageControl2, &QTabWidget::currentChanged, this, [this] {
+        if (InfoBar *bar = this->screen().infoBar())
+            bar->setText(helpTextOf(this->screen().focusWidget()));
+    });
     buildOpen(sPageControl2->widget(int(WorkOrderTab::Open)));
     buildParts(sPageControl2->widget(int(WorkOrderTab::AssignParts)));
     buildTrades(sPageControl2->widget(int(WorkOrderTab::AssignTrades)));
@@ -120,8 +139,17 @@ DbNavigator *WorkOrdersPage::subNavigatorFor(QWidget *tab, QVBoxLayout *lay, Tab
     auto *nav = new DbNavigator(cursor, tab);
     nav->setObjectName(QString("sDBNavigator%1").arg(number));
     EntryScreen::hookNavigator(nav, first);
-    // Changing rows is for those with the right: refused and recorded otherwise.
-    nav->setDeleteGuard([this] { requireWorkOrderRight(); });
+    // Changing rows is for those with the right: refused and recorded otherwise; a work order
+    // still holding lines is not deleted.
+    nav->setDeleteGuard([this, cursor] {
+        requireWorkOrderRight();
+        if (cursor == m_workorder && !m_workorder->isEmpty() && m_workorder->state() != TableCursor::State::Insert)
+            checkWorkOrderDeletable(m_workorder->database(), m_workorder->field("woid").asInteger());
+    });
+    // Leaving the work order in hand: its parts and labour lines being typed are posted
+    // first, or the move is refused with the error.
+    if (cursor == m_workorder)
+        nav->setBeforeLeave([this] { return postLines(); });
     auto *row = new QHBoxLayout;
     row->addWidget(recNo);
     row->addWidget(nav);
@@ -149,11 +177,16 @@ void WorkOrdersPage::buildOpen(QWidget *tab)
     area->setObjectName("sDBEdit41");
     area->setCapitals(true);
     area->setFixedWidth(420);
-    // Entering it shows the equipment tree: a leaf picked there is the work area.
+    // Entering it shows the equipment tree, every node open and the focus in it: a leaf
+    // picked there is the work area.
     setControlRules(area, {.help = "Select from the Equipment Tree, the Work Area for this Work Order.",
                            .enter = [this] {
-                               if (session().Rights.has(Right::inworkorders))
-                                   TV->show();
+                               if (!session().Rights.has(Right::inworkorders))
+                                   return;
+                               TV->show();
+                               if (auto *tree = qobject_cast<QTreeWidget *>(TV))
+                                   tree->expandAll();
+                               TV->setFocus(Qt::OtherFocusReason);
                            }});
     addRow(grid, fieldLabel("Equipment Drill Down : ", area), area);
 
@@ -206,6 +239,8 @@ void WorkOrdersPage::buildOpen(QWidget *tab)
 
     TV = makeDrillDownTree(tab);
     TV->setFixedWidth(380);
+    // The tree takes the focus from the drill-down field: the bar keeps telling what it is for.
+    setHelpText(TV, QStringLiteral("Select from the Equipment Tree, the Work Area for this Work Order."));
     columns->addWidget(TV);
     // The search tree view raises this when a leaf's label is clicked.
     if (auto *tree = qobject_cast<TLumoSearchTreeview *>(TV))
@@ -338,27 +373,27 @@ void WorkOrdersPage::buildParts(QWidget *tab)
     // Every write of a line keeps the stock in step: a post moves it by the change (inside the
     // post's unit of work), a delete gives the line's units back, and a line being edited is
     // posted through the same rule before the navigator moves on.
+    // (the moves post it through the cursor's post rule, postPartsLine).
     nav->setBeforeHook([this](DbNavigator::Button b) {
         switch (b) {
         case DbNavigator::Edit: requireWorkOrderRight(); break;
         case DbNavigator::Post: settleLineStock(*m_woparts, *m_inventory); break;
         case DbNavigator::Delete: giveBackLine(*m_woparts, *m_inventory); break;
-        case DbNavigator::Cancel: break;
-        default:
-            if (m_woparts->isModified())
-                postPartsLine(*m_woparts, *m_inventory);
-            break;
+        default: break;
         }
     });
+    // A click picks the line to change or delete.  Units typed into the grid work the total
+    // out again and move the stock, as leaving "Units Needed : " does; the item is chosen in
+    // its field above (which charges it), the number and price follow the item.
     auto *partsGrid = new DbGrid(tab);
     partsGrid->setObjectName("sDBGrid7");
     partsGrid->bind(m_woparts);
-    partsGrid->setColumns({{"woinvunits", "Units", 80},
+    partsGrid->setColumns({{"woinvunits", "Units", 80, false, Qt::AlignCenter,
+                            -1, [this] { changeLineUnits(*m_woparts, *m_inventory); }},
                            {"woinvsdesc", "Item Description", 300},
                            {"woinvnumber", "Inventory #", 140},
-                           {"woinvprice", "Price", 100},
-                           {"wototal", "Line Total", 110}});
-    partsGrid->setEnabled(false);
+                           {"woinvprice", "Price", 100, true, Qt::AlignRight | Qt::AlignVCenter, 2},
+                           {"wototal", "Line Total", 110, false, Qt::AlignRight | Qt::AlignVCenter, 2}});
     lay->addWidget(partsGrid, 1);
 }
 
@@ -436,18 +471,20 @@ void WorkOrdersPage::buildTrades(QWidget *tab)
         if (b == DbNavigator::Edit)
             requireWorkOrderRight();
     });
+    // A click picks the line to change or delete; the hours and the total take typing, the
+    // employee and the rates are chosen in the fields above.
     auto *labourGrid = new DbGrid(tab);
     labourGrid->setObjectName("sDBGrid8");
     labourGrid->bind(m_wolabour);
+    const Qt::Alignment money = Qt::AlignRight | Qt::AlignVCenter;
     labourGrid->setColumns({{"lab_name", "Emloyee Name", 220},
-                            {"lab_strate", "ST Rate", 80},
-                            {"sthrs", "ST Hrs", 70},
-                            {"lab_ot1", "OT1 Rate", 80},
-                            {"ot1hrs", "OT-1 Hrs", 70},
-                            {"lab_ot2", "OT-2 Rate", 80},
-                            {"ot2hrs", "OT-2 Hrs", 70},
-                            {"totallabour", "Total $", 100}});
-    labourGrid->setEnabled(false);
+                            {"lab_strate", "ST Rate", 80, true, money, 2},
+                            {"sthrs", "ST Hrs", 70, false},
+                            {"lab_ot1", "OT1 Rate", 80, true, money, 2},
+                            {"ot1hrs", "OT-1 Hrs", 70, false},
+                            {"lab_ot2", "OT-2 Rate", 80, true, money, 2},
+                            {"ot2hrs", "OT-2 Hrs", 70, false},
+                            {"totallabour", "Total $", 100, false, money, 2}});
     lay->addWidget(labourGrid, 1);
 }
 
@@ -509,16 +546,24 @@ void WorkOrdersPage::shown()
 {
     EquipPage::shown();
     applyRights();
+    hideDrillDown();
     sPageControl2->setCurrentIndex(int(WorkOrderTab::Open));
+}
+
+void WorkOrdersPage::hideDrillDown()
+{
+    if (TV)
+        TV->hide();
+}
+
+bool WorkOrdersPage::postLines()
+{
+    return EntryScreen::postIfEditing(m_woparts) && EntryScreen::postIfEditing(m_wolabour);
 }
 
 bool WorkOrdersPage::postPending()
 {
-    if (!EntryScreen::postIfEditing(m_workorder))
-        return false;
-    if (!writeThenRun(m_woparts, [this] { postPartsLine(*m_woparts, *m_inventory); }))
-        return false;
-    return EntryScreen::postIfEditing(m_wolabour);
+    return EntryScreen::postIfEditing(m_workorder) && postLines();
 }
 
 void WorkOrdersPage::requireWorkOrderRight()
@@ -541,12 +586,19 @@ void WorkOrdersPage::printClick()
 {
     if (!EntryScreen::postIfEditing(m_workorder))
         return;
+    // With no work order in hand there is nothing to print: said, and nothing printed.
+    if (!runRule([this] { requireWorkOrderInHand(*m_workorder); }))
+        return;
     m_reports->run(QStringLiteral("work-order-sheet"), reports::ReportRequest::startedBy(QStringLiteral("Print Work Order")));
 }
 
 void WorkOrdersPage::onLeafNodeChecked(const QString &leafText)
 {
-    if (!runRule([this] { requireMachineInHand(*m_equipment); })) {
+    // The tree writes the work order: the tab's right first (refused and recorded).
+    if (!runRule([this] {
+            checkChange(m_workorder);
+            requireMachineInHand(*m_equipment);
+        })) {
         TV->hide();
         return;
     }

@@ -53,6 +53,12 @@ public:
     bool postPending() override;
     // A leaf picked gives the work order in hand its work area.
     void onLeafNodeChecked(const QString &leafText);
+    // The drill-down tree hidden (each showing of the tab and of the screen: a new login
+    // never finds it open).
+    void hideDrillDown();
+    // The parts and labour lines being typed posted (the parts with the stock in step); false
+    // after the error box, the line kept for correction.
+    bool postLines();
 
     // ---- the actions, as the controls start them
     void attachClick();

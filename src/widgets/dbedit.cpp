@@ -43,6 +43,12 @@ void DbEdit::setMoney(bool on)
     showField();
 }
 
+void DbEdit::setDecimals(int decimals)
+{
+    m_decimals = decimals;
+    showField();
+}
+
 void DbEdit::setEntryMask(const QString &mask)
 {
     setInputMask(mask);
@@ -87,6 +93,8 @@ void DbEdit::showField()
     QString t = m_link.displayText();
     if (m_money && !t.isEmpty()) {
         t = moneyText(m_link.cursor()->field(m_link.column()).asMoney());
+    } else if (m_decimals >= 0 && !t.isEmpty()) {
+        t = NumberText(m_link.cursor()->field(m_link.column()).asFloat(), m_decimals);
     }
     if (t.isEmpty() && !inputMask().isEmpty())
         clear();

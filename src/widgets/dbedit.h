@@ -38,6 +38,9 @@ public:
     // A money field: shown as "$12,345.09"; what is typed is read without the dollar sign
     // and the thousands separators.
     void setMoney(bool on);
+    // A number shown with this many decimals ("1.30" for a duration in HR.MIN, "30.00" for a
+    // cost); -1, the default, shows the field's shortest form.
+    void setDecimals(int decimals);
     // How the typed text is read before the field takes it (the down time's "4:15").
     void setTextReader(std::function<QString(const QString &)> reader) { m_reader = std::move(reader); }
 
@@ -59,6 +62,7 @@ private:
     void onTextEdited(const QString &text);
 
     FieldLink m_link;
+    int m_decimals = -1;
     bool m_capitals = false;
     bool m_smallLetters = false;
     bool m_updating = false;

@@ -1,5 +1,6 @@
 #include "widgets/dbgrid.h"
 #include "widgets/fieldlink.h"
+#include "app/helpers.h"
 #include <QHeaderView>
 #include <algorithm>
 
@@ -208,6 +209,8 @@ void DbGridModel::fetchPage(int number, Page &out) const
 
 QVariant DbGridModel::data(const QModelIndex &index, int role) const
 {
+    if (index.isValid() && role == Qt::TextAlignmentRole && index.column() < m_columns.size())
+        return int(m_columns[index.column()].alignment);
     if (!index.isValid() || !m_cursor || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     const int column = m_columnIndex.value(index.column(), -1);
@@ -230,7 +233,11 @@ QVariant DbGridModel::data(const QModelIndex &index, int role) const
         if (number)
             return moneyText(amount);
     }
-    return displayTextOf(fd, v);
+    const QString text = displayTextOf(fd, v);
+    const int decimals = m_columns[index.column()].decimals;
+    if (decimals >= 0 && !text.trimmed().isEmpty())
+        return NumberText(NumberFromText(text.trimmed()), decimals);
+    return text;
 }
 
 QVariant DbGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -257,7 +264,7 @@ bool DbGridModel::moveCursorTo(int row)
     if (!FieldLink::updateRecord(m_cursor))
         return false;
     return reportErrors([&] {
-        m_cursor->checkBrowse();   // writes a changed row (or drops an unchanged edit) first
+        postPendingEdit(m_cursor);   // writes a changed row through its rule (or drops an untouched one) first
         const Row *r = rowAt(row);
         if (!r)
             throw CursorError("That record is no longer there.");
@@ -278,15 +285,26 @@ bool DbGridModel::setData(const QModelIndex &index, const QVariant &value, int r
     if (!moveCursorTo(index.row()))
         return false;
     const int column = m_columnIndex.value(index.column(), -1);
+    const GridColumn &shown = m_columns[index.column()];
     return reportErrors([&] {
         TableCursor &c = *m_cursor;
+        // A cell is a control like any other: the screen's rules on changes and new rows apply.
         if (c.state() == TableCursor::State::Browse) {
-            if (c.isEmpty())
+            checkChange(&c);
+            if (c.isEmpty()) {
+                checkInsert(&c);
                 c.insert();
-            else
+            } else {
                 c.edit();
+            }
         }
-        c.field(column).setAsString(value.toString());
+        try {
+            c.field(column).setAsString(value.toString());
+        } catch (const FieldValueError &e) {
+            throw CursorError(e.textFor(shown.title.trimmed()));
+        }
+        if (shown.edited)
+            shown.edited();
     });
 }
 

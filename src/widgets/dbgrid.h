@@ -15,13 +15,16 @@
 // same view: the same index order, the same master link or fixed filter.
 //
 // The grid follows the cursor (the row in hand is selected and scrolled into view) and a
-// click on a row moves the cursor there, after writing or dropping an unchanged edit.
+// click on a row moves the cursor there, after settling the row being edited
+// (postPendingEdit).  A cell typed into asks the cursor's change and insert guards first,
+// and a text the field cannot take is reported under the column's title.
 
 #include "data/tablecursor.h"
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 #include <list>
 
 namespace tamsel {
@@ -31,6 +34,11 @@ struct GridColumn {
     QString title;
     int width = 100;
     bool readOnly = true;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int decimals = -1;   // a number shown with this many decimals (HR.MIN: "1.30"); -1 as stored
+    // Run after a cell of this column was written into the row in hand (a rule the field's
+    // own control runs on leaving it, such as working out a line total).
+    std::function<void()> edited = {};
 };
 
 class DbGridModel : public QAbstractTableModel {

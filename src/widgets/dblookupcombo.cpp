@@ -61,6 +61,8 @@ void DbLookupCombo::refill()
             const QStringList &entries = m_lookup->entries();
             if (m_lookup->generation() != m_generation) {
                 m_entries = entries;
+                if (m_blankChoice)
+                    m_entries.prepend(QString());
                 m_generation = m_lookup->generation();
                 m_extra.clear();
                 m_updating = true;
@@ -70,6 +72,12 @@ void DbLookupCombo::refill()
         });
     }
     showField();
+}
+
+void DbLookupCombo::setBlankChoice(bool on)
+{
+    m_blankChoice = on;
+    forgetEntries();
 }
 
 void DbLookupCombo::forgetEntries()

@@ -50,6 +50,9 @@ public:
     QString chosenText() const { return m_chosen; }
 
     void setReadOnly(bool readOnly) { m_link.setReadOnly(readOnly); }
+    // The list starts with an empty entry: choosing it clears the field (a choice made by
+    // mistake can be taken back).
+    void setBlankChoice(bool on);
     void setHelpText(const QString &text) { tamsel::setHelpText(this, text); }
 
     void showPopup() override;
@@ -75,6 +78,7 @@ private:
     QString m_extra;                      // a shown value the list does not hold (first row)
     QString m_chosen;
     bool m_updating = false;
+    bool m_blankChoice = false;
 };
 
 } // namespace tamsel

@@ -95,7 +95,15 @@ bool DbNavigator::act(Button b, bool &declined)
     // What is typed in the bound controls belongs to the row before it is posted or left.
     if (b != Cancel && b != Delete && !FieldLink::updateRecord(&c))
         return false;
+    const bool leaves = b == First || b == Prior || b == Next || b == Last || b == Insert || b == Refresh;
+    // A new row nobody wrote into is dropped, never posted.
+    if (b == Post && c.state() == TableCursor::State::Insert && !c.isModified())
+        b = Cancel;
     return reportErrors([&] {
+        // The row being edited is settled by the cursor's own rule before the navigator
+        // leaves it (posted with its changes, dropped when untouched).
+        if (leaves)
+            postPendingEdit(&c);
         if (b == Insert || b == Delete || b == Edit || b == Post)
             checkChange(&c);
         if (b == Insert)
@@ -141,6 +149,11 @@ bool DbNavigator::click(Button b)
 {
     if (!m_cursor || !isButtonEnabled(b))
         return false;
+    const bool leaves = b != Edit && b != Post && b != Cancel;
+    if (leaves && m_beforeLeave && !m_beforeLeave()) {
+        updateButtons();
+        return false;
+    }
     bool declined = false;
     const bool ok = act(b, declined);
     updateButtons();

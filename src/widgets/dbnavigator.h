@@ -6,7 +6,8 @@
 // the first row, moves on while not at the last, Edit on a row being browsed, Post and
 // Cancel while editing or inserting, Delete when there is a row, nothing when the table is
 // closed.  Before Post and the moves the navigator writes what is typed in the bound
-// controls (FieldLink::updateRecord).  Delete asks "Delete record?" first.  A refused
+// controls (FieldLink::updateRecord); before the moves, Insert and Refresh it settles the
+// row being edited (postPendingEdit); Post on a new row nobody wrote into drops it.  Delete asks "Delete record?" first.  A refused
 // operation is shown in the error box and leaves the cursor as it was.  After each button
 // (a declined delete included, a refused one not) the screen's hook runs: screens beep
 // there and put the focus on the first field after an insert.  A rule may also run before
@@ -43,6 +44,10 @@ public:
     // store keeps neither, the cursor is put back as it stood and the error box shows why
     // (the hook after does not run).  It raises TamselError or DbError to refuse.
     void setBeforeHook(Hook hook) { m_before = std::move(hook); }
+    // Asked before a button that leaves the row in hand (the moves, Insert, Delete, Refresh),
+    // before anything else: what hangs on the row (detail rows being typed) is settled there.
+    // False refuses the button; the rule has shown why.
+    void setBeforeLeave(std::function<bool()> rule) { m_beforeLeave = std::move(rule); }
     // Shows only the buttons given (the rest are hidden).
     void setVisibleButtons(std::initializer_list<Button> buttons);
     void setConfirmDelete(bool on) { m_confirmDelete = on; }
@@ -70,6 +75,7 @@ private:
     Hook m_before;
     bool m_confirmDelete = true;
     std::function<void()> m_deleteGuard;
+    std::function<bool()> m_beforeLeave;
 };
 
 } // namespace tamsel

@@ -87,7 +87,7 @@ bool EntryScreen::findByKey(TableCursor *cursor, const Find &find)
         // What is typed and not yet posted is posted before the search moves away.
         if (!FieldLink::updateRecord(cursor))
             return;
-        cursor->checkBrowse();
+        postPendingEdit(cursor);
         if (cursor->indexName().compare(find.index, Qt::CaseInsensitive) != 0)
             cursor->setIndex(find.index);
         cursor->setKey();
@@ -100,10 +100,7 @@ bool EntryScreen::findByKey(TableCursor *cursor, const Find &find)
 
 bool EntryScreen::postIfEditing(TableCursor *cursor)
 {
-    return writeThenRun(cursor, [cursor] {
-        if (cursor->state() == TableCursor::State::Edit || cursor->state() == TableCursor::State::Insert)
-            cursor->post();
-    });
+    return writeThenRun(cursor, [cursor] { postPendingEdit(cursor); });
 }
 
 bool EntryScreen::postPending()

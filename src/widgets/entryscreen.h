@@ -75,7 +75,8 @@ public:
     static bool findByKey(TableCursor *cursor, const Find &find);
 
     // Writes what is typed in the controls bound to the cursor and posts it if a row is being
-    // edited or inserted; false (after the error box) when refused, the edit kept.
+    // edited or inserted (postPendingEdit: through the cursor's post rule; a new row nobody
+    // wrote into is dropped); false (after the error box) when refused, the edit kept.
     static bool postIfEditing(TableCursor *cursor);
 
     // "&Close": posts every pending edit, then hides the screen.  False when a post was

@@ -29,6 +29,11 @@ GuardMap &changeGuards()
     static GuardMap g;
     return g;
 }
+GuardMap &postRules()
+{
+    static GuardMap g;
+    return g;
+}
 
 void setGuard(GuardMap &guards, TableCursor *cursor, std::function<void()> guard)
 {
@@ -63,6 +68,22 @@ void setChangeGuard(TableCursor *cursor, std::function<void()> guard)
 }
 
 void checkChange(TableCursor *cursor) { checkGuard(changeGuards(), cursor); }
+
+void setPostRule(TableCursor *cursor, std::function<void()> rule)
+{
+    setGuard(postRules(), cursor, std::move(rule));
+}
+
+void postPendingEdit(TableCursor *cursor)
+{
+    if (!cursor || (cursor->state() != TableCursor::State::Edit && cursor->state() != TableCursor::State::Insert))
+        return;
+    const auto it = postRules().constFind(cursor);
+    if (it != postRules().constEnd() && cursor->isModified())
+        (*it)();
+    else
+        cursor->checkBrowse();   // a changed row is posted, an untouched one dropped
+}
 
 bool reportErrors(const std::function<void()> &action)
 {
@@ -166,7 +187,16 @@ bool FieldLink::writeWith(const std::function<void(Field)> &action)
     if (!beginEdit())
         return false;
     m_writing = true;
-    const bool ok = reportErrors([&] { action(m_cursor->field(m_column)); });
+    bool ok = false;
+    try {
+        action(m_cursor->field(m_column));
+        ok = true;
+    } catch (const FieldValueError &e) {
+        // The user is told the field by the label beside it, where the screen gave one.
+        dialogs().error(m_label.isEmpty() ? e.text() : e.textFor(m_label));
+    } catch (const Error &e) {
+        dialogs().error(e.text());
+    }
     m_writing = false;
     if (ok)
         m_pending = false;

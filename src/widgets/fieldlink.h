@@ -34,6 +34,10 @@ public:
     bool isActive() const { return m_cursor && m_column >= 0 && m_cursor->isOpen(); }
 
     bool isReadOnly() const { return m_readOnly; }
+    // The label the user sees beside the control ("PM Name"): a text the field cannot take
+    // is reported under it rather than under the field's stored name.
+    void setLabel(const QString &label) { m_label = label; }
+    QString label() const { return m_label; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     // The field's text as it should be shown (empty when there is no row or no binding).
@@ -74,6 +78,7 @@ private:
     QString m_fieldName;
     int m_column = -1;
     bool m_readOnly = false;
+    QString m_label;
     bool m_writing = false;
     bool m_pending = false;
     std::function<bool()> m_committer;
@@ -99,6 +104,14 @@ void checkInsert(TableCursor *cursor);
 // as a tab the user holds no right to change.  checkChange does nothing without a rule.
 void setChangeGuard(TableCursor *cursor, std::function<void()> guard);
 void checkChange(TableCursor *cursor);
+
+// The one way a row being edited or inserted is settled before the row in hand changes (a
+// move of the navigator or of a grid, a search, "&Close"): a row with changes is posted
+// through the cursor's post rule when it has one (a parts line and its stock), else by the
+// cursor itself; a new row nobody wrote into is dropped.  Errors are raised, the edit kept.
+// Write what is typed in the bound controls first (FieldLink::updateRecord).
+void setPostRule(TableCursor *cursor, std::function<void()> rule);
+void postPendingEdit(TableCursor *cursor);
 
 // Runs an action and reports a refused cursor operation through the error box.
 bool reportErrors(const std::function<void()> &action);

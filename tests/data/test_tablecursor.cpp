@@ -282,6 +282,37 @@ TEST_P(Cursor, MasterDetailFollowsTheMasterAndFillsTheLink)
     EXPECT_EQ(alarms.recordCount(), 2);
 }
 
+// A new row nobody wrote into (a detail's link to its master is no writing) is dropped when
+// the cursor leaves it, never stored; one with a value written is posted.
+TEST_P(Cursor, ANewRowNobodyWroteIntoIsDroppedWhenLeft)
+{
+    TempDb &t = this->t();
+    TableCursor eq(*t.db, "equipment", "IndexName");
+    TableCursor alarms(*t.db, "alarm", "equipid");
+    eq.open();
+    eq.insert();
+    eq.field("equipcode").setAsString("PUMP-1");
+    eq.post();
+    alarms.setMaster(&eq, "equipid", "equipid");
+    alarms.open();
+    const std::function<void()> leaving[] = {[&] { alarms.insert(); }, [&] { alarms.first(); },
+                                             [&] { alarms.checkBrowse(); }};
+    for (const auto &leave : leaving) {
+        alarms.insert();
+        EXPECT_FALSE(alarms.isModified());
+        leave();
+        alarms.cancel();
+        EXPECT_EQ(alarms.recordCount(), 0);
+    }
+    alarms.insert();
+    alarms.field("reason").setAsString("CHECK");
+    EXPECT_TRUE(alarms.isModified());
+    alarms.insert();   // the row typed into is posted, a new one started
+    alarms.cancel();
+    EXPECT_EQ(alarms.recordCount(), 1);
+    EXPECT_EQ(alarms.field("equipid").asInteger(), eq.field("equipid").asInteger());
+}
+
 TEST_P(Cursor, FieldsConversionsAndStorageForm)
 {
     TempDb &t = this->t();

@@ -17,6 +17,8 @@
 #include "widgets/dblookupcombo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/infobar.h"
+#include "widgets/fieldlink.h"
+#include "app/access.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -347,6 +349,7 @@ TEST(EquipmentScreen, LeafPickedInTheTreeIsTheWorkOrdersWorkArea)
     WidgetFixture f;
     SessionGuard guard;
     addPlant(f);
+    session().Rights.set(Right::inworkorders, true);   // the tree writes the work order
     Tequipmentscreen screen(*f.t.db, &f.window);
     screen.navigator()->click(DbNavigator::Last);
     auto *tree = qobject_cast<QTreeWidget *>(screen.page<WorkOrdersPage>()->drillDownTree());
@@ -565,4 +568,73 @@ TEST(EquipmentScreen, StockPickerShowsItemsAddedThroughTheQuickButton)
             q.button->click();
     EXPECT_EQ(screen.page<PartsListPage>()->picker()->model()->rowCount(), 2);
     EXPECT_EQ(screen.page<PartsListPage>()->picker()->model()->index(1, 0).data().toString(), "200");
+}
+
+// A double-clicked Insert, then Post or "&Close": no tab stores a row nobody typed into.  (The
+// parts list and master PM tabs store their new row at once with its machine, by design.)
+TEST(EquipmentScreen, ADoubleClickedInsertStoresNothingOnAnyTab)
+{
+    WidgetFixture f;
+    SessionGuard guard;
+    addPlant(f);
+    tamsel::test::addRow(*f.t.db, "workorder", {{"equipid", "1"}, {"task", "FIX"}});
+    session().Rights.set(Right::inworkorders, true);
+    Tequipmentscreen screen(*f.t.db, &f.window);
+    WorkOrdersPage *wo = screen.page<WorkOrdersPage>();
+    const struct {
+        const char *table;
+        DbNavigator *navigator;
+    } cases[] = {
+        {"equipment", screen.navigator()},
+        {"alarm", screen.page(EquipTab::Alarms)->navigator()},
+        {"assetlog", screen.page(EquipTab::Log)->navigator()},
+        {"workorder", wo->subNavigator(WorkOrderTab::Open)},
+        {"woparts", wo->subNavigator(WorkOrderTab::AssignParts)},
+        {"wolabour", wo->subNavigator(WorkOrderTab::AssignTrades)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        auto rows = [&] { return scalar(*f.t.db, QStringLiteral("SELECT COUNT(*) FROM ") + c.table).toInt(); };
+        const int before = rows();
+        ASSERT_TRUE(c.navigator->click(DbNavigator::Insert));
+        ASSERT_TRUE(c.navigator->click(DbNavigator::Insert));
+        c.navigator->click(DbNavigator::Post);
+        EXPECT_EQ(rows(), before);
+        ASSERT_TRUE(c.navigator->click(DbNavigator::Insert));
+        EXPECT_TRUE(screen.closeScreen());
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(screen.table(c.table)->state(), TableCursor::State::Browse);
+        EXPECT_TRUE(f.dlg.texts("error").isEmpty()) << f.dlg.last().toStdString();
+    }
+}
+
+// After a tab change the information bar tells the help of the control the focus is in then,
+// not of the one left on the other tab.
+TEST(EquipmentScreen, TheInfoBarFollowsTheFocusAcrossATabChange)
+{
+    WidgetFixture f;
+    SessionGuard guard;
+    addPlant(f);
+    Tequipmentscreen screen(*f.t.db, &f.window);
+    session().ScreenSelector = 0;
+    ASSERT_TRUE(showActive(screen));
+    screen.edit("equipment", "equipcode")->setFocus();
+    QApplication::processEvents();
+    const QString codeHelp = screen.infoBar()->text();
+    ASSERT_FALSE(codeHelp.isEmpty());
+    screen.pages()->setCurrentIndex(int(EquipTab::IssuedPM));
+    QApplication::processEvents();
+    EXPECT_NE(screen.infoBar()->text(), codeHelp);
+    EXPECT_EQ(screen.infoBar()->text(), helpTextOf(QApplication::focusWidget()));
+    // The same across the work-order sub-tabs.
+    screen.pages()->setCurrentIndex(int(EquipTab::WorkOrders));
+    screen.control("workorder", "task")->setFocus();
+    QApplication::processEvents();
+    const QString taskHelp = screen.infoBar()->text();
+    ASSERT_EQ(taskHelp, "Enter the task or job for this Work Order.");
+    screen.page<WorkOrdersPage>()->subTabs()->setCurrentIndex(int(WorkOrderTab::AssignTrades));
+    QApplication::processEvents();
+    EXPECT_NE(screen.infoBar()->text(), taskHelp);
+    EXPECT_EQ(screen.infoBar()->text(), helpTextOf(QApplication::focusWidget()));
+    screen.closeScreen();
 }

@@ -13,6 +13,12 @@
 #include "reports/reportrun.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbedit.h"
+#include "widgets/dbgrid.h"
+#include "widgets/dblookupcombo.h"
+#include "equipment/equippage_ui.h"
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include "widgets/dbnavigator.h"
 #include <QCheckBox>
 #include <QRadioButton>
@@ -144,4 +150,111 @@ TEST(PmTabs, TheCatchUpBoxIssuesAMissedPmAndClosingItRecordsTheDay)
     close->click();
     pm->post();
     EXPECT_TRUE(scalar(*s.f.t.db, "SELECT closeday FROM pmissue").isNull());
+}
+
+namespace {
+
+void clickRow(DbGrid *grid, int row)
+{
+    QApplication::processEvents();
+    const QRect r = grid->visualRect(grid->model()->index(row, 0));
+    ASSERT_TRUE(r.isValid()) << "row " << row << " is not on screen";
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+} // namespace
+
+// "  Closed PM's": the issued PM clicked in the grid is the one closed, costed and given
+// notes; a tradesman chosen by mistake is cleared by the empty choice; the cost shows two
+// decimals, and entering it without the right is refused and recorded.
+TEST(PmTabs, ClosedPmsWorkOnTheIssuedPmPickedInTheGrid)
+{
+    PmScreen s;
+    using tamsel::test::addRow;
+    addRow(*s.f.t.db, "pmissue", {{"equipid", "1"}, {"pmname", "GREASE"}, {"closeinfo", "FIRST"}});
+    addRow(*s.f.t.db, "pmissue", {{"equipid", "1"}, {"pmname", "OIL"}, {"closeinfo", "SECOND"}});
+    addRow(*s.f.t.db, "employee", {{"emp_name", "CARL FITTER"}, {"emp_stpay", "20"}});
+    session().ScreenSelector = 0;
+    s.screen->show();
+    s.screen->pages()->setCurrentIndex(int(EquipTab::ClosedPM));
+    EquipPage *page = s.screen->page(EquipTab::ClosedPM);
+    TableCursor *pm = s.screen->table("pmissue");
+    pm->refresh();
+    ASSERT_TRUE(page->grid()->isEnabled());
+    clickRow(page->grid(), 1);
+    EXPECT_EQ(qobject_cast<QPlainTextEdit *>(s.screen->control("pmissue", "closeinfo"))->toPlainText(), "SECOND");
+
+    // The tradesman: chosen, then cleared by the empty entry at the top of the list.
+    auto *trades = qobject_cast<DbLookupCombo *>(s.screen->control("pmissue", "trades1"));
+    ASSERT_EQ(trades->entries().value(0), QString());
+    trades->choose("CARL FITTER");
+    trades->choose(QString());
+    auto *close = qobject_cast<QCheckBox *>(s.screen->control("pmissue", "pmclose"));
+    close->click();
+    ASSERT_TRUE(page->navigator()->click(DbNavigator::Post));
+    EXPECT_EQ(scalar(*s.f.t.db, "SELECT group_concat(pmname) FROM pmissue WHERE pmclose = 'True' OR pmclose = 1").toString(),
+              "OIL");
+    EXPECT_EQ(scalar(*s.f.t.db, "SELECT COALESCE(trades1, '') FROM pmissue WHERE pmname = 'OIL'").toString(), "");
+
+    // The trades cost, entered: two decimals on the issued PM picked.
+    QWidget *cost = s.screen->control("pmissue", "totcost");
+    cost->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s.screen->edit("pmissue", "totcost")->text(), "0.00");
+    EXPECT_FALSE(scalar(*s.f.t.db, "SELECT totcost FROM pmissue WHERE pmname = 'OIL'").isNull());
+    EXPECT_TRUE(scalar(*s.f.t.db, "SELECT totcost FROM pmissue WHERE pmname = 'GREASE'").isNull());
+
+    // Without the right: refused and recorded, nothing written.
+    session().Rights.set(Right::inpm, false);
+    clickRow(page->grid(), 0);
+    const int refusals = s.rows("exception");
+    s.screen->control("pmissue", "closeinfo")->setFocus();
+    QApplication::processEvents();
+    s.f.dlg.clear();
+    cost->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s.f.dlg.texts("error"), QStringList{"Insufficient Rights. See your Administrator."});
+    EXPECT_EQ(s.rows("exception"), refusals + 1);
+    EXPECT_TRUE(scalar(*s.f.t.db, "SELECT totcost FROM pmissue WHERE pmname = 'GREASE'").isNull());
+    s.screen->closeScreen();
+}
+
+// The run of Issue PM's takes what is typed on the master PM list first: posted when it
+// can be, the run refused with the error (naming the field by its label) when not.  The
+// "Sorry" message shows whenever nothing was issued, also when a master PM was passed over.
+TEST(PmTabs, AnIssueRunPostsTheMasterPmBeingTypedFirst)
+{
+    PmScreen s;
+    session().ScreenSelector = 4;
+    s.screen->show();
+    EXPECT_EQ(s.screen->edit("masterpm", "duration")->text(), "2.00");
+    QTest::keyClicks(s.screen->edit("masterpm", "pmname"), " AND OIL");
+    IssuedPmPage *issued = s.screen->page<IssuedPmPage>();
+    issued->choice(0)->click();
+    EXPECT_EQ(scalar(*s.f.t.db, "SELECT pmname FROM masterpm").toString(), "GREASE AND OIL");
+    EXPECT_EQ(scalar(*s.f.t.db, "SELECT pmname FROM pmissue").toString(), "GREASE AND OIL");
+    EXPECT_EQ(s.screen->table("masterpm")->state(), TableCursor::State::Browse);
+
+    // A number the field cannot take: the run is refused, the error names the field's label.
+    s.screen->pages()->setCurrentIndex(int(EquipTab::MasterPM));
+    DbEdit *days = s.screen->edit("masterpm", "freqnum");
+    days->selectAll();
+    QTest::keyClicks(days, "weekly");
+    s.f.dlg.clear();
+    issued->choice(0)->click();
+    EXPECT_EQ(s.f.dlg.texts("error"),
+              QStringList{"\"weekly\" is not a valid whole number for the field \"How Many days?\"."});
+    EXPECT_EQ(s.rows("pmissue"), 1);
+    EXPECT_EQ(s.sheetsRuns, 1);
+    days->selectAll();
+    QTest::keyClicks(days, "0");
+    ASSERT_TRUE(s.screen->page(EquipTab::MasterPM)->postPending());
+
+    // Every master PM passed over (interval 0), none issued: "Sorry" all the same.
+    s.f.dlg.clear();
+    issued->choice(1)->click();
+    EXPECT_EQ(s.rows("pmissue"), 1);
+    EXPECT_TRUE(s.f.dlg.texts("message").contains("Sorry, there does not seem to be any PM's to print."))
+        << s.f.dlg.texts().join('|').toStdString();
+    s.screen->closeScreen();
 }

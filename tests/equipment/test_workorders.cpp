@@ -212,6 +212,70 @@ TEST_P(WorkOrderStores, ClosingLeavesLinesAndStockUnchanged)
     EXPECT_FALSE(storedBoolean(scalar(*s.t.db, "SELECT Closed FROM workorder")));
 }
 
+// What every write of a parts line must hold, whichever face writes it: an open work order,
+// units not below 0, an item for the units.  A work order holding lines is not deleted.
+TEST_P(WorkOrderStores, EveryFaceKeepsTheSamePartsLineRules)
+{
+    Shop s(t());
+    const struct {
+        const char *units, *description;
+        bool closed;
+        const char *refusal;
+    } cases[] = {
+        {"-2", "BEARING", false, "Units Needed can not be less than 0"},
+        {"3", "", false, "the Inventory Item Description for these 3 Units"},
+        {"1", "BEARING", true, "Work Order 1 is closed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.units);
+        s.workorder.edit();
+        s.workorder.field("Closed").setAsBool(c.closed);
+        s.workorder.post();
+        s.woparts.insert();
+        s.woparts.field("woinvunits").setAsString(c.units);
+        if (*c.description)
+            s.woparts.field("woinvsdesc").setAsString(c.description);
+        try {
+            if (*c.description)
+                chargeChosenItem(s.woparts, s.inventory);
+            else
+                postPartsLine(s.woparts, s.inventory);
+            ADD_FAILURE() << "not refused";
+        } catch (const TamselError &e) {
+            EXPECT_TRUE(e.text().contains(QString::fromLatin1(c.refusal))) << e.text().toStdString();
+        }
+        s.woparts.cancel();
+        EXPECT_EQ(s.lines(), 0);
+        EXPECT_EQ(s.onHand("1001"), 20);
+        // The command line's new line (which always names an item) goes through the same rule.
+        if (*c.description) {
+            EXPECT_THROW(chargeNewLine(s.woparts, s.inventory, 1, itemByNumber(*s.t.db, "1001"), c.units), TamselError);
+            EXPECT_EQ(s.lines(), 0);
+        }
+    }
+    s.workorder.edit();
+    s.workorder.field("Closed").setAsBool(false);
+    s.workorder.post();
+    // An untouched new line is dropped, not stored.
+    s.woparts.insert();
+    postPartsLine(s.woparts, s.inventory);
+    EXPECT_EQ(s.lines(), 0);
+    EXPECT_EQ(s.woparts.state(), TableCursor::State::Browse);
+
+    EXPECT_NO_THROW(checkWorkOrderDeletable(*s.t.db, 1));
+    s.charge("2", "BEARING");
+    s.wolabour.insert();
+    s.wolabour.field("lab_name").setAsString("CARL FITTER");
+    s.wolabour.post();
+    try {
+        checkWorkOrderDeletable(*s.t.db, 1);
+        ADD_FAILURE() << "not refused";
+    } catch (const TamselError &e) {
+        EXPECT_EQ(e.text(), "This Work Order still has 1 Parts line and 1 Labour line.  Delete them before deleting the "
+                            "Work Order.");
+    }
+}
+
 // The description typed as one long line is kept in lines of at most 85 columns, broken at blanks.
 TEST(WorkOrderRules, DescriptionWrappedAt85)
 {
@@ -354,6 +418,12 @@ TEST_P(WorkOrderStores, CliChargesThroughTheSameRule)
         SCOPED_TRACE(args.join(' ').toStdString());
         EXPECT_EQ(charge(t().path, ini, args + QStringList{"--user", "PLANNER"}, "PLAN2026").status, 2);
     }
+    // The closed work order is refused in the words the screen uses.
+    r = charge(t().path, ini, {"--wo", QString::number(closed), "--item", "1001", "--units", "1", "--user", "PLANNER"},
+               "PLAN2026");
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Work Order %1 is closed: no parts or labour can be charged to it.")
+                                   .arg(closed)))
+        << r.err.toStdString();
     EXPECT_EQ(onHand(), start - 3);
     EXPECT_EQ(lines(), linesBefore + 1);
     EXPECT_EQ(refusals(), before + 1);

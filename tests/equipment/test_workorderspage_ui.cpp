@@ -11,6 +11,9 @@
 #include "data/tablecursor.h"
 #include "equipment/equipscrn.h"
 #include "equipment/workorderspage_ui.h"
+#include "equipment/lumoSearchTreeview.h"
+#include "equipment/workorders.h"
+#include "widgets/dbgrid.h"
 #include "reports/screenreports_ui.h"
 #include "testsupport.h"
 #include "widgets/dbedit.h"
@@ -25,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace tamsel;
 using tamsel::test::WidgetFixture;
@@ -246,4 +250,206 @@ TEST(WorkOrdersTab, WithoutTheRightTheTabIsReadOnly)
     EXPECT_TRUE(scalar(s.db(), "SELECT excep_thing FROM exception").toString().contains("tried entering Work Order Data."));
     EXPECT_EQ(scalar(s.db(), "SELECT COUNT(*) FROM workorder").toInt(), 1);
     EXPECT_TRUE(scalar(s.db(), "SELECT Notes FROM workorder").isNull());
+}
+
+namespace {
+
+void clickRow(DbGrid *grid, int row)
+{
+    QApplication::processEvents();
+    const QRect r = grid->visualRect(grid->model()->index(row, 0));
+    ASSERT_TRUE(r.isValid()) << "row " << row << " is not on screen";
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// Two parts lines on work order 1: 2 of V-BELT and 3 of SEAL, charged through the rules.
+void chargeTwoLines(Shop &s)
+{
+    TableCursor *parts = s.screen->table("woparts");
+    TableCursor *stock = s.screen->table("inventory");
+    chargeNewLine(*parts, *stock, 1, itemByNumber(s.db(), "0042"), "2");
+    chargeNewLine(*parts, *stock, 1, itemByNumber(s.db(), "AB-1"), "3");
+    parts->first();
+}
+
+} // namespace
+
+// The lines' grids pick the line in hand: the fields follow the row clicked, units typed in
+// the grid move the stock as the field does, and the line picked is the one deleted.
+TEST(WorkOrdersTab, LinesArePickedInTheirGridsAndTheStockFollowsEveryChange)
+{
+    Shop s;
+    chargeTwoLines(s);
+    ASSERT_EQ(s.onHand("0042"), 8);
+    ASSERT_EQ(s.onHand("AB-1"), 7);
+    s.page->subTabs()->setCurrentIndex(int(WorkOrderTab::AssignParts));
+    auto *grid = s.page->findChild<DbGrid *>("sDBGrid7");
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(grid->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    clickRow(grid, 1);
+    EXPECT_EQ(s.screen->edit("woparts", "woinvnumber")->text(), "AB-1");
+    clickRow(grid, 0);
+    EXPECT_EQ(s.screen->edit("woparts", "woinvnumber")->text(), "0042");
+
+    // Units typed into the grid: the total and the stock follow at once.
+    EXPECT_TRUE(grid->model()->setData(grid->model()->index(0, 0), "5", Qt::EditRole));
+    EXPECT_EQ(s.onHand("0042"), 5);
+    EXPECT_DOUBLE_EQ(scalar(s.db(), "SELECT wototal FROM woparts WHERE woinvnumber = '0042'").toDouble(), 62.5);
+
+    // The line clicked is the line deleted; its units go back.
+    clickRow(grid, 1);
+    ASSERT_TRUE(s.page->subNavigator(WorkOrderTab::AssignParts)->click(DbNavigator::Delete));
+    EXPECT_EQ(s.onHand("AB-1"), 10);
+    EXPECT_EQ(scalar(s.db(), "SELECT group_concat(woinvnumber) FROM woparts").toString(), "0042");
+
+    // Labour lines the same way.
+    using tamsel::test::addRow;
+    addRow(s.db(), "wolabour", {{"woid", "1"}, {"lab_name", "CARL FITTER"}, {"sthrs", "1"}});
+    addRow(s.db(), "wolabour", {{"woid", "1"}, {"lab_name", "DORA WELDER"}, {"sthrs", "2"}});
+    s.screen->table("wolabour")->refresh();
+    s.page->subTabs()->setCurrentIndex(int(WorkOrderTab::AssignTrades));
+    auto *labour = s.page->findChild<DbGrid *>("sDBGrid8");
+    ASSERT_TRUE(labour);
+    EXPECT_TRUE(labour->isEnabled());
+    clickRow(labour, 1);
+    EXPECT_EQ(s.screen->edit("wolabour", "sthrs")->text(), "2");
+    EXPECT_TRUE(s.f.dlg.texts("error").isEmpty()) << s.f.dlg.last().toStdString();
+    EXPECT_TRUE(s.f.dlg.texts("message").isEmpty()) << s.f.dlg.last().toStdString();
+}
+
+// A careless user: a double-clicked Insert, units with no item or below 0, a move to another
+// machine mid-edit, a work order deleted with its lines, lines added to a closed work order.
+TEST(WorkOrdersTab, NothingIsStoredByAccident)
+{
+    Shop s;
+    using tamsel::test::addRow;
+    addRow(s.db(), "equipment", {{"equipcode", "P-2"}, {"description", "SECOND PUMP"}});
+    s.screen->equipment()->refresh();
+    auto rows = [&](const char *table) {
+        return scalar(s.db(), QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    };
+    s.page->subTabs()->setCurrentIndex(int(WorkOrderTab::AssignParts));
+    DbNavigator *parts = s.page->subNavigator(WorkOrderTab::AssignParts);
+    QWidget *units = s.control("woparts", "woinvunits");
+    auto *item = qobject_cast<DbLookupCombo *>(s.control("woparts", "woinvsdesc"));
+
+    // Insert twice, then Post: nothing stored, nothing said.
+    ASSERT_TRUE(parts->click(DbNavigator::Insert));
+    ASSERT_TRUE(parts->click(DbNavigator::Insert));
+    parts->click(DbNavigator::Post);
+    EXPECT_EQ(rows("woparts"), 0);
+    EXPECT_TRUE(s.f.dlg.texts().isEmpty()) << s.f.dlg.last().toStdString();
+
+    // Units and no item: refused, by Post and by a move of the machine alike.
+    ASSERT_TRUE(parts->click(DbNavigator::Insert));
+    QTest::keyClicks(units, "3");
+    s.leave(item, units);
+    EXPECT_FALSE(parts->click(DbNavigator::Post));
+    const QString noItem = "Select from the Pick-List the Inventory Item Description for these 3 Units, or clear the Units.";
+    EXPECT_EQ(s.f.dlg.texts("error"), QStringList{noItem});
+    const qint64 machine = s.screen->equipment()->rowId();
+    s.f.dlg.clear();
+    EXPECT_FALSE(s.screen->navigator()->click(DbNavigator::Next));
+    EXPECT_EQ(s.screen->equipment()->rowId(), machine);
+    EXPECT_EQ(s.f.dlg.texts("error"), QStringList{noItem});
+    EXPECT_EQ(rows("woparts"), 0);
+
+    // Units below 0 would raise the stock: refused.
+    s.f.dlg.clear();
+    qobject_cast<DbEdit *>(units)->selectAll();
+    QTest::keyClicks(units, "-2");
+    item->setFocus();
+    item->choose("V-BELT");
+    s.leave(item, units);
+    EXPECT_EQ(s.f.dlg.texts("message"),
+              QStringList{"Units Needed can not be less than 0: a parts line takes units from the stock."});
+    EXPECT_EQ(rows("woparts"), 0);
+    EXPECT_EQ(s.onHand("0042"), 10);
+
+    // Units typed and not yet left when the machine changes: posted with the stock in step.
+    qobject_cast<DbEdit *>(units)->selectAll();
+    QTest::keyClicks(units, "4");
+    units->setFocus();
+    s.f.dlg.clear();
+    ASSERT_TRUE(s.screen->navigator()->click(DbNavigator::Next));
+    EXPECT_EQ(scalar(s.db(), "SELECT woinvunits FROM woparts").toDouble(), 4.0);
+    EXPECT_EQ(s.onHand("0042"), 6);
+    ASSERT_TRUE(s.screen->navigator()->click(DbNavigator::First));
+
+    // Hours typed on a labour line and not yet left: posted too.
+    s.page->subTabs()->setCurrentIndex(int(WorkOrderTab::AssignTrades));
+    ASSERT_TRUE(s.page->subNavigator(WorkOrderTab::AssignTrades)->click(DbNavigator::Insert));
+    auto *name = qobject_cast<DbLookupCombo *>(s.control("wolabour", "lab_name"));
+    name->choose("CARL FITTER");
+    s.control("wolabour", "ot2hrs")->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(s.control("wolabour", "sthrs"), "8");
+    ASSERT_TRUE(s.screen->navigator()->click(DbNavigator::Next));
+    EXPECT_EQ(scalar(s.db(), "SELECT sthrs FROM wolabour").toDouble(), 8.0);
+    ASSERT_TRUE(s.screen->navigator()->click(DbNavigator::First));
+
+    // A work order that still has lines is not deleted.
+    s.f.dlg.clear();
+    EXPECT_FALSE(s.page->subNavigator(WorkOrderTab::Open)->click(DbNavigator::Delete));
+    EXPECT_EQ(s.f.dlg.texts("error"),
+              QStringList{"This Work Order still has 1 Parts line and 1 Labour line.  Delete them before deleting the "
+                          "Work Order."});
+    EXPECT_EQ(rows("workorder"), 1);
+
+    // A closed work order takes no new line; reopened, it does again.
+    s.db().exec("UPDATE workorder SET Closed = 'True'");
+    s.screen->table("workorder")->refresh();
+    const QString closed = "Work Order 1 is closed: no parts or labour can be charged to it.  Reopen it first.";
+    for (WorkOrderTab tab : {WorkOrderTab::AssignParts, WorkOrderTab::AssignTrades}) {
+        s.f.dlg.clear();
+        EXPECT_FALSE(s.page->subNavigator(tab)->click(DbNavigator::Insert));
+        EXPECT_EQ(s.f.dlg.texts("error"), QStringList{closed});
+    }
+    EXPECT_EQ(rows("woparts"), 1);
+    EXPECT_EQ(rows("wolabour"), 1);
+}
+
+// "Print Work Order" with no work order in hand says so and prints nothing.
+TEST(WorkOrdersTab, PrintWithNoWorkOrderInHandSaysSo)
+{
+    Shop s;
+    s.db().exec("DELETE FROM workorder");
+    s.screen->table("workorder")->refresh();
+    int started = 0;
+    s.page->reports()->setRunner([&](const reports::Report &) { ++started; });
+    s.page->printButton()->click();
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(s.f.dlg.texts("error"), QStringList{NoWorkOrderText});
+}
+
+// The drill-down tree: entering the field opens it whole with the focus in it; without the
+// work-order right a leaf picked writes nothing and is recorded; it is hidden at every entry.
+TEST(WorkOrdersTab, TheDrillDownTreeKeepsTheRight)
+{
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right);
+        Shop s(right);
+        auto *tree = qobject_cast<TLumoSearchTreeview *>(s.page->drillDownTree());
+        ASSERT_TRUE(tree);
+        auto *area = new QTreeWidgetItem(tree, {"PUMP HOUSE"});
+        auto *leaf = new QTreeWidgetItem(area, {"MOTOR"});
+        tree->collapseAll();
+        s.control("workorder", "equipname")->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(tree->isVisible(), right);
+        if (right) {
+            EXPECT_TRUE(area->isExpanded());
+            EXPECT_EQ(QApplication::focusWidget(), tree);
+        }
+        tree->show();
+        emit tree->OnLeafNodeChecked(tree, leaf);
+        EXPECT_EQ(scalar(s.db(), "SELECT COUNT(*) FROM workorder WHERE equipname IS NOT NULL").toInt(), right ? 1 : 0);
+        EXPECT_EQ(scalar(s.db(), "SELECT COUNT(*) FROM exception").toInt(), right ? 0 : 1);
+        // Shown open, then the screen closed and entered again (another login): hidden.
+        tree->show();
+        s.screen->closeScreen();
+        s.screen->show();
+        EXPECT_TRUE(tree->isHidden());
+    }
 }

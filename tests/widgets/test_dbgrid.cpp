@@ -4,6 +4,8 @@
 #include "widgetfixture.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbedit.h"
+#include "widgets/fieldlink.h"
+#include "app/helpers.h"
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -191,4 +193,41 @@ TEST(DbGridTest, LargeTableOpensWithoutReadingEveryRow)
     for (int p = 0; p < 2 * DbGridModel::MaxPages; ++p)
         cell(*grid, p * DbGridModel::PageRows);
     EXPECT_EQ(cell(*grid, 70000), "D070001");
+}
+
+// A cell is a control like the others: the cursor's change guard is asked before typing, a
+// text the field cannot take is named by the column's title, a column's rule runs after its
+// cell is written, and numbers and alignment show as the column says.
+TEST(DbGridTest, CellsKeepTheScreensRulesAndShowAsTheColumnSays)
+{
+    WidgetFixture f;
+    tamsel::test::addRow(*f.t.db, "masterpm", {{"pmname", "GREASE"}, {"duration", "1.3"}, {"freqnum", "7"}});
+    TableCursor c(*f.t.db, "masterpm", "equipid");
+    c.open();
+    DbGrid grid(&f.window);
+    grid.bind(&c);
+    int edited = 0;
+    grid.setColumns({{"pmname", "PM Name", 100, false},
+                     {"duration", "Duration", 80, true, Qt::AlignCenter, 2},
+                     {"freqnum", "How Many days?", 80, false, Qt::AlignLeft | Qt::AlignVCenter, -1,
+                      [&] { ++edited; }}});
+    auto *model = grid.model();
+    EXPECT_EQ(cell(grid, 0, 1), "1.30");
+    EXPECT_EQ(model->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+
+    EXPECT_FALSE(model->setData(model->index(0, 2), "weekly", Qt::EditRole));
+    EXPECT_EQ(f.dlg.texts("error"),
+              QStringList{"\"weekly\" is not a valid whole number for the field \"How Many days?\"."});
+    EXPECT_EQ(edited, 0);
+    EXPECT_TRUE(model->setData(model->index(0, 2), "14", Qt::EditRole));
+    EXPECT_EQ(edited, 1);
+    c.cancel();
+
+    setChangeGuard(&c, [] { throw TamselError("Insufficient Rights. See your Administrator."); });
+    f.dlg.clear();
+    EXPECT_FALSE(model->setData(model->index(0, 0), "OIL", Qt::EditRole));
+    EXPECT_EQ(f.dlg.texts("error"), QStringList{"Insufficient Rights. See your Administrator."});
+    EXPECT_EQ(c.state(), TableCursor::State::Browse);
+    EXPECT_EQ(c.field("pmname").asString(), "GREASE");
+    setChangeGuard(&c, {});
 }

@@ -5,6 +5,7 @@
 #include "app/helpers.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/dbedit.h"
+#include "widgets/fieldlink.h"
 #include <QToolButton>
 
 using namespace tamsel;
@@ -218,4 +219,69 @@ TEST(DbNavigatorTest, BeforeHookAndDeleteAreOneUnitOfWork)
     nav.click(B::Next);
     ASSERT_EQ(before.size(), 1u);
     EXPECT_EQ(before[0], std::make_pair(B::Next, QString("ACTIVE")));   // still on the row it leaves
+}
+
+// A row inserted and never typed into is never stored, whatever leaves it: a second Insert
+// (a double click), Post, a move or Refresh.  A row typed into is posted by the same buttons.
+TEST(DbNavigatorTest, ANewRowNobodyWroteIntoIsNeverPosted)
+{
+    WidgetFixture f;
+    f.addRows("trades", "trades", {"ELECTRICIAN", "WELDER"});
+    TableCursor c(*f.t.db, "trades", "indexname");
+    c.open();
+    DbNavigator nav(&c, &f.window);
+    DbEdit edit(&c, "trades", &f.window);
+    const B leaving[] = {B::Insert, B::Post, B::First, B::Prior, B::Refresh};
+    for (B b : leaving) {
+        SCOPED_TRACE(DbNavigator::hint(b).toStdString());
+        c.last();
+        ASSERT_TRUE(nav.click(B::Insert));
+        ASSERT_TRUE(nav.isButtonEnabled(b));
+        nav.click(b);
+        if (c.state() == TableCursor::State::Insert)
+            nav.click(B::Cancel);   // the second Insert stands on a new row of its own
+        EXPECT_EQ(storedRows(*f.t.db, "trades"), 2);
+        EXPECT_TRUE(f.dlg.texts("error").isEmpty()) << f.dlg.last().toStdString();
+    }
+    // Typed into: the second Insert posts it first.
+    ASSERT_TRUE(nav.click(B::Insert));
+    QTest::keyClicks(&edit, "FITTER");
+    ASSERT_TRUE(nav.click(B::Insert));
+    EXPECT_EQ(storedRows(*f.t.db, "trades"), 3);
+    nav.click(B::Cancel);
+    EXPECT_EQ(storedRows(*f.t.db, "trades"), 3);
+}
+
+// What "&Close" and a detail's move post: a row being settled with a rule of its own goes
+// through that rule; an untouched new row is dropped without it.
+TEST(DbNavigatorTest, MovesSettleTheRowThroughItsPostRule)
+{
+    WidgetFixture f;
+    f.addRows("trades", "trades", {"ELECTRICIAN", "WELDER"});
+    TableCursor c(*f.t.db, "trades", "indexname");
+    c.open();
+    DbNavigator nav(&c, &f.window);
+    int ruled = 0;
+    setPostRule(&c, [&] {
+        ++ruled;
+        c.post();
+    });
+    c.last();
+    ASSERT_TRUE(nav.click(B::Insert));
+    ASSERT_TRUE(nav.click(B::First));
+    EXPECT_EQ(ruled, 0);
+    ASSERT_TRUE(nav.click(B::Edit));
+    c.field("trades").setAsString("ELECTRICIANS");
+    ASSERT_TRUE(nav.click(B::Next));
+    EXPECT_EQ(ruled, 1);
+    EXPECT_EQ(storedRows(*f.t.db, "trades"), 2);
+    // A rule that refuses keeps the row and the edit: the move does not happen.
+    setPostRule(&c, [] { throw TamselError("Not now."); });
+    ASSERT_TRUE(nav.click(B::Edit));
+    c.field("trades").setAsString("WELDERS");
+    EXPECT_FALSE(nav.click(B::First));
+    EXPECT_EQ(f.dlg.texts("error"), QStringList{"Not now."});
+    EXPECT_EQ(c.state(), TableCursor::State::Edit);
+    EXPECT_EQ(c.field("trades").asString(), "WELDERS");
+    setPostRule(&c, {});
 }
