@@ -16,7 +16,9 @@ cleanup() {
 trap cleanup EXIT
 
 "$BUILD/bin/tamsel-cli" --database "$WORK/demo.ABS" --settings "$WORK/demo.INI" demo >/dev/null
-printf '[STARTUP]\nSKIN=Classic Blue\n' >> "$WORK/demo.INI"
+# The pictures show the look a first start has (no skin).  The master password is changed first,
+# as the first start asks, so no welcome message stands before the login screen.
+echo "SHOTS2026" | "$BUILD/bin/tamsel-cli" --settings "$WORK/demo.INI" master-password >/dev/null 2>&1
 
 Xvfb "$DISPLAY_NO" -screen 0 1280x1024x24 >/dev/null 2>&1 &
 XVFB=$!
@@ -59,7 +61,7 @@ shot() { sleep 0.7; import -window "$1" "$OUT/$2"; echo "$OUT/$2"; }
 mkdir -p "$OUT"
 login=$(window "Login to System")
 focus "$login"; xdotool type --delay 30 "MAINTBOSS"
-xdotool key Tab; xdotool type --delay 30 "KLAX7391"
+xdotool key Tab; xdotool type --delay 30 "SHOTS2026"
 click "$login" Accept
 main=$(window "rest of us\.  Version")
 shot "$main" main.png

@@ -18,6 +18,7 @@
 using namespace tamsel;
 using tamsel::test::addRow;
 using namespace tamsel::reports;
+// Display is named with its namespace: the X11 headers behind QGuiApplication declare a global one.
 using tamsel::test::golden;
 using tamsel::test::updateGolden;
 
@@ -45,7 +46,7 @@ ReportDecl openWorkOrdersBetween()
     ListDecl l;
     l.table = QStringLiteral("workorder");
     l.index = QStringLiteral("equipid");
-    const Display T = Display::Trimmed;
+    const reports::Display T = reports::Display::Trimmed;
     l.columns = {{"woid", "Work Order", 0.1, 0.8},
                  {"task", "Task", TabNext, 3, Justify::Left, T},
                  {"wotype", "Type", TabNext, 1.5, Justify::Left, T},
@@ -72,10 +73,10 @@ ReportDecl employeesOfDepartment()
     c.layout.valueWidth = 5.9;
     c.layout.countSkipped = true;
     c.lines = {{"Employee Name", "emp_name"},
-               {"", "emp_address", Display::Text, true},
+               {"", "emp_address", reports::Display::Text, true},
                {"Employee Phone", "emp_phone"},
                {"Employee Department", "emp_department"},
-               {"Employee Hourly Rate", "emp_stpay", Display::Money},
+               {"Employee Hourly Rate", "emp_stpay", reports::Display::Money},
                {"Employee Hire Date", "emp_hiredate"}};
     c.filters = {{FilterTest::Equals, "emp_department", Param::Choice}};
     ReportDecl d;
@@ -93,7 +94,7 @@ ReportDecl closedPmsByEquipment()
     g.outerColumns = {{"equipcode", QString(), 0.1, 2}};
     g.innerTable = QStringLiteral("pmissue");
     g.innerIndex = QStringLiteral("IndexName");
-    const Display T = Display::Trimmed;
+    const reports::Display T = reports::Display::Trimmed;
     g.innerColumns = {{"pmname", QString(), 0.1, 2, Justify::Left, T},
                       {"codedesc", QString(), TabNext, 4.1, Justify::Left, T},
                       {"issuedate", QString(), TabNext, 0.8, Justify::Left, T},
@@ -254,9 +255,9 @@ TEST_F(Declarations, ParameterColumnsAndCodeBodiesShareTheFrame)
     l.table = QStringLiteral("alarm");
     l.index = QStringLiteral("IndexName");
     l.columns = {{"alarmdate", "Date", 0.1, 1.2},
-                 {"reason", "Reason", TabNext, 4.4, Justify::Left, Display::Trimmed},
-                 {"", "Equip.Code", TabNext, 1.5, Justify::Left, Display::Text, 0, Param::EquipCode},
-                 {"", "Description", TabNext, 3.8, Justify::Left, Display::Text, 0, Param::Choice}};
+                 {"reason", "Reason", TabNext, 4.4, Justify::Left, reports::Display::Trimmed},
+                 {"", "Equip.Code", TabNext, 1.5, Justify::Left, reports::Display::Text, 0, Param::EquipCode},
+                 {"", "Description", TabNext, 3.8, Justify::Left, reports::Display::Text, 0, Param::Choice}};
     l.filters = {{FilterTest::FlagNotSet, "completed"}, {FilterTest::IdEquals, "equipid", Param::EquipId}};
     ReportDecl d;
     d.title = QStringLiteral("Alarm's by [ {choice} ] Listing");
