@@ -20,7 +20,8 @@ TEST(CliHelp, EachRequestGetsItsText)
         {{"--version"}, true, "tamsel-cli " + FileVersionText() + "\n"},
         {{"charge", "--help"}, true, "usage: tamsel-cli [--database PATH] [--settings PATH] charge --wo WOID"},
         {{"--database", "x.ABS", "issue-pms", "--due", "today", "-h"}, true,
-         "usage: tamsel-cli [--database PATH] [--settings PATH] issue-pms --due today|tomorrow [--equipment CODE]"},
+         "usage: tamsel-cli [--database PATH] [--settings PATH] issue-pms [--due today|tomorrow] [--catch-up] "
+         "[--reprint DATE] [--equipment CODE]"},
         {{"report", "--list"}, false, ""},
         {{"path"}, false, ""},
     };

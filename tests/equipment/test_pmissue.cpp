@@ -809,11 +809,18 @@ TEST_P(PmIssueCli, AnOutputThatCannotBeWrittenIssuesNothing)
     // /dev/full takes no name ending: the device is reached through a link that has one.
     const QString full = t().file("full.txt");
     ASSERT_TRUE(QFile::link("/dev/full", full));
-    for (const QString &out : {t().file("missing/folder/sheets.pdf"), full}) {
+    // A folder that is not there is a bad request, refused before anything is opened; a device
+    // that takes nothing fails the run, which then issues nothing.
+    const struct {
+        QString out;
+        int status;
+        const char *says;
+    } cases[] = {{t().file("missing/folder/sheets.pdf"), 2, "does not exist"}, {full, 1, "Nothing was issued."}};
+    for (const auto &[out, status, says] : cases) {
         const tamsel::test::ProgramRun r =
             issuePms(t().path, ini, {"--due", "today", "--user", "PLANNER", "--out", out}, "PLAN2026");
-        EXPECT_EQ(r.status, 1) << out.toStdString() << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("Nothing was issued.")) << r.err.toStdString();
+        EXPECT_EQ(r.status, status) << out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(says))) << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM pmissue").toInt(), before);
     }

@@ -483,7 +483,8 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
         SCOPED_TRACE(qPrintable(e.name));
         ++available;
         const ReportDocument doc = buildDocument(buildReport(e, tables));
-        EXPECT_EQ(doc.pageCount(), 1);
+        // The reliability figures carry their definitions at the foot, on a page of their own.
+        EXPECT_EQ(doc.pageCount(), e.name == QLatin1String("reliability-figures") ? 2 : 1);
         // A title naming a field of the record in hand names nothing here: no record.
         const auto noRecord = [](const QString &) { return QString(); };
         EXPECT_TRUE(toPlainText(doc).contains(
