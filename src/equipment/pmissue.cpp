@@ -14,6 +14,15 @@
 
 namespace tamsel {
 
+// A duration in HR.MIN as sheets and lists show it: two decimals ("1.30", never "1.3", which
+// reads as 1 h 03 min); a text that is no number shows as it is.
+QString hoursMinutesText(const QString &stored)
+{
+    bool number = false;
+    const double hours = stored.trimmed().toDouble(&number);
+    return number ? NumberText(hours, 2) : stored.trimmed();
+}
+
 const char *const NoPmsDueText = "Sorry, there does not seem to be any PM's to print.";
 
 bool pmIsDue(const QDate &start, qint64 interval, const QDate &day)
@@ -306,7 +315,7 @@ void printPmSheets(reports::PageEngine &engine, const std::vector<IssuedPm> &pms
         sheet.overdue = overdueText(pm);
         sheet.date = day;
         sheet.assignedTo = pm.category;
-        sheet.duration = pm.duration;
+        sheet.duration = hoursMinutesText(pm.duration);
         sheet.issuer = issuer.trimmed();
         sheet.instructions = pm.instructions.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
         // A tradesman takes one sheet to the machine: each starts on a page of its own.

@@ -25,6 +25,9 @@ struct ReportRequest;
 // "Sorry, there does not seem to be any PM's to print.": master PMs were examined, none due.
 extern const char *const NoPmsDueText;
 
+// A duration in HR.MIN with its two decimals ("1.30"); a text that is no number as it is.
+QString hoursMinutesText(const QString &stored);
+
 // A master PM is due on its start date and every `interval` days after it, never before it.
 bool pmIsDue(const QDate &start, qint64 interval, const QDate &day);
 

@@ -160,13 +160,14 @@ int runPmDue(const CliArgs &a, CliContext &c)
         appendCsvRecord(csv, {QStringLiteral("day"), QStringLiteral("equipcode"), QStringLiteral("pmname"),
                               QStringLiteral("category"), QStringLiteral("duration"), QStringLiteral("issued")});
         for (const PmDue &d : due)
-            appendCsvRecord(csv, {d.day.toString(Qt::ISODate), d.equipCode, d.pmName, d.category, d.duration,
+            appendCsvRecord(csv, {d.day.toString(Qt::ISODate), d.equipCode, d.pmName, d.category,
+                                  hoursMinutesText(d.duration),
                                   d.issued ? QStringLiteral("yes") : QStringLiteral("no")});
         c.out << QString::fromUtf8(csv);
     } else {
         for (const PmDue &d : due)
             c.out << DateTextFromDate(d.day) << "\t" << d.equipCode << "\t" << d.pmName << "\t" << d.category << "\t"
-                  << d.duration << "\t" << (d.issued ? "issued" : "due") << "\n";
+                  << hoursMinutesText(d.duration) << "\t" << (d.issued ? "issued" : "due") << "\n";
     }
     c.out.flush();
     return CliDone;

@@ -47,7 +47,7 @@ ListDecl logsByCode(const char *picked, const char *other, const char *otherTitl
 {
     return list("assetlog", "IndexName",
                 cells(0.1, {trimmed("logdate", "Log Date", 0.8), trimmed(other, otherTitle, 1.9),
-                            trimmed("hours", "Downtime", 0.8), trimmed("reason", "Reason", 3.6),
+                            column("hours", "Downtime", TabNext, 0.8, Display::HoursMinutes), trimmed("reason", "Reason", 3.6),
                             machine("description", "Equipment", 3.5, "equipid")}),
                 {test(T::Equals, picked, Param::Choice)});
 }
@@ -57,7 +57,7 @@ ListDecl logsByDate(FilterDecl filter)
 {
     return list("assetlog", "IndexName",
                 cells(0.1, {trimmed("failurecode", "Fail Code", 1.5), trimmed("wotype", "Wotype", 1.4),
-                            trimmed("hours", "Downtime", 0.8), trimmed("reason", "Reason", 3.6),
+                            column("hours", "Downtime", TabNext, 0.8, Display::HoursMinutes), trimmed("reason", "Reason", 3.6),
                             machine("description", "Equipment", 3.5, "equipid")}),
                 {std::move(filter)});
 }
@@ -125,14 +125,14 @@ const ReportDecls &equipmentReports()
          report("All Daily Log Listing", Landscape,
                 list("assetlog", "IndexName",
                      cells(0.1, {trimmed("logdate", "Date", 0.8), trimmed("wotype", "WO Type", 1.3),
-                                 trimmed("failurecode", "Fail Code", 1.9), trimmed("hours", "DTime", 0.5),
+                                 trimmed("failurecode", "Fail Code", 1.9), column("hours", "DTime", TabNext, 0.5, Display::HoursMinutes),
                                  trimmed("reason", "Reason", 3.8),
                                  machine("description", "Equipment", 2.5, "equipid")})))},
         {"logs-by-equipment",
          report("Log Listing for Equipment [ {choice} ] ", Landscape,
                 list("assetlog", "IndexName",
                      cells(0.8, {trimmed("logdate", "Log Date", 1.5), trimmed("wotype", "WO Type", 1.3),
-                                 trimmed("failurecode", "Fail Code", 1.9), trimmed("hours", "Down Time", 1.0),
+                                 trimmed("failurecode", "Fail Code", 1.9), column("hours", "Down Time", TabNext, 1.0, Display::HoursMinutes),
                                  trimmed("reason", "Reason", 3.8)}),
                      {test(T::IdEquals, "equipid", Param::EquipId)}))},
         {"logs-by-work-order-type",

@@ -19,7 +19,7 @@ ListDecl issuedList(bool closed, bool oneMachine)
                       cells(0.1, {trimmed("pmname", "PM Name", 2), trimmed("codedesc", "Description", 4.1),
                                   trimmed("issuedate", "Date", 0.8), trimmed("category", "Trade", 1.8),
                                   closed ? column("totcost", "Cost", TabNext, 2, Display::Trimmed)
-                                         : trimmed("duration", "Duration", 2)}),
+                                         : column("duration", "Duration", TabNext, 2, Display::HoursMinutes)}),
                       {test(closed ? T::FlagSet : T::FlagNotSet, "pmclose")});
     if (oneMachine)
         l.filters << test(T::IdEquals, "equipid", Param::EquipId);
@@ -63,7 +63,7 @@ const ReportDecls &pmReports()
          report("Master PM Listing", Landscape,
                 list("masterpm", "IndexName",
                      cells(0.1, {trimmed("codedesc", "Equipment", 3.6), trimmed("pmname", "PM Name", 3),
-                                 trimmed("category", "Trade", 1.5), trimmed("duration", "Duration", 1.2),
+                                 trimmed("category", "Trade", 1.5), column("duration", "Duration", TabNext, 1.2, Display::HoursMinutes),
                                  orElse(trimmed("Freq", "Frequency", 1.2), "freqnum")})))},
         {"issued-pms", report("All Issued PM Listing", Landscape, issuedList(false, false))},
         {"issued-pms-by-equipment",

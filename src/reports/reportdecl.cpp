@@ -343,7 +343,8 @@ QString shown(Display display, int maxChars, const RecordView &row, int position
     switch (display) {
     case Display::Text: text = row.text(position); break;
     case Display::Trimmed: text = TrimTrailing(row.text(position)); break;
-    case Display::Money: text = row.isNull(position) ? QString() : NumberText(row.number(position), 2); break;
+    case Display::Money:
+    case Display::HoursMinutes: text = row.isNull(position) ? QString() : NumberText(row.number(position), 2); break;
     case Display::ServiceYears:
     case Display::ServiceYearsBlank: {
         const QString years = yearsOfServiceText(row.text(position));
@@ -431,7 +432,8 @@ public:
             switch (column.display) {
             case Display::Text: text = f.asString(); break;
             case Display::Trimmed: text = TrimTrailing(f.asString()); break;
-            case Display::Money: text = f.isNull() ? QString() : NumberText(f.asFloat(), 2); break;
+            case Display::Money:
+            case Display::HoursMinutes: text = f.isNull() ? QString() : NumberText(f.asFloat(), 2); break;
             default: text = f.asString(); break;
             }
             if (column.maxChars > 0 && text.size() > column.maxChars)
@@ -510,7 +512,8 @@ QByteArray listCsv(const ListDecl &decl, ReportTables &tables, const ParamValues
     for (const ColumnDecl &c : decl.columns) {
         const FieldDef *fd = c.field.isEmpty() || c.lookup.isSet() ? nullptr : table.field(c.field);
         stored << (fd && !serviceYears(c) &&
-                   (fd->type == FieldType::Date || fd->type == FieldType::DateTime || c.display == Display::Money));
+                   (fd->type == FieldType::Date || fd->type == FieldType::DateTime || c.display == Display::Money ||
+                    c.display == Display::HoursMinutes));
         header << (c.lookup.isSet()                      ? c.lookup.field
                    : c.field.isEmpty() || serviceYears(c) ? c.title.trimmed()
                                                           : (fd ? fd->name : c.field));

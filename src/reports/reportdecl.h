@@ -31,6 +31,7 @@ enum class Display {
     Text,      // as the screens show it: dates in the date style, flags "True"/"False"
     Trimmed,   // the same with trailing blanks removed (TrimTrailing)
     Money,     // a number with two decimals
+    HoursMinutes,   // a duration in HR.MIN with its two decimals ("1.30", never "1.3": 1 h 30 min)
     ServiceYears,       // a hire date as whole years of service and " Years"; empty without a valid date
     ServiceYearsBlank,  // the same years followed by one blank
 };

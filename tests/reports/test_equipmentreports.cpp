@@ -135,7 +135,7 @@ TEST_F(EquipmentReports, LogsAndPartsListsKeepTheirRows)
     session().ReportFromKey = QStringLiteral("20240302");
     session().ReportToKey = QStringLiteral("20240310");
     EXPECT_EQ(bodyLines(run("logs-between-dates")),
-              QStringList({"Fail Code Wotype Downtime Reason Equipment", "WORN PM 1.5 KNIVES CHIPPER"}));
+              QStringList({"Fail Code Wotype Downtime Reason Equipment", "WORN PM 1.50 KNIVES CHIPPER"}));
     session().ReportEquipId = 4;
     EXPECT_EQ(bodyLines(run("logs-by-equipment")).size(), 2);
     EXPECT_EQ(bodyLines(run("all-logs")).size(), 3);

@@ -78,8 +78,8 @@ TEST_F(PmReports, IssuedListsKeepOpenPmsAndClosedListsClosedOnes)
         int machine;
         QStringList rows;
     } cases[] = {
-        {"issued-pms", 0, {"GREASE OPEN MACHINE 1 03/01/2024 FITTER 2", "KNIVES NO FLAG MACHINE 2 03/01/2024 FITTER 2"}},
-        {"issued-pms-by-equipment", 2, {"KNIVES NO FLAG MACHINE 2 03/01/2024 FITTER 2"}},
+        {"issued-pms", 0, {"GREASE OPEN MACHINE 1 03/01/2024 FITTER 2.00", "KNIVES NO FLAG MACHINE 2 03/01/2024 FITTER 2.00"}},
+        {"issued-pms-by-equipment", 2, {"KNIVES NO FLAG MACHINE 2 03/01/2024 FITTER 2.00"}},
         {"closed-pms", 0, {"SEAL CLOSED MACHINE 1 03/01/2024 FITTER 45.5", "KNIVES CLOSED MACHINE 2 03/01/2024 FITTER 120"}},
         {"closed-pms-by-equipment", 1, {"SEAL CLOSED MACHINE 1 03/01/2024 FITTER 45.5"}},
     };
@@ -103,9 +103,9 @@ TEST_F(PmReports, MasterListingShowsTheStoredFrequencyWordElseTheInterval)
     const QStringList lines = run("master-pms");
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], "Equipment PM Name Trade Duration Frequency");
-    EXPECT_EQ(lines[1], "P-001 - WHITE WATER PUMP GREASE FITTER 1.3 7");
-    EXPECT_EQ(lines[2], "CH-002 - CHIPPER KNIVES MILLWRIGHT 4 MONTHLY");
-    EXPECT_EQ(lines[3], "DB-003 - DEBARKER BELTS FITTER 2 91");
+    EXPECT_EQ(lines[1], "P-001 - WHITE WATER PUMP GREASE FITTER 1.30 7");
+    EXPECT_EQ(lines[2], "CH-002 - CHIPPER KNIVES MILLWRIGHT 4.00 MONTHLY");
+    EXPECT_EQ(lines[3], "DB-003 - DEBARKER BELTS FITTER 2.00 91");
     tamsel::test::updateGolden(QStringLiteral("master_pm_listing.txt"), title);
     EXPECT_EQ(title, tamsel::test::golden(QStringLiteral("master_pm_listing.txt")));
 }
