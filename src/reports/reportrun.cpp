@@ -56,6 +56,31 @@ struct FileFailedInUnit {
     QString error;
 };
 
+// The status window told of each page, and asked before each page sent out whether the user
+// stopped the run.
+struct PageSteps {
+    PageSteps(const Report &report, const OutputOptions &options, StatusSink *sink)
+        : status(sink),
+          pageText(options.destination == Destination::Printer ? report.texts.printingStatus
+                                                                : report.texts.generatingStatus)
+    {
+    }
+    void say(int page) const
+    {
+        if (status)
+            status->status(ReportTexts::withPage(pageText, page));
+    }
+    bool goOn(int page)
+    {
+        say(page);
+        stopped = status && status->cancelRequested();
+        return !stopped;
+    }
+    StatusSink *status;
+    QString pageText;
+    bool stopped = false;
+};
+
 // The run of a report whose rows, pages and file are one unit of work (Report::unit).
 RunResult runInUnit(const Report &report, const OutputOptions &options, ReportPresenter *presenter,
                     StatusSink *status)
@@ -83,18 +108,10 @@ RunResult runInUnit(const Report &report, const OutputOptions &options, ReportPr
         if (!presenter->printerReady(&error))
             return failed(error.isEmpty() ? QStringLiteral("No printer is available.") : error);
     }
-    const QString &pageText = options.destination == Destination::Printer ? report.texts.printingStatus
-                                                                          : report.texts.generatingStatus;
-    auto say = [&](int page) {
-        if (status)
-            status->status(ReportTexts::withPage(pageText, page));
-    };
-    bool stopped = false;
-    auto goOn = [&](int page) {
-        say(page);
-        stopped = status && status->cancelRequested();
-        return !stopped;
-    };
+    PageSteps steps(report, options, status);
+    const auto say = [&steps](int page) { steps.say(page); };
+    const auto goOn = [&steps](int page) { return steps.goOn(page); };
+    const bool &stopped = steps.stopped;
     if (status)
         status->started();
     ReportDocument doc;
@@ -207,19 +224,10 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
             presenter->showError(result.error);
         return result;
     }
-    const QString &pageText = options.destination == Destination::Printer ? report.texts.printingStatus
-                                                                          : report.texts.generatingStatus;
-    auto say = [&](int page) {
-        if (status)
-            status->status(ReportTexts::withPage(pageText, page));
-    };
-    // Before each page sent out: tell it, and go on unless the user asked to stop.
-    bool stopped = false;
-    auto goOn = [&](int page) {
-        say(page);
-        stopped = status && status->cancelRequested();
-        return !stopped;
-    };
+    PageSteps steps(report, options, status);
+    const auto say = [&steps](int page) { steps.say(page); };
+    const auto goOn = [&steps](int page) { return steps.goOn(page); };
+    const bool &stopped = steps.stopped;
 
     if (status)
         status->started();
