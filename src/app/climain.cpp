@@ -39,8 +39,9 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName("Tamsel");
     registerCoreReports();
     QTextStream out(stdout), err(stderr), in(stdin);
-    // The CLI prints only its own lines; the statements behind a failure are logged only on
-    // request (QT_LOGGING_RULES="tamsel.sql=true").
-    QLoggingCategory::setFilterRules(QStringLiteral("tamsel.sql.warning=false"));
+    // The CLI prints only its own lines: the statements behind a failure, and the database
+    // drivers' and Qt's own warnings (a lost server's "Unable to free statement"), are logged
+    // only on request (QT_LOGGING_RULES="tamsel.sql=true;qt.*=true;default=true").
+    QLoggingCategory::setFilterRules(QStringLiteral("tamsel.sql.warning=false\nqt.*.warning=false\ndefault.warning=false"));
     return runCli(QCoreApplication::arguments().mid(1), in, out, err, ::isatty(STDIN_FILENO) != 0);
 }

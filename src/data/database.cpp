@@ -19,6 +19,7 @@
 #include <QSet>
 #include <sqlite3.h>
 #include <cstdio>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
@@ -207,8 +208,19 @@ const QString BusyText = QStringLiteral("The database is busy: another user is w
                                         "saved; please try again in a moment.");
 } // namespace
 
+namespace {
+bool lostConnection(const QSqlError &error);
+QString serverCause(const QSqlError &error);
+QString unsavedText();
+} // namespace
+
 QString describeSqlError(const QSqlError &error)
 {
+    // The server went away: the first line of libpq's words (its further lines guess at causes
+    // in its own terms).
+    if (lostConnection(error))
+        return QStringLiteral("The connection to the database server was lost (%1). %2")
+            .arg(serverCause(error), unsavedText());
     QString text = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
     // PostgreSQL quotes the statement after its message ("LINE 1: SELECT ..."): the words only.
     const int quote = text.indexOf(QLatin1String("\nLINE "));
@@ -299,6 +311,12 @@ QString Database::rowDigestSql(const QStringList &quotedColumns) const
     return "tamsel_digest(" + quotedColumns.join(", ") + ")";
 }
 
+namespace {
+// The mode's write bits: a file without any is written by nobody (but root).  (WriteUser is
+// not a bit of the mode but whether this process may write.)
+constexpr QFile::Permissions WriteBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+} // namespace
+
 std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mode)
 {
     QFileInfo fi(path);
@@ -378,9 +396,12 @@ std::unique_ptr<Database> Database::openSqlite(const QString &path, OpenMode mod
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", db->m_connectionName);
         if (!readOnly) {
             c.setDatabaseName(abs);
-        } else if (wal && !QFileInfo::exists(abs + "-shm") && !QFileInfo(fi.absolutePath()).isWritable()) {
-            // A logged file in a folder we cannot write: no shared-memory file can be made, so
-            // the file is read as it stands.
+        } else if (wal && !QFileInfo::exists(abs + "-shm") && !QFileInfo::exists(abs + "-wal") &&
+                   (!QFileInfo(fi.absolutePath()).isWritable() || !(fi.permissions() & WriteBits))) {
+            // A logged file that no copy has open, in a folder we cannot write (no shared-memory
+            // file can be made) or that nobody may write (the working files would be made with
+            // its mode, read-only, and stay behind to block the next writer after a chmod): the
+            // file is read as it stands, and no working file is made.
             c.setDatabaseName(sqliteUri(abs, "immutable=1"));
             c.setConnectOptions("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
         } else {
@@ -531,6 +552,33 @@ std::unique_ptr<Database> Database::create(const QString &location)
     return db;
 }
 
+namespace {
+
+// The server's notices and warnings ("terminating connection due to immediate shutdown") are
+// printed by libpq on the error stream, between the program's own lines: they go to the SQL log
+// instead.  libpq is the PostgreSQL driver's own library, already loaded with it.
+void logServerNotice(void *, const char *message)
+{
+    qCWarning(lcSql).noquote() << QString::fromUtf8(message).trimmed();
+}
+
+void quietServerNotices(const QSqlDatabase &c)
+{
+    using NoticeProcessor = void (*)(void *, const char *);
+    using SetNoticeProcessor = NoticeProcessor (*)(void *, NoticeProcessor, void *);
+    const QVariant h = c.driver() ? c.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_conn*") != 0)
+        return;
+    void *libpq = ::dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+    if (!libpq)
+        return;
+    if (auto set = reinterpret_cast<SetNoticeProcessor>(::dlsym(libpq, "PQsetNoticeProcessor")))
+        set(*static_cast<void *const *>(h.constData()), logServerNotice, nullptr);
+    ::dlclose(libpq);
+}
+
+} // namespace
+
 std::unique_ptr<Database> Database::openPostgres(const QString &host, int port, const QString &dbName,
                                                  const QString &user, const QString &password, const QString &options)
 {
@@ -547,12 +595,11 @@ std::unique_ptr<Database> Database::openPostgres(const QString &host, int port, 
         c.setPassword(password);
     c.setConnectOptions(options.isEmpty() ? QString("connect_timeout=10") : options);
     if (!c.open()) {
-        // libpq's own words name the cause (refused, unknown host, no such database, login);
-        // they never hold the password.
-        const QString cause = c.lastError().databaseText().trimmed().isEmpty() ? c.lastError().text().trimmed()
-                                                                               : c.lastError().databaseText().trimmed();
-        throw DbError(QString("Cannot connect to the database server %1: %2").arg(db->m_path, cause));
+        // libpq's first line names the cause (refused, unknown host, no such database, login);
+        // it never holds the password.  Its hints on further lines speak of its own settings.
+        throw DbError(QString("Cannot connect to the database server %1: %2").arg(db->m_path, serverCause(c.lastError())));
     }
+    quietServerNotices(c);
     // A write waits for another copy's lock as long as on SQLite, then fails as busy.
     db->exec(QString("SET lock_timeout = %1").arg(db->m_busyTimeoutMs));
     return db;
@@ -748,6 +795,7 @@ void Database::reconnect() const
         throw DbError(QString("The database server %1 cannot be reached (%2). %3 Try again once the server answers.")
                           .arg(m_path, serverCause(c.lastError()), unsavedText()));
     m_lost = false;
+    quietServerNotices(c);
     QSqlQuery q(c);
     q.exec(QString("SET lock_timeout = %1").arg(m_busyTimeoutMs));
 }

@@ -205,3 +205,30 @@ TEST(Backup, KeepsThePlantPrivateAndAChecksumThatSeesAChangedByte)
         EXPECT_TRUE(e.text().contains("has changed since it was written")) << e.text().toStdString();
     }
 }
+
+TEST(Backup, APlantNobodyMayWriteIsReadAndBackedUpLeavingNoWorkingFiles)
+{
+    TempDb t;
+    addItems(*t.db, 1, 50);
+    const QString plant = t.path;
+    t.db.reset();
+    ASSERT_FALSE(QFileInfo::exists(plant + "-wal"));
+    ASSERT_EQ(::chmod(QFile::encodeName(plant).constData(), 0444), 0);
+    {
+        // Read-only as a user without write permission opens it (root may write any file, so the
+        // mode is asked for here).
+        auto db = Database::openSqlite(plant, Database::OpenMode::ReadOnly);
+        EXPECT_FALSE(QFileInfo::exists(plant + "-wal"));
+        EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM inventory").toInt(), 50);
+        db->backupTo(t.file("copy.ABS"));
+        // Working files made now would carry the plant's read-only mode and block the next
+        // writer once the plant is made writable again.
+        EXPECT_FALSE(QFileInfo::exists(plant + "-wal"));
+        EXPECT_FALSE(QFileInfo::exists(plant + "-shm"));
+    }
+    Database::verifyBackup(t.file("copy.ABS"));
+    ASSERT_EQ(::chmod(QFile::encodeName(plant).constData(), 0644), 0);
+    auto writer = Database::openSqlite(plant);
+    addItems(*writer, 100, 1);
+    EXPECT_EQ(scalar(*writer, "SELECT COUNT(*) FROM inventory").toInt(), 51);
+}

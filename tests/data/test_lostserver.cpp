@@ -6,6 +6,8 @@
 #include "data/tablecursor.h"
 #include "testsupport.h"
 #include <QDir>
+#include <QFile>
+#include <QThread>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
@@ -169,4 +171,66 @@ TEST(LostServer, TheNextPostSaysSoKeepsTheEditAndConnectsAgain)
     // Reading works again too: the cursor refreshes from the server.
     inventory.refresh();
     EXPECT_EQ(inventory.recordCount(), 2);
+}
+
+// The command line says in one line of its own words that the server went away, whether it
+// was never there or went in the middle of an import: no driver's hints, no server notices.
+TEST(LostServer, TheCommandLineSaysSoInOneLine)
+{
+    PrivateServer server;
+    if (!server.ready()) {
+        if (tamsel::test::testServerRequired())
+            FAIL() << "a PostgreSQL server of the test's own could not be started";
+        GTEST_SKIP() << "no PostgreSQL server programs here";
+    }
+    const QString cli = QStringLiteral(TAMSEL_BIN_DIR "/tamsel-cli");
+    const QString url = QString("postgresql://postgres@127.0.0.1:%1/lost").arg(server.port());
+    ASSERT_EQ(tamsel::test::runProgram(cli, {"--database", url, "demo"}).status, 0);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("items.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("inv_number,inv_short_desc\n");
+        for (int i = 0; i < 400000; ++i)
+            f.write(QByteArray("X") + QByteArray::number(i) + ",ITEM " + QByteArray::number(i) + "\n");
+    }
+    auto oneLine = [](const QString &err, const char *words) {
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith("tamsel-cli: ")) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(words))) << err.toStdString();
+        EXPECT_FALSE(err.contains('\t') || err.contains("WARNING") || err.contains("QSql")) << err.toStdString();
+    };
+
+    QProcess import;
+    import.start(cli, {"--database", url, "import", "inventory", csv, "--user", "SUPER"});
+    ASSERT_TRUE(import.waitForStarted());
+    import.write("SUPER2026\n");
+    import.waitForBytesWritten(10000);
+    import.closeWriteChannel();
+    auto watcher = Database::openPostgres("127.0.0.1", server.port(), "lost", "postgres", QString());
+    bool writing = false;
+    for (int i = 0; i < 600 && !writing && import.state() == QProcess::Running; ++i) {
+        QThread::msleep(50);
+        writing = scalar(*watcher, "SELECT COUNT(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND "
+                                           "datname = 'lost' AND state IN ('active', 'idle in transaction') AND "
+                                           "xact_start IS NOT NULL AND backend_xid IS NOT NULL").toInt() > 0;
+    }
+    watcher.reset();
+    if (!writing)
+        import.kill();
+    ASSERT_TRUE(writing) << "the import ended before the server could be stopped under it: "
+                         << import.readAllStandardOutput().toStdString() << import.readAllStandardError().toStdString();
+    ASSERT_TRUE(server.stop());
+    ASSERT_TRUE(import.waitForFinished(60000));
+    EXPECT_EQ(import.exitCode(), 1);
+    oneLine(QString::fromUtf8(import.readAllStandardError()), "The connection to the database server was lost");
+
+    // Nothing there at all.
+    const auto refused = tamsel::test::runProgram(cli, {"--database", url, "pm-due", "--user", "SUPER"}, "SUPER2026\n");
+    EXPECT_EQ(refused.status, 1);
+    oneLine(refused.err, "Cannot connect to the database server");
+    ASSERT_TRUE(server.start());
+    auto db = Database::openPostgres("127.0.0.1", server.port(), "lost", "postgres", QString());
+    EXPECT_EQ(scalar(*db, "SELECT COUNT(*) FROM inventory WHERE inv_number LIKE 'X%'").toInt(), 0);
 }
