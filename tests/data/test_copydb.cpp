@@ -165,3 +165,35 @@ TEST(CopyDb, ServerAddressesAndRefusedConnections)
         EXPECT_TRUE(e.text().contains("no_such_plant")) << e.text().toStdString();
     }
 }
+
+TEST(CopyDb, AServerPlantInUseIsCopiedAsOneMoment)
+{
+    const QString server = tamsel::test::testServerUrl();
+    if (server.isEmpty()) {
+        if (tamsel::test::testServerRequired())
+            FAIL() << "TAMSEL_PG names no server";
+        GTEST_SKIP() << "no PostgreSQL server (TAMSEL_PG is not set)";
+    }
+    TempDb source;
+    fillPlant(*source.db);
+    TempDb onServer(Backend::PostgreSQL);
+    ASSERT_TRUE(onServer.db);
+    copyDatabase(*source.db, *onServer.db);
+    const QStringList before = checksums(*onServer.db);
+
+    // Another copy of the program adds rows to every table while the copy runs.
+    auto other = Database::open(onServer.path);
+    int writes = 0;
+    auto to = Database::createSqlite(source.file("while-used.ABS"));
+    copyDatabase(*onServer.db, *to, [&](const CopyProgress &) {
+        if (writes++ < 3)
+            other->write([&] {
+                other->exec("INSERT INTO inventory (inv_number, inv_short_desc) VALUES (?, 'ADDED')",
+                            {QString("NEW%1").arg(writes)});
+                other->exec("INSERT INTO department (department) VALUES (?)", {QString("NEW%1").arg(writes)});
+            });
+    });
+    EXPECT_GT(writes, 1);
+    EXPECT_EQ(checksums(*to), before);
+    EXPECT_EQ(tamsel::test::scalar(*other, "SELECT COUNT(*) FROM inventory WHERE inv_short_desc = 'ADDED'").toInt(), 3);
+}
