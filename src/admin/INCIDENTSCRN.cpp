@@ -1,6 +1,6 @@
 #include "admin/INCIDENTSCRN.h"
 
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "admin/memowrap.h"
 #include "admin/screenparts_ui.h"
 #include "app/dialogs.h"

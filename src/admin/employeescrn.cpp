@@ -1,6 +1,6 @@
 #include "admin/employeescrn.h"
 
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "admin/employees.h"
 #include "admin/screenparts_ui.h"
 #include "reports/screenreports_ui.h"

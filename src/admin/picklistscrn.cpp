@@ -1,6 +1,6 @@
 #include "admin/picklistscrn.h"
 
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
 #include "app/session.h"

@@ -38,11 +38,11 @@ namespace {
 using R = Right;
 using S = ScreenId;
 
-CommandDef cmd(const char *handler, const char *caption, std::vector<Right> rights, ScreenId opens,
+CommandDef cmd(Handler handler, const char *caption, std::vector<Right> rights, ScreenId opens,
                int selector, const char *phrase)
 {
     CommandDef c;
-    c.handler = QString::fromLatin1(handler);
+    c.handler = handler.text();
     c.caption = QString::fromLatin1(caption);
     c.control = c.handler;
     // The control is the handler without its event ("sBitBtn10Click" -> "sBitBtn10"); two
@@ -150,6 +150,15 @@ const CommandDef *findCommand(const QString &handler)
         if (c.handler == handler)
             return &c;
     return nullptr;
+}
+
+const CommandDef &commandOf(Handler handler)
+{
+    // Each name of CommandHandlers has its entry in the table (the access tests walk them all).
+    const CommandDef *c = findCommand(handler.text());
+    if (!c)
+        throw TamselError(QStringLiteral("Unknown command %1.").arg(handler.text()));
+    return *c;
 }
 
 // ---------------------------------------------------------------- log-in
@@ -273,7 +282,7 @@ private:
 };
 } // namespace
 
-bool commandLineLogin(Database &db, const QString &user, const QString &password, const QString &handler,
+bool commandLineLogin(Database &db, const QString &user, const QString &password, Handler handler,
                       QTextStream &err, const std::vector<Right> *rights)
 {
     LineDialogs lines(err);
@@ -283,10 +292,7 @@ bool commandLineLogin(Database &db, const QString &user, const QString &password
         err.flush();
         return false;
     }
-    const CommandDef *found = findCommand(handler);
-    if (!found)
-        throw TamselError(QStringLiteral("Unknown command %1.").arg(handler));
-    CommandDef command = *found;
+    CommandDef command = commandOf(handler);
     if (rights)
         command.rights = *rights;
     const bool allowed = AccessGate(db).run(command, lines).allowed;
@@ -294,14 +300,12 @@ bool commandLineLogin(Database &db, const QString &user, const QString &password
     return allowed;
 }
 
-void requireCommandRights(Database &db, const QString &handler, const std::vector<Right> *rights)
+void requireCommandRights(Database &db, Handler handler, const std::vector<Right> *rights)
 {
-    const CommandDef *c = findCommand(handler);
-    if (!c)
-        throw TamselError(QStringLiteral("Unknown command %1.").arg(handler));
-    if (holdsAll(rights ? *rights : c->rights))
+    const CommandDef &c = commandOf(handler);
+    if (holdsAll(rights ? *rights : c.rights))
         return;
-    AccessGate(db).recordRefusal(*c);
+    AccessGate(db).recordRefusal(c);
     throw TamselError(QStringLiteral("Insufficient Rights. See your Administrator."));
 }
 

@@ -5,8 +5,10 @@
 
 #include "app/session.h"
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QTextStream;
@@ -42,9 +44,41 @@ struct CommandDef {
     bool noBlankBeforeTime = false;    // "Not sufficient rights at -" + time
 };
 
+// The handler names of the main screen's commands; two button handlers carry a shortened event.
+inline constexpr std::array<std::string_view, 42> CommandHandlers = {
+    "sBitBtn10Click", "sBitBtn11Click", "sBitBtn14Click", "sBitBtn15Click", "sBitBtn16Click", "sBitBtn17Click",
+    "sBitBtn18Click", "sBitBtn19Click", "sBitBtn20Click", "sBitBtn2Click", "sBitBtn3Cli", "sBitBtn4Click",
+    "sBitBtn5Click", "sBitBtn6Click", "sBitBtn7Click", "sBitBtn8Click", "sBitBtn9Clic", "sBitBtn21Click",
+    "Department1Click", "FailureCode1Click", "Locations1Click", "PriorityCodes1Click", "StatusCodes1Click",
+    "radesPersonCodes1Click", "WarrantyTypes1Click", "WorkOrderTypes1Click", "ChangeSkins1Click",
+    "CompactDatabase1Click", "BackUpDatabase1Click", "Company1Click", "DailyLog1Click", "Employees1Click",
+    "Inventory1Click", "AdjustInventory1Click", "Supplier1Click", "Equipment1Click", "EquipmentTree1Click",
+    "WorkRequest1Click", "Reports1Click", "Author1Click", "BrankelSoftware1Click", "Tamsel1Click"};
+
+// A command of the main screen named in code, by its handler ("sBitBtn17Click"): a name that
+// is none of CommandHandlers does not compile, so a misspelt right check cannot wait for a user
+// to find it.
+class Handler {
+public:
+    consteval Handler(const char *name) : m_name(known(name)) {}
+    const char *name() const { return m_name; }
+    QString text() const { return QString::fromLatin1(m_name); }
+
+private:
+    static consteval const char *known(const char *name)
+    {
+        for (std::string_view h : CommandHandlers)
+            if (h == name)
+                return name;
+        throw "not a command of the main screen";   // stops the compile
+    }
+    const char *m_name;
+};
+
 // Every gated or screen-opening command of the main screen, buttons first.
 const std::vector<CommandDef> &commandTable();
 const CommandDef *findCommand(const QString &handler);   // nullptr when unknown
+const CommandDef &commandOf(Handler handler);
 
 // ---- log-in
 
@@ -91,13 +125,13 @@ private:
 // "Insufficient Rights. See your Administrator." for the error box.
 // `rights`, when given, are tested in place of the command's own (the record still names the
 // command).
-void requireCommandRights(Database &db, const QString &handler, const std::vector<Right> *rights = nullptr);
+void requireCommandRights(Database &db, Handler handler, const std::vector<Right> *rights = nullptr);
 
 // The command line's log-in for a command of the main screen (`handler`): the user name and
 // password in capitals and checked as the log-in screen does, then the command's rights (a refusal recorded as
 // the main screen records it).  What a box would show goes to `err` as "tamsel-cli: " lines.
 // False when refused.
-bool commandLineLogin(Database &db, const QString &user, const QString &password, const QString &handler,
+bool commandLineLogin(Database &db, const QString &user, const QString &password, Handler handler,
                       QTextStream &err, const std::vector<Right> *rights = nullptr);
 
 } // namespace tamsel

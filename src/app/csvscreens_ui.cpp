@@ -1,6 +1,6 @@
 #include "app/csvscreens_ui.h"
 #include "app/access.h"
-#include "app/csvcli.h"
+#include "cli/csvcli.h"
 #include "app/csvfile.h"
 #include "app/dialogs.h"
 #include "app/filesafety.h"
@@ -69,7 +69,7 @@ void addCsvMenuEntries(QMenu *menu, Database &db, QWidget *parent)
     QAction *kpi = menu->addAction(QStringLiteral("&Reliability Figures..."));
     kpi->setObjectName(QStringLiteral("ReliabilityFigures1"));
     QObject::connect(kpi, &QAction::triggered, parent, [&db, parent] {
-        if (!runRule([&] { requireCommandRights(db, QStringLiteral("Reports1Click")); }))
+        if (!runRule([&] { requireCommandRights(db, "Reports1Click"); }))
             return;
         KpiScreen screen(db, parent);
         screen.exec();
@@ -261,7 +261,7 @@ void CsvScreen::exportTable()
     const QString table = m_table->currentText();
     runRule([&] {
         const std::vector<Right> rights = exportRights(table);
-        requireCommandRights(m_db, QStringLiteral("Reports1Click"), &rights);
+        requireCommandRights(m_db, "Reports1Click", &rights);
         const QString path = dialogs().saveFile(QStringLiteral("Export to a CSV file"), table + QStringLiteral(".csv"),
                                                 QStringLiteral("CSV files (*.csv)"));
         if (path.isEmpty())

@@ -43,20 +43,20 @@ const int ButtonHeight = 93;
 const int ButtonGap = 4;
 
 struct ButtonSpec {
-    const char *handler;
+    std::optional<Handler> handler;   // none: an empty place
     Glyph glyph;
 };
 
 // The picture buttons, row by row.
 const ButtonSpec LeftButtons[3][4] = {
-    {{"sBitBtn10Click", Glyph::Gear}, {"sBitBtn11Click", Glyph::Tree}, {"sBitBtn14Click", Glyph::Bell}, {"sBitBtn15Click", Glyph::Book}},
-    {{"sBitBtn16Click", Glyph::List}, {"sBitBtn17Click", Glyph::Calendar}, {"sBitBtn18Click", Glyph::CalendarCheck}, {"sBitBtn19Click", Glyph::Wrench}},
-    {{"sBitBtn20Click", Glyph::Request}, {nullptr, Glyph::Gear}, {nullptr, Glyph::Gear}, {nullptr, Glyph::Gear}},
+    {{Handler("sBitBtn10Click"), Glyph::Gear}, {Handler("sBitBtn11Click"), Glyph::Tree}, {Handler("sBitBtn14Click"), Glyph::Bell}, {Handler("sBitBtn15Click"), Glyph::Book}},
+    {{Handler("sBitBtn16Click"), Glyph::List}, {Handler("sBitBtn17Click"), Glyph::Calendar}, {Handler("sBitBtn18Click"), Glyph::CalendarCheck}, {Handler("sBitBtn19Click"), Glyph::Wrench}},
+    {{Handler("sBitBtn20Click"), Glyph::Request}, {std::nullopt, Glyph::Gear}, {std::nullopt, Glyph::Gear}, {std::nullopt, Glyph::Gear}},
 };
 const ButtonSpec RightButtons[3][4] = {
-    {{"sBitBtn2Click", Glyph::Checklist}, {"sBitBtn3Cli", Glyph::Building}, {"sBitBtn4Click", Glyph::Notebook}, {"sBitBtn5Click", Glyph::Person}},
-    {{"sBitBtn6Click", Glyph::Warning}, {"sBitBtn9Clic", Glyph::Truck}, {"sBitBtn7Click", Glyph::Boxes}, {"sBitBtn8Click", Glyph::Arrows}},
-    {{"sBitBtn21Click", Glyph::Chart}, {nullptr, Glyph::Gear}, {nullptr, Glyph::Gear}, {nullptr, Glyph::Gear}},
+    {{Handler("sBitBtn2Click"), Glyph::Checklist}, {Handler("sBitBtn3Cli"), Glyph::Building}, {Handler("sBitBtn4Click"), Glyph::Notebook}, {Handler("sBitBtn5Click"), Glyph::Person}},
+    {{Handler("sBitBtn6Click"), Glyph::Warning}, {Handler("sBitBtn9Clic"), Glyph::Truck}, {Handler("sBitBtn7Click"), Glyph::Boxes}, {Handler("sBitBtn8Click"), Glyph::Arrows}},
+    {{Handler("sBitBtn21Click"), Glyph::Chart}, {std::nullopt, Glyph::Gear}, {std::nullopt, Glyph::Gear}, {std::nullopt, Glyph::Gear}},
 };
 
 const QColor LeftTile(0x2f, 0x6d, 0xb5);
@@ -234,18 +234,18 @@ void Tmainscreen::buildMenu()
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    auto command = [this](QMenu *menu, const QString &handler) {
-        const CommandDef *c = findCommand(handler);
-        QAction *a = menu->addAction(c->caption);
-        a->setObjectName(c->control);
-        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+    auto command = [this](QMenu *menu, Handler handler) {
+        const CommandDef &c = commandOf(handler);
+        QAction *a = menu->addAction(c.caption);
+        a->setObjectName(c.control);
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler.text()); });
         return a;
     };
-    auto barCommand = [this, bar](const QString &handler) {
-        const CommandDef *c = findCommand(handler);
-        QAction *a = bar->addAction(c->caption);
-        a->setObjectName(c->control);
-        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+    auto barCommand = [this, bar](Handler handler) {
+        const CommandDef &c = commandOf(handler);
+        QAction *a = bar->addAction(c.caption);
+        a->setObjectName(c.control);
+        connect(a, &QAction::triggered, this, [this, handler] { runCommand(handler.text()); });
     };
 
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
@@ -265,38 +265,39 @@ void Tmainscreen::buildMenu()
     setUp->setObjectName(QStringLiteral("SetUp1"));
     QMenu *lists = setUp->addMenu(QStringLiteral("&Pick List Databases"));
     lists->setObjectName(QStringLiteral("PickListDatabases1"));
-    for (const char *h : {"Department1Click", "FailureCode1Click", "Locations1Click", "PriorityCodes1Click",
-                          "StatusCodes1Click", "radesPersonCodes1Click", "WarrantyTypes1Click", "WorkOrderTypes1Click"})
-        command(lists, QString::fromLatin1(h));
-    command(setUp, QStringLiteral("ChangeSkins1Click"));
-    command(setUp, QStringLiteral("CompactDatabase1Click"));
-    command(setUp, QStringLiteral("BackUpDatabase1Click"));
+    for (Handler h : std::initializer_list<Handler>{"Department1Click", "FailureCode1Click", "Locations1Click",
+                                                    "PriorityCodes1Click", "StatusCodes1Click", "radesPersonCodes1Click",
+                                                    "WarrantyTypes1Click", "WorkOrderTypes1Click"})
+        command(lists, h);
+    command(setUp, "ChangeSkins1Click");
+    command(setUp, "CompactDatabase1Click");
+    command(setUp, "BackUpDatabase1Click");
     setUp->addSeparator();
     addCsvMenuEntries(setUp, m_db, this);
 
     QMenu *admin = bar->addMenu(QStringLiteral("&Admin"));
     admin->setObjectName(QStringLiteral("Admin1"));
-    for (const char *h : {"Company1Click", "DailyLog1Click", "Employees1Click", "Inventory1Click",
-                          "AdjustInventory1Click", "Supplier1Click"})
-        command(admin, QString::fromLatin1(h));
+    for (Handler h : std::initializer_list<Handler>{"Company1Click", "DailyLog1Click", "Employees1Click",
+                                                    "Inventory1Click", "AdjustInventory1Click", "Supplier1Click"})
+        command(admin, h);
 
-    barCommand(QStringLiteral("Equipment1Click"));
-    barCommand(QStringLiteral("EquipmentTree1Click"));
-    barCommand(QStringLiteral("WorkRequest1Click"));
-    barCommand(QStringLiteral("Reports1Click"));
+    barCommand("Equipment1Click");
+    barCommand("EquipmentTree1Click");
+    barCommand("WorkRequest1Click");
+    barCommand("Reports1Click");
     QAction *help = bar->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     connect(help, &QAction::triggered, this, &Tmainscreen::Help1Click);
 
     QMenu *about = bar->addMenu(QStringLiteral("A&Bout"));
     about->setObjectName(QStringLiteral("ABout1"));
-    for (const char *h : {"Author1Click", "BrankelSoftware1Click", "Tamsel1Click"})
-        command(about, QString::fromLatin1(h));
+    for (Handler h : std::initializer_list<Handler>{"Author1Click", "BrankelSoftware1Click", "Tamsel1Click"})
+        command(about, h);
 }
 
-QToolButton *Tmainscreen::pictureButton(QWidget *parent, const QString &handler, int x, int y)
+QToolButton *Tmainscreen::pictureButton(QWidget *parent, Handler handler, int x, int y)
 {
-    const CommandDef *c = findCommand(handler);
+    const CommandDef *c = &commandOf(handler);
     auto *b = new PictureButton(parent);
     b->setObjectName(c->control);
     b->setText(c->caption);
@@ -304,7 +305,7 @@ QToolButton *Tmainscreen::pictureButton(QWidget *parent, const QString &handler,
     b->setGeometry(x, y, ButtonWidth, ButtonHeight);
     b->setIconSize(QSize(48, 48));
     b->setFocusPolicy(Qt::StrongFocus);
-    connect(b, &QToolButton::clicked, this, [this, handler] { runCommand(handler); });
+    connect(b, &QToolButton::clicked, this, [this, handler] { runCommand(handler.text()); });
     return b;
 }
 
@@ -374,13 +375,13 @@ void Tmainscreen::buildContents()
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 4; ++col) {
             const int y = top + row * (ButtonHeight + ButtonGap);
-            if (const char *h = LeftButtons[row][col].handler) {
-                QToolButton *b = pictureButton(client, QString::fromLatin1(h), 8 + col * (ButtonWidth + ButtonGap), y);
+            if (const auto &h = LeftButtons[row][col].handler) {
+                QToolButton *b = pictureButton(client, *h, 8 + col * (ButtonWidth + ButtonGap), y);
                 b->setIcon(glyphPixmap(LeftButtons[row][col].glyph, LeftTile));
             }
-            if (const char *h = RightButtons[row][col].handler) {
+            if (const auto &h = RightButtons[row][col].handler) {
                 const int x0 = ClientWidth - 8 - 4 * ButtonWidth - 3 * ButtonGap;
-                QToolButton *b = pictureButton(client, QString::fromLatin1(h), x0 + col * (ButtonWidth + ButtonGap), y);
+                QToolButton *b = pictureButton(client, *h, x0 + col * (ButtonWidth + ButtonGap), y);
                 b->setIcon(glyphPixmap(RightButtons[row][col].glyph, RightTile));
             }
         }
@@ -465,9 +466,9 @@ void Tmainscreen::runCommand(const QString &handler)
         const GateResult r = m_gate->run(handler, dialogs());
         if (!r)
             return;
-        if (handler == QLatin1String("CompactDatabase1Click"))
+        if (handler == Handler("CompactDatabase1Click").text())
             compactDatabase();
-        else if (handler == QLatin1String("BackUpDatabase1Click"))
+        else if (handler == Handler("BackUpDatabase1Click").text())
             backUpDatabase();
         else
             showScreen(r.screen, dialogs());
@@ -484,7 +485,7 @@ void Tmainscreen::Help1Click()
     guarded([] { OpenDocument(appPaths().helpFile); });
 }
 
-void Tmainscreen::CompactDatabase1Click() { runCommand(QStringLiteral("CompactDatabase1Click")); }
+void Tmainscreen::CompactDatabase1Click() { runCommand(Handler("CompactDatabase1Click").text()); }
 
 void Tmainscreen::compactDatabase()
 {

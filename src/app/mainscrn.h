@@ -3,6 +3,7 @@
 // version, the database, the user and a running clock, and offers every other screen
 // through its menu and picture buttons, each behind the access gate.
 
+#include "app/access.h"
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -14,7 +15,6 @@ class QToolButton;
 
 namespace tamsel {
 
-class AccessGate;
 class Database;
 class NoticeLines;
 class Tloginscreen;
@@ -56,7 +56,7 @@ private:
     // Without a skin the main screen draws in its own colours; under a skin the skin's rules
     // for it (#client, its buttons, labels and panels) apply instead.
     void useOwnColours(bool own);
-    QToolButton *pictureButton(QWidget *parent, const QString &handler, int x, int y);
+    QToolButton *pictureButton(QWidget *parent, Handler handler, int x, int y);
     void buildNotice();
     void compactDatabase();
     void backUpDatabase();

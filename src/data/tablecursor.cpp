@@ -116,8 +116,8 @@ void Field::setValue(const QVariant &v) { m_cursor->setRawValue(m_column, v); }
 void Field::setAsString(const QString &text)
 {
     const FieldDef &d = def();
-    const auto what = [&d](const QString &text, const char *kind) {
-        return FieldValueError(QString("\"%1\" is not a valid %2 for the field ").arg(text, kind), d.name, ".");
+    const auto what = [&d](const QString &typed, const char *kind) {
+        return FieldValueError(QString("\"%1\" is not a valid %2 for the field ").arg(typed, kind), d.name, ".");
     };
     switch (d.type) {
     case FieldType::Date: {

@@ -9,7 +9,7 @@
 #include "widgets/dblookupcombo.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

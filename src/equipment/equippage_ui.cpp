@@ -1,5 +1,5 @@
 #include "equipment/equippage_ui.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "app/dialogs.h"
 #include "app/settings.h"
 #include "widgets/controlrules.h"

@@ -1,5 +1,5 @@
 #include "equipment/equipscrn.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "app/dialogs.h"
 #include "app/session.h"
 #include "equipment/alarmspage_ui.h"

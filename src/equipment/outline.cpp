@@ -252,10 +252,10 @@ OutlineCount walkOutline(Database &db, const std::function<void(const QString &)
     bool first = true;
     qint64 machine = 0;
     db.select(sql, {}, [&](const Database::Row &r) {
-        const qint64 id = r.integer(0);
-        if (first || id != machine) {
+        const qint64 equipid = r.integer(0);
+        if (first || equipid != machine) {
             first = false;
-            machine = id;
+            machine = equipid;
             line.clear();
             r.appendText(line, 1, true);
             line += QStringLiteral(" or ");

@@ -1,5 +1,5 @@
 #include "equipment/outlinecli.h"
-#include "app/clicommand.h"
+#include "cli/clicommand.h"
 #include "app/settings.h"
 #include "data/database.h"
 #include "equipment/outline.h"

@@ -1,6 +1,6 @@
 #include "equipment/pmissuecli.h"
 #include "app/access.h"
-#include "app/clicommand.h"
+#include "cli/clicommand.h"
 #include "app/csvfile.h"
 #include "app/helpers.h"
 #include "app/session.h"
@@ -49,7 +49,7 @@ int runIssuePms(const CliArgs &a, CliContext &c)
     Database &db = *opened;
     requireOutputPath(QStringLiteral("--out"), outFile);
     // The same gate as the main screen's "Issue PM's".
-    if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("sBitBtn18Click"), c.err))
+    if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), "sBitBtn18Click", c.err))
         return CliRefused;
 
     std::optional<qint64> machine;
@@ -145,7 +145,7 @@ int runPmDue(const CliArgs &a, CliContext &c)
 
     auto opened = c.openDatabase();
     Database &db = *opened;
-    if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("Reports1Click"), c.err))
+    if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), "Reports1Click", c.err))
         return CliRefused;
     std::optional<qint64> machine;
     if (oneMachine) {

@@ -2,7 +2,7 @@
 // `tamsel-cli issue-pms` and `tamsel-cli pm-due`: the issue run a nightly job wants, for one
 // machine or the whole plant, through the very rule of the equipment screen's "  Issued PM's"
 // tab; the reprint of a day's sheets; the forecast of what falls due.  The commands declare
-// themselves as issuePmsCommand() and pmDueCommand() (listed in app/clicommands.cpp).
+// themselves as issuePmsCommand() and pmDueCommand() (listed in cli/clicommands.cpp).
 //
 // issue-pms --due today|tomorrow [--catch-up] [--equipment CODE] --user NAME --out FILE.pdf|FILE.txt,
 // or --reprint DATE [--equipment CODE] --user NAME --out FILE.pdf|FILE.txt.  The password is the

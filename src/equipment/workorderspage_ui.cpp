@@ -1,5 +1,5 @@
 #include "equipment/workorderspage_ui.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "app/access.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
@@ -569,7 +569,7 @@ bool WorkOrdersPage::postPending()
 void WorkOrdersPage::requireWorkOrderRight()
 {
     static const std::vector<Right> workOrderRight{Right::inworkorders};
-    requireCommandRights(screen().database(), QStringLiteral("sBitBtn19Click"), &workOrderRight);
+    requireCommandRights(screen().database(), "sBitBtn19Click", &workOrderRight);
 }
 
 void WorkOrdersPage::attachClick()

@@ -1,5 +1,5 @@
 #include "equipment/workreqscrn.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "app/dialogs.h"
 #include "app/helpers.h"
 #include "app/settings.h"

@@ -1,5 +1,5 @@
 #include "stores/inventoryscrn.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "app/dialogs.h"
 #include "app/pictures.h"
 #include "reports/screenreports_ui.h"

@@ -1,7 +1,7 @@
 #pragma once
 // `tamsel-cli adjust`: a stock adjustment from a script (a barcode scanner's goods-in, say),
 // through the very rule of the stock-adjustment screen.  The command declares itself as
-// adjustCommand() (listed in app/clicommands.cpp).
+// adjustCommand() (listed in cli/clicommands.cpp).
 //
 // --item NUMBER --figure on-hand|on-order|minimum|maximum --amount N --user NAME.  The
 // password is the first line of standard input (never an argument).  Logs the user in as the

@@ -1,5 +1,5 @@
 #include "stores/supplierscrn.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "reports/screenreports_ui.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"

@@ -4,7 +4,7 @@
 // With TAMSEL_DAILYLOG_SHOT set to a file name the screen is saved there as a picture.
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "admin/dailylogscrn.h"
 #include "reports/screenreports_ui.h"
 #include "app/session.h"

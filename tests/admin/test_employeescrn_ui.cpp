@@ -4,7 +4,7 @@
 // With TAMSEL_EMPLOYEE_SHOT set to a file name the screen is saved there as a picture.
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "admin/employeescrn.h"
 #include "reports/reportrun.h"
 #include "reports/screenreports_ui.h"

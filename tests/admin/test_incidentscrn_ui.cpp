@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
 #include "admin/INCIDENTSCRN.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "app/session.h"
 #include "widgets/dbdateedit.h"
 #include "widgets/dbedit.h"

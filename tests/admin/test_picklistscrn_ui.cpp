@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
 #include "admin/picklistscrn.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "reports/reportdocument.h"
 #include "reports/reportrun.h"
 #include "app/session.h"

@@ -329,6 +329,21 @@ TEST_F(ShellTest, EveryMenuAndButtonCommandIsInTheTableOnce)
     EXPECT_EQ(findCommand("nothing"), nullptr);
 }
 
+TEST(CommandTable, EveryHandlerNamedInCodeHasItsCommandAndNoCommandLacksAName)
+{
+    // Code names commands through Handler, checked against CommandHandlers when it compiles;
+    // the table and that list must hold the same names.
+    QStringList named;
+    for (std::string_view h : CommandHandlers) {
+        const QString name = QString::fromLatin1(h.data(), qsizetype(h.size()));
+        EXPECT_NE(findCommand(name), nullptr) << name.toStdString();
+        named << name;
+    }
+    for (const auto &c : commandTable())
+        EXPECT_TRUE(named.contains(c.handler)) << c.handler.toStdString();
+    EXPECT_EQ(commandOf("sBitBtn17Click").caption, "Master PM");
+}
+
 // ---------------------------------------------------------------- settings and options
 
 TEST_F(ShellTest, OptionsAndSettingsNameTheFiles)

@@ -1,6 +1,6 @@
 // The reliability figures on a small plant worked out by hand, on both stores, and the
 // command line's CSV of them.
-#include "app/clihelp.h"
+#include "cli/clihelp.h"
 #include "app/demoplant.h"
 #include "app/helpers.h"
 #include "app/kpi.h"

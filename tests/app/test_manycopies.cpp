@@ -10,6 +10,7 @@
 #include "testsupport.h"
 #include <QElapsedTimer>
 #include <QThread>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -64,7 +65,17 @@ TEST_P(ManyCopies, EightCopiesWritingAtOnceLoseNothing)
         {"charge", "PLAN2026", QString("charge --wo %1 --item 1001 --units 1 --user PLANNER").arg(wo)},
         {"issue", "PLAN2026", "issue-pms --due today --user PLANNER --out " + shellQuote(t().file("sheets.txt"))},
         {"refused", "FIT2026", "adjust --item 1001 --figure on-hand --amount 3 --user FITTER"},
+        // A pick list charged under one log-in, each row its own unit of work.
+        {"batch", "PLAN2026", "charge --from " + shellQuote(t().file("picks.csv")) + " --user PLANNER"},
     };
+    const int picksPerRun = 4;
+    {
+        QFile picks(t().file("picks.csv"));
+        ASSERT_TRUE(picks.open(QIODevice::WriteOnly));
+        picks.write("wo,item,units\n");
+        for (int i = 0; i < picksPerRun; ++i)
+            picks.write(QByteArray::number(wo) + ",1001,1\n");
+    }
     // The first stores item as the record navigator finds it: two more copies edit that one
     // row again and again, making a refused change again as a user would.
     TableCursor firstItem(db, "inventory", "invnumber");
@@ -141,6 +152,8 @@ TEST_P(ManyCopies, EightCopiesWritingAtOnceLoseNothing)
             adjusted += ok;
         else if (copies[int(i)].kind == "charge")
             charged += ok;
+        else if (copies[int(i)].kind == "batch")
+            charged += ok * picksPerRun;
         else if (copies[int(i)].kind == "refused")
             refused += ok;
         else

@@ -3,7 +3,7 @@
 // picker, the work area picked in the drill-down tree, and reading pages on a large plant.
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "app/screens.h"
 #include "app/session.h"
 #include "app/settings.h"

@@ -3,7 +3,7 @@
 // No, picking the place of work and finding a request.
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "app/helpers.h"
 #include "app/settings.h"
 #include "equipment/equipscrn.h"

@@ -2,7 +2,7 @@
 // supplier e-mail, telephone and quick find grid, and the listings each screen prints.
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "app/helpers.h"
 #include "app/session.h"
 #include "reports/reportcatalogue.h"

@@ -2,7 +2,7 @@
 // With TAMSEL_WIDGETS_SHOT set to a file name the form is saved there as a picture.
 #include <gtest/gtest.h>
 #include "widgetfixture.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbdateedit.h"
 #include "widgets/dbedit.h"

@@ -1,7 +1,7 @@
 // The record-number label beside every navigator.
 #include <gtest/gtest.h>
 #include "widgetfixture.h"
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 #include "widgets/dbnavigator.h"
 
 using namespace tamsel;

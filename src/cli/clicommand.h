@@ -3,7 +3,7 @@
 // each takes and their help) and the exit statuses it has besides the common ones.  The
 // parsing of its arguments, its usage line, `--help`, `COMMAND --help`, the manual pages and
 // the dispatch all come from the declaration.  Each command declares itself in a file of its
-// own, beside the rule it calls, and is named once in the list of app/clicommands.cpp.
+// own, beside the rule it calls, and is named once in the list of cli/clicommands.cpp.
 
 #include "data/database.h"
 #include <QDate>
@@ -29,6 +29,8 @@ enum class CliPresence {
     Optional,    // [--equipment CODE]
     Repeated,    // [--map FIELD=COLUMN ...]: may be given more than once
     Alone,       // a form of the command of its own: report --list | report NAME ...
+    Form,        // a form of its own given with the options that take part in every form:
+                 // adjust --from FILE.csv --user NAME | adjust --item NUMBER ... --user NAME
 };
 
 struct CliOption {
@@ -38,6 +40,7 @@ struct CliOption {
     QString option;
     QString text;                        // the help; a word without help is shown in the usage only
     CliPresence presence = CliPresence::Required;
+    bool everyForm = false;              // also given with a Form option (--user)
 
     QString name() const;                // "--out", "TABLE"
     QString valueName() const;           // "FILE.pdf|FILE.txt"; empty for a flag
@@ -103,7 +106,7 @@ struct CliCommand {
     QString synopsis;                    // the usage line after the program; made from the options
 
     const CliOption *option(const QString &name) const;
-    // Fills `synopsis` from the options: each Alone option a form of its own, then the rest.
+    // Fills `synopsis` from the options: each Alone or Form option a form of its own, then the rest.
     CliCommand &finish();
 };
 
@@ -114,7 +117,8 @@ inline QString cliPasswordNote() { return QStringLiteral("The password is read f
 // The arguments after the command's name, by its declaration: `--opt value` and `--opt=value`,
 // a flag without a value, words by their place, everything after `--` a word.  Raises
 // CliError: an unknown option, a value missing, a flag given a value, an option given twice
-// (unless repeated), an Alone option with anything else, more words than the command takes.
+// (unless repeated), an Alone option with anything else, a Form option with an option that is
+// not `everyForm`, more words than the command takes.
 CliArgs parseCliArgs(const CliCommand &command, const QStringList &args);
 
 // A date given on the command line: YYYY-MM-DD always, or MM/DD/YYYY, whatever the plant's

@@ -1,4 +1,4 @@
-#include "admin/RecNoLbl_ui.h"
+#include "admin/RecNoLbl.h"
 
 namespace tamsel {
 

@@ -1,5 +1,5 @@
-#include "app/copydbcli.h"
-#include "app/clicommand.h"
+#include "cli/copydbcli.h"
+#include "cli/clicommand.h"
 #include "app/filesafety.h"
 #include "app/settings.h"
 #include "data/copydb.h"

@@ -1,6 +1,6 @@
 // tamsel-manpages FOLDER: writes the manual pages tamsel-cli.1 and tamsel.1, made from the
 // commands' declarations, at build time.
-#include "app/clihelp.h"
+#include "cli/clihelp.h"
 #include "app/filesafety.h"
 #include "app/helpers.h"
 #include <QCoreApplication>

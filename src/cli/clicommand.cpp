@@ -1,4 +1,4 @@
-#include "app/clicommand.h"
+#include "cli/clicommand.h"
 #include "app/filesafety.h"
 #include "app/settings.h"
 #include <QFileInfo>
@@ -29,6 +29,7 @@ QString CliOption::usage() const
         return QLatin1Char('[') + option + QStringLiteral(" ...]");
     case CliPresence::Required:
     case CliPresence::Alone:
+    case CliPresence::Form:
         break;
     }
     return option;
@@ -46,10 +47,15 @@ const CliOption *CliCommand::option(const QString &optionName) const
 
 CliCommand &CliCommand::finish()
 {
-    QStringList forms, rest;
+    QStringList forms, rest, everyForm;
+    for (const CliOption &o : options)
+        if (o.everyForm)
+            everyForm << o.usage();
     for (const CliOption &o : options) {
         if (o.presence == CliPresence::Alone)
             forms << name + QLatin1Char(' ') + o.option;
+        else if (o.presence == CliPresence::Form)
+            forms << (QStringList{name, o.option} + everyForm).join(QLatin1Char(' '));
         else
             rest << o.usage();
     }
@@ -67,7 +73,7 @@ CliArgs parseCliArgs(const CliCommand &command, const QStringList &args)
     qsizetype positionals = 0;
     for (const CliOption &o : command.options)
         positionals += o.positional() ? 1 : 0;
-    const CliOption *alone = nullptr;
+    const CliOption *alone = nullptr, *form = nullptr, *notInForms = nullptr;
     qsizetype given = 0;
     bool optionsEnd = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -105,11 +111,20 @@ CliArgs parseCliArgs(const CliCommand &command, const QStringList &args)
             if (alone)
                 throw CliError{QStringLiteral("%1 and %2 cannot be given together").arg(alone->name(), name)};
             alone = o;
+        } else if (o->presence == CliPresence::Form) {
+            if (form)
+                throw CliError{QStringLiteral("%1 and %2 cannot be given together").arg(form->name(), name)};
+            form = o;
+        } else if (!o->everyForm && !notInForms) {
+            notInForms = o;
         }
         parsed.values[name] << value;
     }
     if (alone && given > 1)
         throw CliError{QStringLiteral("%1 takes nothing else").arg(alone->name())};
+    if (form && (notInForms || !parsed.words.isEmpty()))
+        throw CliError{QStringLiteral("%1 and %2 cannot be given together")
+                           .arg(form->name(), notInForms ? notInForms->name() : parsed.words.first())};
     return parsed;
 }
 

@@ -4,8 +4,8 @@
 // plant with a day-first date style under a locale other than C.
 #include <gtest/gtest.h>
 #include "testsupport.h"
-#include "app/clicommands.h"
-#include "app/clihelp.h"
+#include "cli/clicommands.h"
+#include "cli/clihelp.h"
 #include "app/demoplant.h"
 #include "app/helpers.h"
 #include "app/session.h"
@@ -80,6 +80,34 @@ TEST(CliParsing, OneDeclarationGivesTheUsageAndEveryForm)
         } catch (const CliError &e) {
             EXPECT_EQ(e.text, k.error);
             EXPECT_EQ(e.status, 2);
+        }
+    }
+}
+
+TEST(CliParsing, AFormOfItsOwnTakesOnlyTheOptionsOfEveryForm)
+{
+    using P = CliPresence;
+    CliCommand c{.name = "move",
+                 .text = "Many or one.",
+                 .options = {{"--from FILE.csv", "rows", P::Form},
+                             {"--item NUMBER", "an item"},
+                             {"--dry-run", "nothing kept", P::Optional},
+                             {"--user NAME", "who", P::Required, true}},
+                 .run = {}};
+    c.finish();
+    EXPECT_EQ(c.synopsis, "move --from FILE.csv --user NAME | move --item NUMBER [--dry-run] --user NAME");
+    EXPECT_EQ(parseCliArgs(c, {"--from", "a.csv", "--user", "X"}).value("--from"), "a.csv");
+    EXPECT_EQ(parseCliArgs(c, {"--item", "7", "--user=X"}).value("--item"), "7");
+    for (const auto &[args, error] : std::vector<std::pair<QStringList, QString>>{
+             {{"--from", "a.csv", "--item", "7"}, "--from and --item cannot be given together"},
+             {{"--item", "7", "--from=a.csv", "--user", "X"}, "--from and --item cannot be given together"},
+             {{"--from", "a.csv", "--dry-run"}, "--from and --dry-run cannot be given together"},
+             {{"--from", "a.csv", "--from", "b.csv"}, "--from given twice"}}) {
+        try {
+            parseCliArgs(c, args);
+            ADD_FAILURE() << qPrintable(args.join(' ')) << " parsed";
+        } catch (const CliError &e) {
+            EXPECT_EQ(e.text, error);
         }
     }
 }
@@ -271,6 +299,63 @@ TEST_F(CliCommands, ChargeTakesWholeAndDecimalUnitsAsTheScreenDoes)
         ASSERT_EQ(r.status, 0) << qPrintable(r.err);
         EXPECT_TRUE(r.out.contains(QStringLiteral("1001: on hand %1").arg(onHand))) << qPrintable(r.out);
     }
+}
+
+TEST_F(CliCommands, ManyChargesAndAdjustmentsUnderOneLogInEachOnItsOwn)
+{
+    const QString wo = scalar(*t.db, "SELECT MIN(woid) FROM workorder WHERE Closed = 0").toString();
+    auto write = [&](const QString &name, const QByteArray &text) {
+        QFile f(t.file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return t.file(name);
+    };
+    auto onHand = [&] { return scalar(*t.db, "SELECT inv_onHand FROM inventory WHERE inv_number = '1001'").toInt(); };
+    const int start = onHand();
+
+    // Columns in any order; a refused row in the middle changes nothing and the rest go on.
+    const QString charges = write("charges.csv", "units,WO,item\r\n2," + wo.toUtf8() + ",1001\r\n\r\n5," +
+                                                      wo.toUtf8() + ",NOSUCH\r\n1," + wo.toUtf8() + ",1001\r\n");
+    CliRun r = run({"charge", "--from", charges, "--user", "SUPER"}, "SUPER2026");
+    EXPECT_EQ(r.status, 1) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("line 2: work order %1: parts line").arg(wo))) << qPrintable(r.out);
+    EXPECT_TRUE(r.err.contains("tamsel-cli: line 4: there is no stores item numbered NOSUCH; nothing was changed."))
+        << qPrintable(r.err);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("line 5: work order %1").arg(wo))) << qPrintable(r.out);
+    EXPECT_TRUE(r.out.endsWith("3 rows: 2 done, 1 not done.\n")) << qPrintable(r.out);
+    EXPECT_EQ(onHand(), start - 3);
+
+    const QString adjustments = write("adjust.csv", "item,figure,amount\n1001,on-hand,10\n1001,minimum,1\n");
+    r = run({"adjust", "--from=" + adjustments, "--user", "STORES"}, "STORES2026");
+    EXPECT_EQ(r.status, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("line 2: 1001: on-hand %1 -> %2").arg(start - 3).arg(start + 7)))
+        << qPrintable(r.out);
+    EXPECT_EQ(onHand(), start + 7);
+
+    // A file that is not right runs nothing: a missing or unknown column, a bad line, no file.
+    const struct {
+        QByteArray text;
+        const char *error;
+    } bad[] = {
+        {"item,figure\n1001,on-hand\n", "the first row does not name the column \"amount\""},
+        {"item,figure,amount,note\n1001,on-hand,1,x\n", "the first row names a column \"note\""},
+        {"item,figure,amount,item\n", "the first row names the column \"item\" twice"},
+        {"item,figure,amount\n1001,on-hand,1\n1001,on-hand\n", "line 3 has 2 values where the first row names 3"},
+        {"", "the file is empty"},
+    };
+    for (const auto &b : bad) {
+        SCOPED_TRACE(b.text.constData());
+        r = run({"adjust", "--from", write("bad.csv", b.text), "--user", "STORES"}, "STORES2026");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.contains(QLatin1String(b.error))) << qPrintable(r.err);
+        EXPECT_EQ(onHand(), start + 7);
+    }
+    r = run({"adjust", "--from", t.file("missing.csv"), "--user", "STORES"}, "STORES2026");
+    EXPECT_EQ(r.status, 2);
+    // The log-in is still asked for, and refuses the whole file.
+    r = run({"charge", "--from", charges, "--user", "STORES"}, "STORES2026");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(onHand(), start + 7);
 }
 
 TEST_F(CliCommands, ExportsKeepNoPasswordHashAndGuardFormulasTheImportTakesBack)

@@ -1,7 +1,7 @@
 // tamsel-cli report: any report of the catalogue to a PDF, text or CSV file, its options put
 // into the boxes that start it and left by the same rule as on the screen that shows them.
 #include "app/access.h"
-#include "app/clicommand.h"
+#include "cli/clicommand.h"
 #include "app/filesafety.h"
 #include "app/helpers.h"
 #include "data/tablecursor.h"
@@ -104,7 +104,7 @@ int runReportCommand(const CliArgs &a, CliContext &c)
     // Checked once the database is open, so that it is known as a file in use.
     requireOutputPath(QStringLiteral("--out"), out);
     // The right the Reports screen needs (pay rates, log-ins and the plant's records are in them).
-    if (!commandLineLogin(*db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("Reports1Click"), c.err))
+    if (!commandLineLogin(*db, user, c.readSecret(QStringLiteral("Password: ")), "Reports1Click", c.err))
         return CliRefused;
     ReportTables tables(*db);
     // The options go into the boxes that start the report, and leave them by the same rule as

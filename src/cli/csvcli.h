@@ -2,7 +2,7 @@
 // `tamsel-cli export`, `import` and `kpi`: tables to and from CSV files and the reliability
 // figures, each behind the log-in and rights of the screens that keep the same data.  The
 // commands declare themselves as exportCommand(), importCommand() and kpiCommand() (listed in
-// app/clicommands.cpp).  The password is the first line of standard input.
+// cli/clicommands.cpp).  The password is the first line of standard input.
 //
 // export TABLE --out FILE.csv --user NAME: the table's rows to a CSV file (exportRights).
 // import TABLE FILE.csv [--map FIELD=COLUMN ...] [--dry-run] [--keep-good] [--add-codes] --user
@@ -17,8 +17,8 @@
 namespace tamsel {
 
 // The main screen command whose rights an import into table needs (the screen that keeps the
-// table); empty for an unknown table.
-QString importRightsHandler(const QString &table);
+// table); TamselError for a table no screen keeps.
+Handler importRightsHandler(const QString &table);
 // The rights an export of table needs: Reports, and for the employees the employee screen's
 // too (refused as the main screen's "&Reports").
 std::vector<Right> exportRights(const QString &table);

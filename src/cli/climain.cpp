@@ -1,8 +1,8 @@
 // tamsel-cli: the same system without windows, for automation.
 //   tamsel-cli [--database PATH] [--settings PATH] COMMAND [options]
-// The commands, their parsing and their help are in the core library (app/clicommands.h).
+// The commands, their parsing and their help are in the core library (cli/clicommands.h).
 #include "app/arguments.h"
-#include "app/clicommands.h"
+#include "cli/clicommands.h"
 #include "app/corereports.h"
 #include <cstdio>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // tamsel-cli: the list of its commands and the run of one command line.
 
-#include "app/clicommand.h"
+#include "cli/clicommand.h"
 #include <QStringList>
 #include <vector>
 

@@ -1,5 +1,5 @@
-#include "app/clicommands.h"
-#include "app/clihelp.h"
+#include "cli/clicommands.h"
+#include "cli/clihelp.h"
 #include "app/filesafety.h"
 #include "app/helpers.h"
 #include "app/settings.h"

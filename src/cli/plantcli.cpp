@@ -1,5 +1,5 @@
 // tamsel-cli init, demo, path, paths and master-password: the plant's database and files.
-#include "app/clicommand.h"
+#include "cli/clicommand.h"
 #include "app/demoplant.h"
 #include "app/filesafety.h"
 #include "app/settings.h"

@@ -1,5 +1,5 @@
-#include "app/backupcli.h"
-#include "app/clicommand.h"
+#include "cli/backupcli.h"
+#include "cli/clicommand.h"
 #include "app/filesafety.h"
 #include "app/settings.h"
 #include "data/database.h"

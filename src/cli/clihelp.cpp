@@ -1,4 +1,4 @@
-#include "app/clihelp.h"
+#include "cli/clihelp.h"
 #include "app/helpers.h"
 
 namespace tamsel {

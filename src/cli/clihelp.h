@@ -2,7 +2,7 @@
 // tamsel-cli's help and the manual pages, made from the commands' declarations: `tamsel-cli
 // --help` (every command), `tamsel-cli COMMAND --help` (one), tamsel-cli.1 and tamsel.1.
 
-#include "app/clicommands.h"
+#include "cli/clicommands.h"
 #include <QString>
 #include <QStringList>
 #include <vector>

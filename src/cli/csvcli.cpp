@@ -1,6 +1,6 @@
-#include "app/csvcli.h"
+#include "cli/csvcli.h"
 #include "app/access.h"
-#include "app/clicommand.h"
+#include "cli/clicommand.h"
 #include "app/filesafety.h"
 #include "app/helpers.h"
 #include "app/kpi.h"
@@ -39,9 +39,12 @@ const TableDef &namedTable(const CliArgs &a, const char *what)
 
 } // namespace
 
-QString importRightsHandler(const QString &table)
+Handler importRightsHandler(const QString &table)
 {
-    static const char *const handlers[][2] = {
+    static const struct {
+        const char *table;
+        Handler handler;
+    } handlers[] = {
         {"equipment", "sBitBtn10Click"},  {"alarm", "sBitBtn14Click"},      {"assetlog", "sBitBtn15Click"},
         {"partslist", "sBitBtn16Click"},  {"masterpm", "sBitBtn17Click"},   {"pmissue", "sBitBtn18Click"},
         {"workorder", "sBitBtn19Click"},  {"wolabour", "sBitBtn19Click"},   {"woparts", "sBitBtn19Click"},
@@ -56,9 +59,9 @@ QString importRightsHandler(const QString &table)
         {"exception", "CompactDatabase1Click"},
     };
     for (const auto &h : handlers)
-        if (table.compare(QLatin1String(h[0]), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(h[1]);
-    return QString();
+        if (table.compare(QLatin1String(h.table), Qt::CaseInsensitive) == 0)
+            return h.handler;
+    throw TamselError(QStringLiteral("No screen keeps the table %1: its rows cannot be loaded.").arg(table));
 }
 
 std::vector<Right> exportRights(const QString &table)
@@ -82,7 +85,7 @@ int runExport(const CliArgs &a, CliContext &c)
     auto db = c.openDatabase();
     requireOutputPath(QStringLiteral("--out"), file);
     const std::vector<Right> rights = exportRights(table.name);
-    if (!commandLineLogin(*db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("Reports1Click"), c.err,
+    if (!commandLineLogin(*db, user, c.readSecret(QStringLiteral("Password: ")), "Reports1Click", c.err,
                           &rights))
         return CliRefused;
     const qint64 rows = exportTableToFile(*db, table.name, file);
@@ -173,7 +176,7 @@ int runKpi(const CliArgs &a, CliContext &c)
         throw CliError{QStringLiteral("--equipment must name a machine's code")};
     auto opened = c.openDatabase();
     Database &db = *opened;
-    if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("Reports1Click"), c.err))
+    if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), "Reports1Click", c.err))
         return CliRefused;
     std::optional<qint64> machine;
     if (oneMachine) {

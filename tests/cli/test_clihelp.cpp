@@ -1,7 +1,7 @@
 // tamsel-cli's help: --help lists every command with its options, COMMAND --help one
 // command wherever --help stands, --version the version; other arguments are no help.
 #include <gtest/gtest.h>
-#include "app/clihelp.h"
+#include "cli/clihelp.h"
 #include "app/helpers.h"
 
 using namespace tamsel;
