@@ -40,9 +40,6 @@ namespace {
 
 const int PreviewRows = 10;
 
-QString percent(const std::optional<double> &v) { return v ? QString::number(*v * 100.0, 'f', 2) + "%" : "-"; }
-QString number(const std::optional<double> &v) { return v ? QString::number(*v, 'f', 2) : "-"; }
-
 // Runs a rule a screen starts: its error in the error box.
 template <typename Fn>
 bool runRule(Fn fn)
@@ -384,9 +381,9 @@ void KpiScreen::refresh()
         m_table->setHorizontalHeaderLabels(heads);
         m_table->setRowCount(int(r.machines.size()) + 1);
         auto row = [this](int i, const KpiFigures &f) {
-            const QStringList cells{f.equipcode, f.description, QString::number(f.failures), number(f.mtbfDays),
-                                    number(f.mttrHours), percent(f.availability),
-                                    percent(f.pmCompliance) + (f.pmsByIssueDate > 0 ? QStringLiteral("*") : QString()),
+            const QStringList cells{f.equipcode, f.description, QString::number(f.failures), kpiNumber(f.mtbfDays),
+                                    kpiNumber(f.mttrHours), kpiPercent(f.availability),
+                                    kpiPercent(f.pmCompliance) + (f.pmsByIssueDate > 0 ? QStringLiteral("*") : QString()),
                                     QString::number(f.openWorkOrders), QString::number(f.backlog[0]),
                                     QString::number(f.backlog[1]), QString::number(f.backlog[2]),
                                     QString::number(f.backlog[3]), QString::number(f.unplannedHours, 'f', 2),
