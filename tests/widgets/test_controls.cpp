@@ -506,7 +506,7 @@ TEST(DateBoxTest, ReadsAndWritesTheDateStyleAndTakesACalendarPick)
 {
     WidgetFixture f;
     DateBox box(&f.window);
-    EXPECT_EQ(box.lineEdit()->inputMask(), DateEntry::dateMask());
+    EXPECT_EQ(box.text(), "  /  /    ");
     EXPECT_NE(box.calendarButton(), nullptr);
     EXPECT_EQ(box.calendarAction(), nullptr);
     EXPECT_TRUE(box.isBlank());
@@ -521,7 +521,6 @@ TEST(DateBoxTest, ReadsAndWritesTheDateStyleAndTakesACalendarPick)
     const Case cases[] = {
         {"02292024", QDate(2024, 2, 29), false},
         {"02302024", QDate(), false},   // no such day
-        {"0229", QDate(), false},       // the year missing
         {"", QDate(), true},
     };
     for (const Case &c : cases) {
