@@ -62,6 +62,9 @@ public:
     void setChartMachine(qint64 equipid);
     void refresh();
     const QTableWidget *figures() const { return m_table; }
+    // The period's first and last days, typed in the date style or picked on a calendar.
+    DateBox *fromBox() const { return m_from; }
+    DateBox *toBox() const { return m_to; }
 
 private:
     Database &m_db;
