@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (exit.accepted && rule.kind == BoxKind::Date) {
         const QString key = (rule.sets & ParamFrom) ? session().ReportFromKey : session().ReportToKey;
         if (rule.sets & (ParamFrom | ParamTo))
-            FUZZ_CHECK(key == DateKey(TrimTrailing(shown)), key);
+            FUZZ_CHECK(key == DateFromText(TrimTrailing(shown)).toString(QStringLiteral("yyyyMMdd")), key);
     }
     if (exit.accepted && (rule.sets & ParamEquipId))
         FUZZ_CHECK(exit.equipmentFound == (session().ReportEquipId != 0), shown);

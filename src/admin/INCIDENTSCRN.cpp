@@ -11,6 +11,7 @@
 #include "widgets/controlrules.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/formrow.h"
 #include "widgets/infobar.h"
 
 #include <QFocusEvent>
@@ -115,21 +116,12 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(5);
-    auto row = [&](const QString &text, QWidget *control, int r, int width) {
-        auto *l = new QLabel(text, this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(control);
-        grid->addWidget(l, r, 0);
-        if (width > 0)
-            control->setFixedWidth(width);
-        grid->addWidget(control, r, 1, Qt::AlignLeft);
-    };
 
     sDBEdit1 = new DbEdit(c, QStringLiteral("inc_id"), this);
     sDBEdit1->setObjectName(QStringLiteral("sDBEdit1"));
     sDBEdit1->setReadOnly(true);
     sDBEdit1->setEnabled(false);
-    row(QStringLiteral("Incident ID : "), sDBEdit1, 0, 90);
+    addFormRow(grid, QStringLiteral("Incident ID : "), sDBEdit1, {.width = 90});
 
     sdbedit1 = new DbLookupCombo(this);
     sdbedit1->setObjectName(QStringLiteral("sdbedit1"));
@@ -137,17 +129,17 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
     sdbedit1->setListSource(m_employee.get(), QStringLiteral("emp_name"));
     sdbedit1->setHelpText(QStringLiteral(
         "Select from the Pick-List, the name of the Employee [Causing] or [Reporting] the incident."));
-    row(QStringLiteral("Employee Name : "), sdbedit1, 1, 300);
+    addFormRow(grid, QStringLiteral("Employee Name : "), sdbedit1, {.width = 300});
 
     sDBDateEdit1 = new DbDateEdit(c, QStringLiteral("inc_date"), this);
     sDBDateEdit1->setObjectName(QStringLiteral("sDBDateEdit1"));
     sDBDateEdit1->setHelpText(QStringLiteral("Select from the Calendsr-Drop-Down-Box, the date of the incident."));
-    row(QStringLiteral("Incident Date : "), sDBDateEdit1, 2, 130);
+    addFormRow(grid, QStringLiteral("Incident Date : "), sDBDateEdit1, {.width = 130});
 
     JvDBDateTimePicker1 = new DbTimeEdit(c, QStringLiteral("inc_time"), this);
     JvDBDateTimePicker1->setObjectName(QStringLiteral("JvDBDateTimePicker1"));
     setHelpText(JvDBDateTimePicker1, QStringLiteral("Select from the Scrolling-Time-Picker, the time of the Incident."));
-    row(QStringLiteral("Incident Time : "), JvDBDateTimePicker1, 3, 130);
+    addFormRow(grid, QStringLiteral("Incident Time : "), JvDBDateTimePicker1, {.width = 130});
 
     // The type list puts its text into the information bar when the focus leaves it.
     gettypes = new DbLookupCombo(this);
@@ -159,7 +151,7 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
                                        "Select from the Drop-Down_box, the type of incident or Infraction.(Refer "
                                        "to manual, to modify this list.)"));
                                }});
-    row(QStringLiteral("Incident Type : "), gettypes, 4, 300);
+    addFormRow(grid, QStringLiteral("Incident Type : "), gettypes, {.width = 300});
     grid->setColumnStretch(1, 1);
     body->addLayout(grid);
 
@@ -181,19 +173,12 @@ Tincidentscreen::Tincidentscreen(Database &db, QWidget *parent)
     sDBGrid1->horizontalHeader()->setStretchLastSection(true);
     body->addWidget(sDBGrid1, 1);
 
-    auto *navRow = new QHBoxLayout;
-    RecNoLabel1 = TRecNoLabel::framed(c, this);
-    navRow->addWidget(RecNoLabel1);
-    sDBNavigator1 = new DbNavigator(c, this);
-    sDBNavigator1->setObjectName(QStringLiteral("sDBNavigator1"));
-    hookNavigator(sDBNavigator1, sdbedit1);
-    navRow->addWidget(sDBNavigator1);
-    navRow->addStretch();
-    sBitBtn1 = makeCloseButton();
+    const NavigatorRow nav = navigatorRow(c, sdbedit1);
+    RecNoLabel1 = nav.counter;
+    sDBNavigator1 = nav.navigator;
+    sBitBtn1 = nav.close;
     sBitBtn1->setMinimumWidth(90);
-    navRow->addWidget(sBitBtn1);
-    body->addLayout(navRow);
-
+    body->addLayout(nav.layout);
 }
 
 Tincidentscreen::~Tincidentscreen() = default;

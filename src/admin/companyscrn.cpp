@@ -5,6 +5,7 @@
 #include "widgets/dbimage.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/formrow.h"
 #include "widgets/infobar.h"
 
 #include <QEvent>
@@ -31,41 +32,30 @@ Tcompanyscreen::Tcompanyscreen(Database &db, QWidget *parent)
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
-    auto label = [&](const QString &text, int row, QWidget *buddy) {
-        auto *l = new QLabel(text, this);
-        l->setAlignment(Qt::AlignRight | (row == 1 ? Qt::AlignTop : Qt::AlignVCenter));
-        l->setBuddy(buddy);
-        grid->addWidget(l, row, 0);
-    };
 
     sDBEdit1 = new DbEdit(c, QStringLiteral("company_name"), this);
     sDBEdit1->setObjectName(QStringLiteral("sDBEdit1"));
     sDBEdit1->setCapitals(true);
     sDBEdit1->setHelpText(QStringLiteral("Enter the Company Name.  Up to 50 characters."));
-    label(QStringLiteral("Company Name : "), 0, sDBEdit1);
-    grid->addWidget(sDBEdit1, 0, 1);
+    addFormRow(grid, QStringLiteral("Company Name : "), sDBEdit1);
 
     sDBRichEdit1 = new DbMemo(c, QStringLiteral("company_address"), this);
     sDBRichEdit1->setObjectName(QStringLiteral("sDBRichEdit1"));
     sDBRichEdit1->setCapitals(true);
     sDBRichEdit1->setFixedHeight(90);
     sDBRichEdit1->setHelpText(QStringLiteral("Enter the company Address.  Up to 100 characters."));
-    label(QStringLiteral("Company Address : "), 1, sDBRichEdit1);
-    grid->addWidget(sDBRichEdit1, 1, 1);
+    addFormRow(grid, QStringLiteral("Company Address : "), sDBRichEdit1, {.labelAtTop = true});
 
     TzEdit1 = new DbMaskEdit(c, QStringLiteral("company_telephone"), this);
     TzEdit1->setObjectName(QStringLiteral("TzEdit1"));
-    TzEdit1->setFixedWidth(140);
     TzEdit1->setHelpText(
         QStringLiteral("Enter the Company Phone Number.  IE: 5050001234 will show as (555)-000-1234"));
-    label(QStringLiteral("Company Telephone : "), 2, TzEdit1);
-    grid->addWidget(TzEdit1, 2, 1, Qt::AlignLeft);
+    addFormRow(grid, QStringLiteral("Company Telephone : "), TzEdit1, {.width = 140});
 
     sDBEdit2 = new DbEdit(c, QStringLiteral("company_website"), this);
     sDBEdit2->setObjectName(QStringLiteral("sDBEdit2"));
     sDBEdit2->setHelpText(QStringLiteral("Enter theCcompany web Site Address.  up to 50 characters."));
-    label(QStringLiteral("Company Web Site : "), 3, sDBEdit2);
-    grid->addWidget(sDBEdit2, 3, 1);
+    addFormRow(grid, QStringLiteral("Company Web Site : "), sDBEdit2);
     grid->setColumnStretch(1, 1);
     body->addLayout(grid);
 

@@ -15,9 +15,9 @@
 #include "widgets/dbnavigator.h"
 #include "widgets/controlrules.h"
 #include "widgets/fieldlink.h"
+#include "widgets/formrow.h"
 #include "widgets/infobar.h"
 
-#include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,66 +31,8 @@
 
 namespace tamsel {
 
-// ---------------------------------------------------------------- DateBox
-
-DateBox::DateBox(QWidget *parent) : QWidget(parent)
-{
-    m_edit = new QLineEdit(this);
-    m_edit->setInputMask(DbDateEdit::dateMask());
-    m_button = new QToolButton(this);
-    m_button->setText(QStringLiteral("..."));
-    m_button->setToolTip(QStringLiteral("Pick a date from the calendar"));
-    m_button->setFocusPolicy(Qt::NoFocus);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(m_edit, 1);
-    row->addWidget(m_button);
-    setFocusProxy(m_edit);
-
-    m_popup = new QWidget(this, Qt::Popup);
-    auto *calendar = new QCalendarWidget(m_popup);
-    calendar->setObjectName(QStringLiteral("calendar"));
-    calendar->setGridVisible(true);
-    auto *box = new QVBoxLayout(m_popup);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(calendar);
-    auto pick = [this](const QDate &d) {
-        m_popup->hide();
-        m_edit->setText(DateTextFromDate(d));
-        m_edit->setFocus(Qt::PopupFocusReason);
-        emit changed();
-    };
-    connect(calendar, &QCalendarWidget::clicked, this, pick);
-    connect(calendar, &QCalendarWidget::activated, this, pick);
-    connect(m_button, &QToolButton::clicked, this, &DateBox::showCalendar);
-    connect(m_edit, &QLineEdit::textEdited, this, &DateBox::changed);
-}
-
-QString DateBox::text() const
-{
-    return m_edit->displayText();
-}
-
-void DateBox::setText(const QString &text) { m_edit->setText(text); }
-
-void DateBox::setHelpText(const QString &text) { tamsel::setHelpText(m_edit, text); }
-
-void DateBox::showCalendar()
-{
-    auto *calendar = m_popup->findChild<QCalendarWidget *>();
-    QDate d = DateFromText(text());
-    calendar->setSelectedDate(d.isValid() ? d : now().date());
-    m_popup->adjustSize();
-    m_popup->move(mapToGlobal(QPoint(0, height())));
-    m_popup->show();
-    calendar->setFocus();
-}
-
 // ---------------------------------------------------------------- the screen
 
-const QString Tdailylogscreen::ThisDaysLogReport = QStringLiteral("this-days-log");
-const QString Tdailylogscreen::CompleteLogReport = QStringLiteral("complete-log");
 const QString Tdailylogscreen::BetweenDatesReport = QStringLiteral("daily-log-between-dates");
 
 Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent)
@@ -102,8 +44,8 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent)
     setClosePosts({m_log.get()});
     m_company = std::make_unique<TableCursor>(m_db, QStringLiteral("company"), QString());
     m_company->open();
-    // The screen's reports read its own rows (this employee, this day) and the company.
-    useReports(m_db, {m_log.get(), m_company.get()});
+    // The screen's reports read its own rows (this day) and the company.
+    useReports(m_db, reports::Screen::DailyLog, {m_log.get(), m_company.get()});
     TableCursor *c = m_log.get();
 
     QVBoxLayout *body = makeFrame(QString(), {10, 8, 10, 6}, 6);
@@ -116,33 +58,22 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent)
     sDBEdit1->setObjectName(QStringLiteral("sDBEdit1"));
     sDBEdit1->setReadOnly(true);
     sDBEdit1->setEnabled(false);
-    sDBEdit1->setFixedWidth(90);
-    auto *idLabel = new QLabel(QStringLiteral("Daily Log ID : "), this);
-    grid->addWidget(idLabel, 0, 0, Qt::AlignRight);
-    grid->addWidget(sDBEdit1, 0, 1, Qt::AlignLeft);
+    addFormRow(grid, QStringLiteral("Daily Log ID : "), sDBEdit1, {.width = 90});
     sDBDateEdit1 = new DbDateEdit(c, QStringLiteral("log_date"), this);
     sDBDateEdit1->setObjectName(QStringLiteral("sDBDateEdit1"));
-    sDBDateEdit1->setFixedWidth(130);
     sDBDateEdit1->setHelpText(QStringLiteral("Select from the Drop-Down-Calendar-Box, the date."));
-    auto *dateLabel = new QLabel(QStringLiteral("Date : "), this);
-    dateLabel->setBuddy(sDBDateEdit1);
-    grid->addWidget(dateLabel, 1, 0, Qt::AlignRight);
-    grid->addWidget(sDBDateEdit1, 1, 1, Qt::AlignLeft);
+    addFormRow(grid, QStringLiteral("Date : "), sDBDateEdit1, {.width = 130});
     top->addLayout(grid);
     top->addStretch();
     auto *printButtons = new QVBoxLayout;
-    sSpeedButton1 = new QPushButton(QStringLiteral("Print this days Log"), this);
-    sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
-    sSpeedButton2 = new QPushButton(QStringLiteral("Print complete Log"), this);
-    sSpeedButton2->setObjectName(QStringLiteral("sSpeedButton2"));
-    for (QPushButton *b : {sSpeedButton1, sSpeedButton2}) {
+    const std::vector<QPushButton *> prints = reportButtons({QStringLiteral("sSpeedButton1"), QStringLiteral("sSpeedButton2")});
+    sSpeedButton1 = prints.at(0);
+    sSpeedButton2 = prints.at(1);
+    for (QPushButton *b : prints) {
         b->setFocusPolicy(Qt::NoFocus);   // the focus stays where the user is typing
-        b->setAutoDefault(false);
         b->setMinimumWidth(170);
         printButtons->addWidget(b);
     }
-    sSpeedButton1->setEnabled(reports::ScreenReports::available(ThisDaysLogReport));
-    sSpeedButton2->setEnabled(reports::ScreenReports::available(CompleteLogReport));
     top->addLayout(printButtons);
     body->addLayout(top);
 
@@ -158,19 +89,14 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent)
     memoLabel->setBuddy(sDBMemo1);
     body->addWidget(sDBMemo1, 1);
 
-    auto *navRow = new QHBoxLayout;
-    navRow->addStretch();
-    RecNoLabel1 = TRecNoLabel::framed(c, this);
-    navRow->addWidget(RecNoLabel1);
-    sDBNavigator1 = new DbNavigator(c, this);
-    sDBNavigator1->setObjectName(QStringLiteral("sDBNavigator1"));
-    hookNavigator(sDBNavigator1, sDBDateEdit1);
-    navRow->addWidget(sDBNavigator1);
-    navRow->addStretch();
-    body->addLayout(navRow);
+    const NavigatorRow nav = navigatorRow(c, sDBDateEdit1, {}, RowEnd::Centred);
+    RecNoLabel1 = nav.counter;
+    sDBNavigator1 = nav.navigator;
+    body->addLayout(nav.layout);
 
     auto *bottom = new QHBoxLayout;
-    sSpeedButton3 = new QPushButton(QStringLiteral("Print Between Dates"), this);
+    // The between-dates listing starts from its two boxes.
+    sSpeedButton3 = new QPushButton(reportCaption(BetweenDatesReport), this);
     sSpeedButton3->setObjectName(QStringLiteral("sSpeedButton3"));
     sSpeedButton3->setFocusPolicy(Qt::NoFocus);
     sSpeedButton3->setAutoDefault(false);
@@ -210,8 +136,6 @@ Tdailylogscreen::Tdailylogscreen(Database &db, QWidget *parent)
     setControlRules(sDBMemo1, {.leave = [this] { sDBMemo1Exit(); }});
     setControlRules(startdate->lineEdit(), {.leave = [this] { startdateExit(); }, .leaveAfterFocusMoved = true});
     setControlRules(enddate->lineEdit(), {.leave = [this] { enddateExit(); }, .leaveAfterFocusMoved = true});
-    connect(sSpeedButton1, &QPushButton::clicked, this, [this] { sSpeedButton1Click(); });
-    connect(sSpeedButton2, &QPushButton::clicked, this, [this] { sSpeedButton2Click(); });
     connect(sSpeedButton3, &QPushButton::clicked, this, [this] { sSpeedButton3Click(); });
     connect(startdate, &DateBox::changed, this, [this] { startdateChange(); });
 
@@ -231,16 +155,9 @@ void Tdailylogscreen::sDBMemo1Exit()
 
 // ---------------------------------------------------------------- reports
 
-void Tdailylogscreen::printReport(const QString &name, const QString &caption)
-{
-    if (!postIfEditing(m_log.get()))
-        return;
-    screenReports()->run(name, reports::ReportRequest::startedBy(caption));
-}
+void Tdailylogscreen::sSpeedButton1Click() { sSpeedButton1->click(); }
 
-void Tdailylogscreen::sSpeedButton1Click() { printReport(ThisDaysLogReport, sSpeedButton1->text()); }
-
-void Tdailylogscreen::sSpeedButton2Click() { printReport(CompleteLogReport, sSpeedButton2->text()); }
+void Tdailylogscreen::sSpeedButton2Click() { sSpeedButton2->click(); }
 
 void Tdailylogscreen::showBox(DateBox *box, QLabel *label, bool focus)
 {
@@ -305,7 +222,4 @@ bool Tdailylogscreen::sBitBtn1Click()
     return closeScreen();
 }
 
-} // namespace tamsel
-
-namespace tamsel {
 } // namespace tamsel

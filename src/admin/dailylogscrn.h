@@ -11,6 +11,7 @@
 #include "data/tablecursor.h"
 #include "reports/reportrun.h"
 
+#include "widgets/dbdateedit.h"
 #include "widgets/entryscreen.h"
 
 #include <QDialog>
@@ -32,34 +33,11 @@ class ReportTables;
 }
 
 class Database;
-class DbDateEdit;
 class DbEdit;
 class DbMemo;
 class DbNavigator;
 class InfoBar;
 class TRecNoLabel;
-
-// A date entry of its own, bound to no table: the date mask and a calendar drop-down.
-class DateBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit DateBox(QWidget *parent = nullptr);
-    QLineEdit *lineEdit() const { return m_edit; }
-    QToolButton *calendarButton() const { return m_button; }
-    // The text as shown, blanks where nothing is typed ("  /  /    " when empty).
-    QString text() const;
-    void setText(const QString &text);
-    void setHelpText(const QString &text);
-
-signals:
-    void changed();   // typed into, or a date picked on the calendar
-
-private:
-    void showCalendar();
-    QLineEdit *m_edit;
-    QToolButton *m_button;
-    QWidget *m_popup;
-};
 
 class Tdailylogscreen : public EntryScreen {
     Q_OBJECT
@@ -82,8 +60,8 @@ public:
     DbNavigator *navigator() const { return sDBNavigator1; }
     QPushButton *closeButton() const { return sBitBtn1; }
 
-    // The catalogue names of the screen's three reports.
-    static const QString ThisDaysLogReport, CompleteLogReport, BetweenDatesReport;
+    // The catalogue name of the listing the two date boxes start.
+    static const QString BetweenDatesReport;
 
     // ---- the handlers
     void sDBMemo1Exit();                    // re-wrap the entry at 90 columns and post it
@@ -94,11 +72,6 @@ public:
     bool startdateExit();                   // false: blank, the focus stays (with a beep)
     bool enddateExit();                     // false: blank; else both hide and the listing runs
     bool sBitBtn1Click();                   // "&Close"
-
-    // Prints one of the screen's reports by its catalogue name (the entry being typed is
-    // posted first).  Where a report goes: by default the output options, the status window
-    // and the chosen destination (setReportRunner).
-    void printReport(const QString &name, const QString &caption);
 
 protected:
     void screenShown() override;   // the focus on the first field

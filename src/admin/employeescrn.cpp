@@ -14,6 +14,7 @@
 #include "widgets/dblookupcombo.h"
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/formrow.h"
 #include "widgets/infobar.h"
 
 #include <QCoreApplication>
@@ -31,65 +32,37 @@ namespace tamsel {
 
 const QString PasswordEdit::PasswordSetText = QStringLiteral("(Password set.  Type to replace it.)");
 
-PasswordEdit::PasswordEdit(QWidget *parent) : QLineEdit(parent)
+PasswordEdit::PasswordEdit(QWidget *parent) : DbEdit(parent)
 {
     setEchoMode(QLineEdit::Password);
     setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));   // "*"
-    connect(&m_link, &FieldLink::dataChanged, this, [this] {
-        // Whatever the row holds, the box shows nothing of it: only whether one is set.
-        m_updating = true;
-        clear();
-        m_updating = false;
-        setPlaceholderText(m_link.displayText().trimmed().isEmpty() ? QString() : PasswordSetText);
-    });
-    connect(this, &QLineEdit::textEdited, this, &PasswordEdit::onTextEdited);
-    m_link.setCommitter([this] { return commit(); });
+    setCapitals(true);
 }
 
-void PasswordEdit::onTextEdited(const QString &typed)
+void PasswordEdit::showField()
 {
-    if (m_updating)
-        return;
-    const QString upper = UpperText(typed);
-    if (upper != typed) {
-        const int pos = cursorPosition();
-        m_updating = true;
-        setText(upper);
-        setCursorPosition(pos);
-        m_updating = false;
-    }
-    if (!m_link.beginEdit()) {
-        m_updating = true;
-        clear();
-        m_updating = false;
-        return;
-    }
-    m_link.setPending(true);
+    // Whatever the row holds, the box shows nothing of it: only whether one is set.
+    clear();
+    setPlaceholderText(link().displayText().trimmed().isEmpty() ? QString() : PasswordSetText);
 }
 
-bool PasswordEdit::commit()
+bool PasswordEdit::writeStored(const QString &typed)
 {
-    if (!m_link.isPending())
-        return true;
-    if (UpperText(text()).trimmed().isEmpty()) {
-        m_link.setPending(false);   // nothing but blanks: the stored password stays
+    if (UpperText(typed).trimmed().isEmpty()) {
+        link().setPending(false);   // nothing but blanks: the stored password stays
         return true;
     }
-    const QString typed = text();
-    return m_link.writeWith([&](Field f) { storeTypedPassword(f, typed); });
-}
-
-void PasswordEdit::focusOutEvent(QFocusEvent *e)
-{
-    QLineEdit::focusOutEvent(e);
-    commit();
+    return link().writeWith([&](Field f) { storeTypedPassword(f, typed); });
 }
 
 void PasswordEdit::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        commit();
-    QLineEdit::keyPressEvent(e);
+    // Escape is the screen's (its "&Close"), not a way to give up what was typed.
+    if (e->key() == Qt::Key_Escape) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    DbEdit::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------- the right boxes
@@ -123,14 +96,10 @@ const std::vector<RightBoxDef> &employeeRightBoxes()
 // ---------------------------------------------------------------- the screen
 
 const QString Temployeescreen::FindCaption = QStringLiteral("Find by typing in first 3 characters.");
-const QString Temployeescreen::SeniorityReport = QStringLiteral("seniority-list");
-const QString Temployeescreen::FullListReport = QStringLiteral("all-employees");
-const QString Temployeescreen::ThisEmployeeReport = QStringLiteral("single-employee");
 
 Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
     : EntryScreen(QStringLiteral("employeescreen"), QStringLiteral("Tamsel.  A CMMS for the rest of us."), QSize(683, 766), parent), m_db(db)
 {
-
     m_employee = std::make_unique<TableCursor>(m_db, QStringLiteral("employee"), QString());
     m_employee->open();
     setClosePosts({m_employee.get()});
@@ -140,47 +109,52 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
     m_department->open();
     m_trades = std::make_unique<TableCursor>(m_db, QStringLiteral("trades"), QStringLiteral("indexname"));
     m_trades->open();
-    // The screen's reports read its own rows (this employee, this day) and the company.
-    useReports(m_db, {m_employee.get(), m_company.get()});
-    TableCursor *c = m_employee.get();
+    // The screen's reports read its own rows (this employee) and the company.
+    useReports(m_db, reports::Screen::Employee, {m_employee.get(), m_company.get()});
 
     QVBoxLayout *body = makeFrame(QStringLiteral("Employee Data Entry Screen."), {10, 8, 10, 6}, 6);
-
     auto *columns = new QHBoxLayout;
     columns->setSpacing(14);
     body->addLayout(columns, 1);
+    columns->addLayout(buildPersonColumn(), 3);
+    columns->addLayout(buildLoginColumn(), 2);
 
-    // ---- left column
+    auto *prints = new QHBoxLayout;
+    m_printButtons = reportButtons({QStringLiteral("sBitBtn2"), QStringLiteral("sBitBtn3"), QStringLiteral("sBitBtn4")});
+    for (QPushButton *b : m_printButtons)
+        prints->addWidget(b);
+    prints->addStretch();
+    sSpeedButton1 = new QPushButton(QStringLiteral("&Find an Employee"), this);
+    sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
+    sSpeedButton1->setAutoDefault(false);
+    sSpeedButton1->setFocusPolicy(Qt::NoFocus);
+    prints->addWidget(sSpeedButton1);
+    body->addLayout(prints);
+
+    const NavigatorRow nav = navigatorRow(m_employee.get(), sDBEdit1);
+    RecNoLabel1 = nav.counter;
+    sDBNavigator1 = nav.navigator;
+    sBitBtn1 = nav.close;
+    sBitBtn1->setMinimumWidth(90);
+    body->addLayout(nav.layout);
+
+    connect(sSpeedButton1, &QPushButton::clicked, this, [this] { sSpeedButton1Click(); });
+    connect(sBitBtn5, &QPushButton::clicked, this, [this] { sBitBtn5Click(); });
+}
+
+// The left column: who the employee is, the pay, the dates and the picture.
+QGridLayout *Temployeescreen::buildPersonColumn()
+{
+    TableCursor *c = m_employee.get();
     auto *left = new QGridLayout;
     left->setHorizontalSpacing(6);
     left->setVerticalSpacing(5);
-    int row = 0;
-    auto add = [&](const QString &label, QWidget *control, int width = 0) {
-        auto *l = new QLabel(label, this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setBuddy(control);
-        left->addWidget(l, row, 0);
-        if (width > 0) {
-            control->setFixedWidth(width);
-            left->addWidget(control, row, 1, Qt::AlignLeft);
-        } else {
-            left->addWidget(control, row, 1);
-        }
-        ++row;
-    };
-    auto edit = [&](const QString &field, const QString &name, const QString &help, bool capitals) {
-        auto *e = new DbEdit(c, field, this);
-        e->setObjectName(name);
-        e->setCapitals(capitals);
-        e->setHelpText(help);
-        return e;
-    };
 
-    sDBEdit1 = edit(QStringLiteral("emp_name"), QStringLiteral("sDBEdit1"),
-                    QStringLiteral("Enter the Employee Name.  IE:  First Last.  EX: Arvid Tennelby.  (Maximum of 40 "
-                                   "Characters.)"),
-                    true);
-    add(QStringLiteral("Employee Name : "), sDBEdit1);
+    sDBEdit1 = makeEdit(QStringLiteral("emp_name"), QStringLiteral("sDBEdit1"),
+                        QStringLiteral("Enter the Employee Name.  IE:  First Last.  EX: Arvid Tennelby.  (Maximum of 40 "
+                                       "Characters.)"),
+                        true);
+    addFormRow(left, QStringLiteral("Employee Name : "), sDBEdit1);
 
     sDBMemo1 = new DbMemo(c, QStringLiteral("emp_address"), this);
     sDBMemo1->setObjectName(QStringLiteral("sDBMemo1"));
@@ -188,49 +162,44 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
     sDBMemo1->setFixedHeight(72);
     sDBMemo1->setHelpText(QStringLiteral(
         "Enter the Employee Address.  IE: 32 West Lane Chicago Illinois USA 45624.  (Max 32 Pages)."));
-    add(QStringLiteral("Employee Address : "), sDBMemo1);
+    addFormRow(left, QStringLiteral("Employee Address : "), sDBMemo1);
 
     JvDBMaskEdit1 = new DbMaskEdit(c, QStringLiteral("emp_phone"), this);
     JvDBMaskEdit1->setObjectName(QStringLiteral("JvDBMaskEdit1"));
     JvDBMaskEdit1->setHelpText(QStringLiteral("Enter the number as 5550001234, it will display as (555)-000-1234."));
-    add(QStringLiteral("Home Phone : "), JvDBMaskEdit1, 130);
+    addFormRow(left, QStringLiteral("Home Phone : "), JvDBMaskEdit1, {.width = 130});
 
-    sDBLookupComboBox1 = new DbLookupCombo(this);
-    sDBLookupComboBox1->setObjectName(QStringLiteral("sDBLookupComboBox1"));
-    sDBLookupComboBox1->bind(c, QStringLiteral("emp_department"));
-    sDBLookupComboBox1->setListSource(m_department.get(), QStringLiteral("department"));
-    sDBLookupComboBox1->setHelpText(
-        QStringLiteral("Select from the Pick-List, the department this Employee will belong to."));
-    add(QStringLiteral("Department : "), sDBLookupComboBox1);
+    sDBLookupComboBox1 = makeList(QStringLiteral("emp_department"), QStringLiteral("sDBLookupComboBox1"),
+                                  m_department.get(), QStringLiteral("department"),
+                                  QStringLiteral("Select from the Pick-List, the department this Employee will belong to."));
+    addFormRow(left, QStringLiteral("Department : "), sDBLookupComboBox1);
+    sDBLookupComboBox2 = makeList(QStringLiteral("emp_trade"), QStringLiteral("sDBLookupComboBox2"), m_trades.get(),
+                                  QStringLiteral("trades"),
+                                  QStringLiteral("Select from the Pick-List the Trade this Employee belongs to."));
+    addFormRow(left, QStringLiteral("Trade :"), sDBLookupComboBox2);
 
-    sDBLookupComboBox2 = new DbLookupCombo(this);
-    sDBLookupComboBox2->setObjectName(QStringLiteral("sDBLookupComboBox2"));
-    sDBLookupComboBox2->bind(c, QStringLiteral("emp_trade"));
-    sDBLookupComboBox2->setListSource(m_trades.get(), QStringLiteral("trades"));
-    sDBLookupComboBox2->setHelpText(QStringLiteral("Select from the Pick-List the Trade this Employee belongs to."));
-    add(QStringLiteral("Trade :"), sDBLookupComboBox2);
-
-    sDBEdit2 = edit(QStringLiteral("emp_stpay"), QStringLiteral("sDBEdit2"),
-                    QStringLiteral("Enter the standard rate of pay for this Employee."), false);
-    add(QStringLiteral("Rate Of Pay : "), sDBEdit2, 100);
-    sDBEdit3 = edit(QStringLiteral("emp_ot1"), QStringLiteral("sDBEdit3"),
-                    QStringLiteral("Enter the first Overtime rate of pay.  (Normally Time and one half.)."), false);
-    add(QStringLiteral("OT #1 Rate Of Pay : "), sDBEdit3, 100);
-    sDBEdit4 = edit(QStringLiteral("emp_ot2"), QStringLiteral("sDBEdit4"),
-                    QStringLiteral("Enter the second Over time rate of pay. (Normally Double Time.)."), false);
-    add(QStringLiteral("OT #2 Rate Of Pay : "), sDBEdit4, 100);
+    sDBEdit2 = makeEdit(QStringLiteral("emp_stpay"), QStringLiteral("sDBEdit2"),
+                        QStringLiteral("Enter the standard rate of pay for this Employee."), false);
+    addFormRow(left, QStringLiteral("Rate Of Pay : "), sDBEdit2, {.width = 100});
+    sDBEdit3 = makeEdit(QStringLiteral("emp_ot1"), QStringLiteral("sDBEdit3"),
+                        QStringLiteral("Enter the first Overtime rate of pay.  (Normally Time and one half.)."), false);
+    addFormRow(left, QStringLiteral("OT #1 Rate Of Pay : "), sDBEdit3, {.width = 100});
+    sDBEdit4 = makeEdit(QStringLiteral("emp_ot2"), QStringLiteral("sDBEdit4"),
+                        QStringLiteral("Enter the second Over time rate of pay. (Normally Double Time.)."), false);
+    addFormRow(left, QStringLiteral("OT #2 Rate Of Pay : "), sDBEdit4, {.width = 100});
 
     sDBDateEdit1 = new DbDateEdit(c, QStringLiteral("emp_hiredate"), this);
     sDBDateEdit1->setObjectName(QStringLiteral("sDBDateEdit1"));
     sDBDateEdit1->setHelpText(
         QStringLiteral("Select from the Calendar Drop-Down-Box, the date this Employee was hired."));
-    add(QStringLiteral("Hire Date : "), sDBDateEdit1, 130);
+    addFormRow(left, QStringLiteral("Hire Date : "), sDBDateEdit1, {.width = 130});
     sDBDateEdit2 = new DbDateEdit(c, QStringLiteral("emp_terminate"), this);
     sDBDateEdit2->setObjectName(QStringLiteral("sDBDateEdit2"));
     sDBDateEdit2->setHelpText(
         QStringLiteral("Select from the Calendar Drop-Down-Box the date this Employee terminated his/her employment."));
-    add(QStringLiteral("Termination Date : "), sDBDateEdit2, 130);
+    addFormRow(left, QStringLiteral("Termination Date : "), sDBDateEdit2, {.width = 130});
 
+    int row = left->rowCount();
     sDBCheckBox1 = new DbCheckBox(c, QStringLiteral("emp_rehire"), QStringLiteral("Rehire?   : "), this);
     sDBCheckBox1->setObjectName(QStringLiteral("sDBCheckBox1"));
     sDBCheckBox1->setLayoutDirection(Qt::RightToLeft);   // the caption left of the box
@@ -251,27 +220,25 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
     left->addWidget(sDBImage1, row++, 1, Qt::AlignLeft);
     left->setRowStretch(row, 1);
     left->setColumnStretch(1, 1);
-    columns->addLayout(left, 3);
+    return left;
+}
 
-    // ---- right column
+// The right column: the log-in and the right boxes.
+QVBoxLayout *Temployeescreen::buildLoginColumn()
+{
+    TableCursor *c = m_employee.get();
     auto *right = new QVBoxLayout;
     right->setSpacing(4);
     auto *login = new QGridLayout;
     login->setHorizontalSpacing(6);
-    sDBEdit5 = edit(QStringLiteral("username"), QStringLiteral("sDBEdit5"),
-                    QStringLiteral("Enter the Username for this Employee."), true);
-    auto *userLabel = new QLabel(QStringLiteral("User Name : "), this);
-    userLabel->setBuddy(sDBEdit5);
-    login->addWidget(userLabel, 0, 0, Qt::AlignRight);
-    login->addWidget(sDBEdit5, 0, 1);
+    sDBEdit5 = makeEdit(QStringLiteral("username"), QStringLiteral("sDBEdit5"),
+                        QStringLiteral("Enter the Username for this Employee."), true);
+    addFormRow(login, QStringLiteral("User Name : "), sDBEdit5);
     sDBEdit6 = new PasswordEdit(this);
     sDBEdit6->setObjectName(QStringLiteral("sDBEdit6"));
     sDBEdit6->bind(c, QStringLiteral("password"));
     sDBEdit6->setHelpText(QStringLiteral("enter the Password for this Employee."));
-    auto *passwordLabel = new QLabel(QStringLiteral("Password : "), this);
-    passwordLabel->setBuddy(sDBEdit6);
-    login->addWidget(passwordLabel, 1, 0, Qt::AlignRight);
-    login->addWidget(sDBEdit6, 1, 1);
+    addFormRow(login, QStringLiteral("Password : "), sDBEdit6);
     right->addLayout(login);
     right->addSpacing(8);
     auto *heading = new QLabel(QStringLiteral("Allowed to Edit/View"), this);
@@ -288,49 +255,27 @@ Temployeescreen::Temployeescreen(Database &db, QWidget *parent)
         m_rightBoxes.push_back(box);
     }
     right->addStretch(1);
-    columns->addLayout(right, 2);
+    return right;
+}
 
-    // ---- bottom
-    auto *prints = new QHBoxLayout;
-    auto button = [&](const QString &caption, const QString &name) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    sBitBtn2 = button(QStringLiteral("&Print Senority List"), QStringLiteral("sBitBtn2"));
-    sBitBtn3 = button(QStringLiteral("Print  &Full Database"), QStringLiteral("sBitBtn3"));
-    sBitBtn4 = button(QStringLiteral("Print This &Employee"), QStringLiteral("sBitBtn4"));
-    sSpeedButton1 = button(QStringLiteral("&Find an Employee"), QStringLiteral("sSpeedButton1"));
-    sSpeedButton1->setFocusPolicy(Qt::NoFocus);
-    for (QPushButton *b : {sBitBtn2, sBitBtn3, sBitBtn4})
-        prints->addWidget(b);
-    prints->addStretch();
-    prints->addWidget(sSpeedButton1);
-    body->addLayout(prints);
-    sBitBtn2->setEnabled(reports::ScreenReports::available(SeniorityReport));
-    sBitBtn3->setEnabled(reports::ScreenReports::available(FullListReport));
-    sBitBtn4->setEnabled(reports::ScreenReports::available(ThisEmployeeReport));
+DbEdit *Temployeescreen::makeEdit(const QString &field, const QString &name, const QString &help, bool capitals)
+{
+    auto *e = new DbEdit(m_employee.get(), field, this);
+    e->setObjectName(name);
+    e->setCapitals(capitals);
+    e->setHelpText(help);
+    return e;
+}
 
-    auto *navRow = new QHBoxLayout;
-    RecNoLabel1 = TRecNoLabel::framed(c, this);
-    navRow->addWidget(RecNoLabel1);
-    sDBNavigator1 = new DbNavigator(c, this);
-    sDBNavigator1->setObjectName(QStringLiteral("sDBNavigator1"));
-    hookNavigator(sDBNavigator1, sDBEdit1);
-    navRow->addWidget(sDBNavigator1);
-    navRow->addStretch();
-    sBitBtn1 = makeCloseButton();
-    sBitBtn1->setMinimumWidth(90);
-    navRow->addWidget(sBitBtn1);
-    body->addLayout(navRow);
-
-    connect(sBitBtn2, &QPushButton::clicked, this, [this] { printReport(SeniorityReport, sBitBtn2->text()); });
-    connect(sBitBtn3, &QPushButton::clicked, this, [this] { printReport(FullListReport, sBitBtn3->text()); });
-    connect(sBitBtn4, &QPushButton::clicked, this, [this] { printReport(ThisEmployeeReport, sBitBtn4->text()); });
-    connect(sSpeedButton1, &QPushButton::clicked, this, [this] { sSpeedButton1Click(); });
-    connect(sBitBtn5, &QPushButton::clicked, this, [this] { sBitBtn5Click(); });
-
+DbLookupCombo *Temployeescreen::makeList(const QString &field, const QString &name, TableCursor *list,
+                                         const QString &listField, const QString &help)
+{
+    auto *combo = new DbLookupCombo(this);
+    combo->setObjectName(name);
+    combo->bind(m_employee.get(), field);
+    combo->setListSource(list, listField);
+    combo->setHelpText(help);
+    return combo;
 }
 
 Temployeescreen::~Temployeescreen() = default;
@@ -348,13 +293,6 @@ void Temployeescreen::sSpeedButton1Click()
 bool Temployeescreen::sBitBtn5Click()
 {
     return choosePicture(m_employee.get(), QStringLiteral("emp_pic"), QCoreApplication::applicationDirPath());
-}
-
-void Temployeescreen::printReport(const QString &name, const QString &caption)
-{
-    if (!postIfEditing(m_employee.get()))
-        return;
-    screenReports()->run(name, reports::ReportRequest::startedBy(caption));
 }
 
 bool Temployeescreen::sBitBtn1Click()

@@ -17,6 +17,7 @@
 #include "app/session.h"
 #include "data/tablecursor.h"
 #include "reports/reportrun.h"
+#include "widgets/dbedit.h"
 #include "widgets/fieldlink.h"
 
 #include "widgets/entryscreen.h"
@@ -28,7 +29,9 @@
 #include <vector>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
+class QVBoxLayout;
 class QPushButton;
 
 namespace tamsel {
@@ -52,29 +55,22 @@ class InfoBar;
 class TRecNoLabel;
 
 // The password box: every character shows as "*", letters become capitals, and the
-// stored value (a hash) is never shown: a row holding one shows PasswordSetText instead.  What is typed is written as its hash when the box
-// is left, Enter is pressed, or the row's controls are written before a post or a move.
-class PasswordEdit : public QLineEdit {
+// stored value (a hash) is never shown: a row holding one shows PasswordSetText instead.
+// What is typed is written as its hash when the box is left, Enter is pressed, or the row's
+// controls are written before a post or a move; nothing but blanks keeps the stored password.
+class PasswordEdit : public DbEdit {
     Q_OBJECT
 public:
     // Shown in the empty box while the row holds a password (never the password or its hash).
     static const QString PasswordSetText;
 
     explicit PasswordEdit(QWidget *parent = nullptr);
-    void bind(TableCursor *cursor, const QString &fieldName) { m_link.bind(cursor, fieldName); }
-    FieldLink &link() { return m_link; }
-    void setHelpText(const QString &text) { tamsel::setHelpText(this, text); }
-    // Writes the hash of what was typed; true when nothing waits (or nothing but blanks was typed).
-    bool commit();
 
 protected:
-    void focusOutEvent(QFocusEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    void onTextEdited(const QString &text);
-    FieldLink m_link;
-    bool m_updating = false;
+    bool writesAtOnce() const override { return false; }
+    void showField() override;
+    bool writeStored(const QString &typed) override;
 };
 
 // One right box of the employee screen.
@@ -90,7 +86,6 @@ class Temployeescreen : public EntryScreen {
     Q_OBJECT
 public:
     static const QString FindCaption;   // "Find by typing in first 3 characters."
-    static const QString SeniorityReport, FullListReport, ThisEmployeeReport;   // catalogue names
 
     // FormCreate: opens `employee`, `company`, `department` and `trades`.
     explicit Temployeescreen(Database &db, QWidget *parent = nullptr);
@@ -113,9 +108,10 @@ public:
     PasswordEdit *passwordEdit() const { return sDBEdit6; }
     // The right boxes in the order of employeeRightBoxes().
     const std::vector<DbCheckBox *> &rightBoxes() const { return m_rightBoxes; }
-    QPushButton *seniorityButton() const { return sBitBtn2; }
-    QPushButton *fullListButton() const { return sBitBtn3; }
-    QPushButton *thisEmployeeButton() const { return sBitBtn4; }
+    // The print buttons, in the catalogue's order.
+    QPushButton *seniorityButton() const { return m_printButtons.at(0); }
+    QPushButton *fullListButton() const { return m_printButtons.at(1); }
+    QPushButton *thisEmployeeButton() const { return m_printButtons.at(2); }
     QPushButton *findButton() const { return sSpeedButton1; }
     TRecNoLabel *recNoLabel() const { return RecNoLabel1; }
     DbNavigator *navigator() const { return sDBNavigator1; }
@@ -130,14 +126,16 @@ public:
     // "&Close": posts the row if it is being edited or inserted, then hides the screen.
     bool sBitBtn1Click();
 
-    // Prints one of the screen's reports by its catalogue name (the row being typed is
-    // posted first).  Where it goes: setReportRunner.
-    void printReport(const QString &name, const QString &caption);
-
 protected:
     void screenShown() override;   // the focus on the first field
 
 private:
+    QGridLayout *buildPersonColumn();
+    QVBoxLayout *buildLoginColumn();
+    DbEdit *makeEdit(const QString &field, const QString &name, const QString &help, bool capitals);
+    DbLookupCombo *makeList(const QString &field, const QString &name, TableCursor *list, const QString &listField,
+                            const QString &help);
+
     Database &m_db;
     std::unique_ptr<TableCursor> m_employee, m_company, m_department, m_trades;
 
@@ -154,7 +152,7 @@ private:
     DbEdit *sDBEdit5 = nullptr;                  // username
     PasswordEdit *sDBEdit6 = nullptr;            // password
     std::vector<DbCheckBox *> m_rightBoxes;      // sDBCheckBox2 ... sDBCheckBox14
-    QPushButton *sBitBtn2 = nullptr, *sBitBtn3 = nullptr, *sBitBtn4 = nullptr;   // the print buttons
+    std::vector<QPushButton *> m_printButtons;   // sBitBtn2, sBitBtn3, sBitBtn4
     QPushButton *sSpeedButton1 = nullptr;        // "&Find an Employee"
     TRecNoLabel *RecNoLabel1 = nullptr;
     DbNavigator *sDBNavigator1 = nullptr;

@@ -4,12 +4,13 @@
 #include "app/dialogs.h"
 #include "app/helpers.h"
 #include "app/session.h"
-#include "reports/reportpreview_ui.h"
 #include "reports/reportrun.h"
+#include "reports/screenreports_ui.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/controlrules.h"
 #include "widgets/fieldlink.h"
+#include "widgets/formrow.h"
 #include "widgets/infobar.h"
 
 #include <QApplication>
@@ -167,10 +168,13 @@ Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
     }
     m_company = std::make_unique<TableCursor>(m_db, "company", QString());
     m_company->open();
-    m_reportTables = std::make_unique<reports::ReportTables>(m_db);
+    // The listings read the screen's own cursors.
+    std::vector<TableCursor *> listed;
     for (const Tab &t : m_tabs)
-        m_reportTables->useCursor(*t.cursor);
-    m_reportTables->useCursor(*m_company);
+        listed.push_back(t.cursor.get());
+    listed.push_back(m_company.get());
+    useReports(m_db, reports::Screen::PickList, listed);
+    screenReports()->setTexts(reports::ReportTexts());
 
     // Only 1..9 name a tab; anything else starts on the first.  The tab shown is chosen
     // again each time the screen is shown.
@@ -183,8 +187,6 @@ Tpicklistscreen::Tpicklistscreen(Database &db, QWidget *parent)
             focusFirstEdit(tab);
     });
     connect(qApp, &QApplication::focusChanged, this, &Tpicklistscreen::onFocusChanged);
-
-    m_reportRunner = [this](const reports::Report &report) { reports::executeReport(report, this); };
 }
 
 Tpicklistscreen::~Tpicklistscreen()
@@ -218,16 +220,11 @@ void Tpicklistscreen::buildTab(int tab)
     grid->setVerticalSpacing(6);
     for (size_t n = 0; n < d.edits.size(); ++n) {
         const PickListEdit &e = d.edits[n];
-        auto *label = new QLabel(e.label, t.sheet);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *edit = new DbEdit(t.cursor.get(), e.field, t.sheet);
         edit->setObjectName(e.name);
         edit->setCapitals(d.capitals);
         edit->setHelpText(e.help);
-        edit->setFixedWidth(e.width);
-        label->setBuddy(edit);
-        grid->addWidget(label, int(n), 0);
-        grid->addWidget(edit, int(n), 1, Qt::AlignLeft);
+        addFormRow(grid, e.label, edit, {.width = e.width, .row = int(n)});
         t.edits.push_back(edit);
     }
     t.listing = new QPushButton(listingCaption(tab), t.sheet);
@@ -238,22 +235,18 @@ void Tpicklistscreen::buildTab(int tab)
     grid->setColumnStretch(3, 1);
     v->addLayout(grid);
 
-    auto *navRow = new QHBoxLayout;
-    navRow->setSpacing(8);
-    navRow->addStretch();
-    t.recNo = TRecNoLabel::framed(t.cursor.get(), t.sheet, QString("RecNoLabel%1").arg(tab + 1));
-    navRow->addWidget(t.recNo);
-    t.navigator = new DbNavigator(t.cursor.get(), t.sheet);
-    t.navigator->setObjectName(QString("sDBNavigator%1").arg(tab + 1));
-    hookNavigator(t.navigator, t.edits.front(), {}, [this, tab] { focusFirstEdit(tab); });
-    navRow->addWidget(t.navigator);
     t.find = new QPushButton(d.findCaption, t.sheet);
     t.find->setObjectName(d.findName);
     t.find->setFocusPolicy(Qt::NoFocus);
     t.find->setMinimumWidth(160);
-    navRow->addWidget(t.find);
-    navRow->addStretch();
-    v->addLayout(navRow);
+    const NavigatorRow nav = navigatorRow(t.cursor.get(), t.edits.front(), {t.find}, RowEnd::Centred, t.sheet);
+    nav.layout->setSpacing(8);
+    t.recNo = nav.counter;
+    t.recNo->setObjectName(QString("RecNoLabel%1").arg(tab + 1));
+    t.navigator = nav.navigator;
+    t.navigator->setObjectName(QString("sDBNavigator%1").arg(tab + 1));
+    hookNavigator(t.navigator, t.edits.front(), {}, [this, tab] { focusFirstEdit(tab); });
+    v->addLayout(nav.layout);
 
     t.memo = new QPlainTextEdit(t.sheet);
     t.memo->setObjectName(QString("sMemo%1").arg(tab + 1));
@@ -319,36 +312,15 @@ void Tpicklistscreen::onFocusChanged(QWidget *old, QWidget *now)
 void Tpicklistscreen::findEntry(int tab)
 {
     const PickListTab &d = pickListTabs()[size_t(tab)];
-    TableCursor *c = cursor(tab);
-    reportErrors([&] {
-        // What is typed and not yet posted is posted before the search moves away.
-        if (!FieldLink::updateRecord(c))
-            return;
-        if (!d.findIndex.isEmpty() && c->indexName().compare(d.findIndex, Qt::CaseInsensitive) != 0)
-            c->setIndex(d.findIndex);
-        c->setKey();
-        const std::optional<QString> answer = dialogs().input(FindCaption, d.findPrompt, QString());
-        const QString key = TrimTrailing(UpperText(answer.value_or(QString())));
-        // An empty key (the box cancelled or nothing typed) lands on the first entry.
-        c->setKeyField(c->columnOf(d.edits.front().field) + 1, key.isEmpty() ? QVariant() : QVariant(key));
-        c->gotoNearest();
-    });
+    findByKey(cursor(tab), {d.findIndex, d.edits.front().field, FindCaption, d.findPrompt});
 }
 
 // ---------------------------------------------------------------- listings
 
 void Tpicklistscreen::printListing(int tab)
 {
-    TableCursor *c = cursor(tab);
-    reportErrors([&] {
-        // An entry still being typed is posted first, so the listing shows it.
-        if (!FieldLink::updateRecord(c))
-            return;
-        c->checkBrowse();
-        const reports::ReportEntry *entry = reports::findReport(pickListTabs()[size_t(tab)].report);
-        if (entry)
-            m_reportRunner(reports::buildReport(*entry, *m_reportTables));
-    });
+    // An entry still being typed is posted first, so the listing shows it.
+    printReport(pickListTabs()[size_t(tab)].report, listingCaption(tab), cursor(tab));
 }
 
 // ---------------------------------------------------------------- close

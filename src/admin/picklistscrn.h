@@ -87,18 +87,15 @@ public:
     // ---- the handlers
     // Selects the tab ScreenSelector names (0 and 1: the first; other values: no change).
     void FormShow();
-    // Find on a tab: the input box, then the nearest entry in the list's order.
+    // Find on a tab: what is typed is posted, then the input box and the nearest entry in
+    // the list's order.
     void findEntry(int tab);
-    // Prints a tab's list, over the tab's own table in the order it stands in.
+    // Prints a tab's list (the row being typed posted first), over the tab's own table in
+    // the order it stands in.
     void printListing(int tab);
     // "&Close": posts every list being edited or inserted, then hides the screen.  A post
     // the store refuses is reported and the screen stays open with the entry in hand.
     bool sBitBtn1Click();
-
-    // Where a listing goes; by default the output options, the status window and the
-    // chosen destination (executeReport).
-    using ReportRunner = std::function<void(const reports::Report &)>;
-    void setReportRunner(ReportRunner runner) { m_reportRunner = std::move(runner); }
 
 protected:
     void screenShown() override;   // the tab ScreenSelector names, the focus on its first edit
@@ -124,8 +121,6 @@ private:
     Database &m_db;
     std::array<Tab, PickListTabCount> m_tabs;
     std::unique_ptr<TableCursor> m_company;
-    std::unique_ptr<reports::ReportTables> m_reportTables;   // the listings read the screen's own cursors
-    ReportRunner m_reportRunner;
     QTabWidget *sPageControl1 = nullptr;
     QPushButton *sBitBtn1 = nullptr;     // "&Close"
 };

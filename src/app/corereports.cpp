@@ -14,12 +14,6 @@ using namespace tamsel::reports;
 
 namespace {
 
-QString days(const std::optional<double> &v) { return v ? QString::number(*v, 'f', 2) : QStringLiteral("-"); }
-QString percent(const std::optional<double> &v)
-{
-    return v ? QString::number(*v * 100.0, 'f', 2) + QLatin1Char('%') : QStringLiteral("-");
-}
-
 // A table: its titles, then a shaded-by-line row per machine and the plant's row last.
 void printTable(PageEngine &engine, const QVector<Column> &columns, const KpiReport &report,
                 const std::function<QStringList(const KpiFigures &)> &cells)
@@ -80,9 +74,9 @@ void printKpiReport(PageEngine &engine, const KpiReport &report)
     printTable(engine, figures, report, [](const KpiFigures &f) {
         if (f.equipid != 0)   // the plant's row is no record
             ++session().RecordsProcessed;
-        return QStringList{f.equipcode, QString::number(f.failures), days(f.mtbfDays), days(f.mttrHours),
-                           percent(f.availability),
-                           percent(f.pmCompliance) + (f.pmsByIssueDate > 0 ? QStringLiteral("*") : QString()),
+        return QStringList{f.equipcode, QString::number(f.failures), kpiNumber(f.mtbfDays), kpiNumber(f.mttrHours),
+                           kpiPercent(f.availability),
+                           kpiPercent(f.pmCompliance) + (f.pmsByIssueDate > 0 ? QStringLiteral("*") : QString()),
                            QString::number(f.openWorkOrders)};
     });
 

@@ -10,6 +10,8 @@
 #include "app/tableimport.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "reports/reportparams.h"
+#include "widgets/dbdateedit.h"
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -18,7 +20,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -39,9 +40,6 @@ namespace tamsel {
 namespace {
 
 const int PreviewRows = 10;
-
-QString percent(const std::optional<double> &v) { return v ? QString::number(*v * 100.0, 'f', 2) + "%" : "-"; }
-QString number(const std::optional<double> &v) { return v ? QString::number(*v, 'f', 2) : "-"; }
 
 // Runs a rule a screen starts: its error in the error box.
 template <typename Fn>
@@ -280,12 +278,10 @@ KpiScreen::KpiScreen(Database &db, QWidget *parent) : QDialog(parent), m_db(db)
     resize(1000, 780);
     auto *lay = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    m_from = new QDateEdit(this);
-    m_to = new QDateEdit(this);
-    for (QDateEdit *e : {m_from, m_to}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    }
+    m_from = new DateBox(this);
+    m_to = new DateBox(this);
+    for (DateBox *e : {m_from, m_to})
+        e->setFixedWidth(130);
     const QDate today = now().date();
     m_to->setDate(today);
     m_from->setDate(today.addDays(-364));
@@ -372,9 +368,13 @@ QChart *lineChart(const QString &title, const QStringList &categories, const std
 void KpiScreen::refresh()
 {
     runRule([&] {
-        if (m_from->date() > m_to->date())
-            throw TamselError(QStringLiteral("The first day must not be after the last."));
         const QDate from = m_from->date(), to = m_to->date();
+        for (const DateBox *box : {m_from, m_to})
+            if (!box->date().isValid())
+                throw TamselError(box->isBlank() ? QStringLiteral("Blank Date!.  Please select a Date")
+                                                 : reports::NotADateText.arg(box->text().trimmed()));
+        if (from > to)
+            throw TamselError(QStringLiteral("The first day must not be after the last."));
         const KpiReport r = computeKpis(m_db, from, to);
         const QStringList heads{"Machine", "Description", "Failures", "MTBF days", "MTTR hours", "Availability",
                                 "PM compliance", "Open WOs", "0-7", "8-30", "31-90", "Over 90",
@@ -384,9 +384,9 @@ void KpiScreen::refresh()
         m_table->setHorizontalHeaderLabels(heads);
         m_table->setRowCount(int(r.machines.size()) + 1);
         auto row = [this](int i, const KpiFigures &f) {
-            const QStringList cells{f.equipcode, f.description, QString::number(f.failures), number(f.mtbfDays),
-                                    number(f.mttrHours), percent(f.availability),
-                                    percent(f.pmCompliance) + (f.pmsByIssueDate > 0 ? QStringLiteral("*") : QString()),
+            const QStringList cells{f.equipcode, f.description, QString::number(f.failures), kpiNumber(f.mtbfDays),
+                                    kpiNumber(f.mttrHours), kpiPercent(f.availability),
+                                    kpiPercent(f.pmCompliance) + (f.pmsByIssueDate > 0 ? QStringLiteral("*") : QString()),
                                     QString::number(f.openWorkOrders), QString::number(f.backlog[0]),
                                     QString::number(f.backlog[1]), QString::number(f.backlog[2]),
                                     QString::number(f.backlog[3]), QString::number(f.unplannedHours, 'f', 2),

@@ -10,7 +10,6 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -21,6 +20,7 @@ class QVBoxLayout;
 namespace tamsel {
 
 class Database;
+class DateBox;
 
 // The two entries of the "&Set Up" menu: "CSV &Import / Export..." and "&Reliability Figures...".
 void addCsvMenuEntries(QMenu *menu, Database &db, QWidget *parent);
@@ -62,10 +62,13 @@ public:
     void setChartMachine(qint64 equipid);
     void refresh();
     const QTableWidget *figures() const { return m_table; }
+    // The period's first and last days, typed in the date style or picked on a calendar.
+    DateBox *fromBox() const { return m_from; }
+    DateBox *toBox() const { return m_to; }
 
 private:
     Database &m_db;
-    QDateEdit *m_from, *m_to;
+    DateBox *m_from, *m_to;
     QComboBox *m_machine;
     QTableWidget *m_table;
     QLabel *m_note;

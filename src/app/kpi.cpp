@@ -356,6 +356,16 @@ QByteArray kpiCsv(const KpiReport &report)
     return out;
 }
 
+QString kpiNumber(const std::optional<double> &value)
+{
+    return value ? QString::number(*value, 'f', 2) : QStringLiteral("-");
+}
+
+QString kpiPercent(const std::optional<double> &rate)
+{
+    return rate ? QString::number(*rate * 100.0, 'f', 2) + QLatin1Char('%') : QStringLiteral("-");
+}
+
 QString kpiText(const KpiReport &report)
 {
     QString out = QStringLiteral("Reliability from %1 to %2\n")
@@ -369,11 +379,9 @@ QString kpiText(const KpiReport &report)
     line({QStringLiteral("Machine"), QStringLiteral("Failures"), QStringLiteral("MTBF days"),
           QStringLiteral("MTTR hours"), QStringLiteral("Availability"), QStringLiteral("PM compliance"),
           QStringLiteral("Open WOs")});
-    auto pct = [](const std::optional<double> &v) { return v ? QString::number(*v * 100.0, 'f', 2) + "%" : QStringLiteral("-"); };
-    auto num = [](const std::optional<double> &v) { return v ? QString::number(*v, 'f', 2) : QStringLiteral("-"); };
     auto row = [&](const KpiFigures &f) {
-        line({f.equipcode.left(20), QString::number(f.failures), num(f.mtbfDays), num(f.mttrHours), pct(f.availability),
-              pct(f.pmCompliance) + (f.pmsByIssueDate > 0 ? QStringLiteral("*") : QString()),
+        line({f.equipcode.left(20), QString::number(f.failures), kpiNumber(f.mtbfDays), kpiNumber(f.mttrHours), kpiPercent(f.availability),
+              kpiPercent(f.pmCompliance) + (f.pmsByIssueDate > 0 ? QStringLiteral("*") : QString()),
               QString::number(f.openWorkOrders)});
     };
     for (const KpiFigures &f : report.machines)

@@ -80,6 +80,11 @@ double hoursFromHrMin(double hrMin);
 // tenth of the interval in whole days, at least one (an unknown interval: one).
 int pmGraceDays(qint64 intervalDays);
 
+// A figure as every table of the figures shows it: two decimals ("12.50"), a rate as a
+// percentage ("97.25%"), "-" where the period gives none.
+QString kpiNumber(const std::optional<double> &value);
+QString kpiPercent(const std::optional<double> &rate);
+
 // Every machine (or the one equipid) over [from, to], both days included.  The plant's row
 // covers every machine whichever one is asked for.  Raises DbError when the store fails.
 KpiReport computeKpis(Database &db, const QDate &from, const QDate &to, std::optional<qint64> equipid = {});

@@ -1046,14 +1046,13 @@ void TableCursor::adoptStoredRow(bool keepEdit)
     notifyScrolled();
 }
 
-void TableCursor::checkBrowse() const
+void TableCursor::checkBrowse()
 {
-    auto *self = const_cast<TableCursor *>(this);
     if (m_state == State::Edit || m_state == State::Insert) {
-        if (self->isModified())
-            self->post();
+        if (isModified())
+            post();
         else
-            self->cancel();
+            cancel();
     }
 }
 

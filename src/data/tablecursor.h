@@ -129,7 +129,7 @@ public:
     void remove();
     void refresh();                              // re-read, so other copies' changes show
     bool isModified() const;
-    void checkBrowse() const;
+    void checkBrowse();                          // a changed row in hand posted, an untouched one dropped
 
     // ---- fields
     Field field(const QString &name);            // raises CursorError for an unknown name

@@ -173,22 +173,10 @@ void Tworrequestscreen::reject()
 
 void Tworrequestscreen::sBitBtn2Click()
 {
-    TableCursor *wr = m_workrequest.get();
-    reportErrors([&] {
-        if (!FieldLink::updateRecord(wr))
-            return;
-        wr->checkBrowse();
-        if (wr->indexName().compare(QStringLiteral("indexname"), Qt::CaseInsensitive) != 0)
-            wr->setIndex(QStringLiteral("indexname"));
-        wr->setKey();
-        const std::optional<QString> answer =
-            dialogs().input(QStringLiteral("Find by typing in first 3 characters."),
-                            QStringLiteral("Find which Work Request"), QString());
-        // The title in capitals without blanks at either end; nothing (or Cancel) is the first.
-        const QString key = UpperText(answer.value_or(QString())).trimmed();
-        wr->setKeyField(wr->columnOf(QStringLiteral("wr_sdesc")) + 1, key.isEmpty() ? QVariant() : QVariant(key));
-        wr->gotoNearest();
-    });
+    // The title in capitals without blanks at either end; nothing (or Cancel) is the first.
+    findByKey(m_workrequest.get(), {QStringLiteral("indexname"), QStringLiteral("wr_sdesc"),
+                                    QStringLiteral("Find by typing in first 3 characters."),
+                                    QStringLiteral("Find which Work Request"), Find::Trim::BothEnds});
 }
 
 } // namespace tamsel

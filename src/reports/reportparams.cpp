@@ -178,41 +178,69 @@ const BoxRule *findBoxRule(Screen screen, const QString &name)
     return nullptr;
 }
 
-BoxExit leaveBox(const BoxRule &rule, const QString &shown, ReportTables &tables)
+const QString NotADateText = QStringLiteral("\"%1\" is not a valid date.");
+
+namespace {
+
+BoxExit refused(const BoxRule &rule)
 {
     BoxExit exit;
-    auto refuse = [&] {
-        exit.refusal = rule.blank;
-        exit.message = rule.message;
-        return exit;
-    };
+    exit.refusal = rule.blank;
+    exit.message = rule.message;
+    return exit;
+}
+
+} // namespace
+
+BoxExit notADate(const QString &shown)
+{
+    BoxExit exit;
+    exit.refusal = BlankRule::Message;
+    exit.message = NotADateText.arg(shown.trimmed());
+    return exit;
+}
+
+BoxExit leaveBox(const BoxRule &rule, const QDate &date, ReportTables &)
+{
+    if (!date.isValid() && rule.blank != BlankRule::NoCheck)
+        return refused(rule);
     Session &s = session();
+    const QString key = date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString();
+    if (rule.sets & ParamFrom)
+        s.ReportFromKey = key;
+    if (rule.sets & ParamTo)
+        s.ReportToKey = key;
+    BoxExit exit;
+    exit.accepted = true;
+    return exit;
+}
+
+BoxExit leaveBox(const BoxRule &rule, const QString &shown, ReportTables &tables)
+{
     if (rule.kind == BoxKind::Date) {
         // A date box is blank when nothing but the slashes and blanks of its mask is left.
-        if (TrimTrailing(PadStrip(u'A', u'/', shown)).isEmpty() && rule.blank != BlankRule::NoCheck)
-            return refuse();
-        const QString key = DateKey(TrimTrailing(shown));
-        if (rule.sets & ParamFrom)
-            s.ReportFromKey = key;
-        if (rule.sets & ParamTo)
-            s.ReportToKey = key;
-    } else {
-        exit.picked = TrimTrailing(shown);
-        const bool everyMachine = rule.blank == BlankRule::AllEquipment;
-        if (exit.picked.isEmpty() && rule.blank != BlankRule::NoCheck && !everyMachine)
-            return refuse();
-        if (everyMachine && exit.picked.isEmpty()) {
-            s.ReportEquipId = 0;
-            s.ReportEquipCode.clear();
-        } else if (rule.sets & ParamEquipId) {
-            exit.equipmentFound = pickEquipment(tables.equipment(rule.equipmentCopy), exit.picked, rule.sets);
-            if (everyMachine && !exit.equipmentFound)
-                s.ReportEquipId = -1;   // no machine, not every machine
-        } else if (rule.sets & ParamChoice)
-            s.ReportChoice = exit.picked;
-        if (rule.sets & ParamAltChoice)
-            s.ReportAltChoice = exit.picked;
+        if (TrimTrailing(PadStrip(u'A', u'/', shown)).isEmpty())
+            return leaveBox(rule, QDate(), tables);
+        const QDate date = DateFromText(TrimTrailing(shown));
+        return date.isValid() ? leaveBox(rule, date, tables) : notADate(shown);
     }
+    BoxExit exit;
+    Session &s = session();
+    exit.picked = TrimTrailing(shown);
+    const bool everyMachine = rule.blank == BlankRule::AllEquipment;
+    if (exit.picked.isEmpty() && rule.blank != BlankRule::NoCheck && !everyMachine)
+        return refused(rule);
+    if (everyMachine && exit.picked.isEmpty()) {
+        s.ReportEquipId = 0;
+        s.ReportEquipCode.clear();
+    } else if (rule.sets & ParamEquipId) {
+        exit.equipmentFound = pickEquipment(tables.equipment(rule.equipmentCopy), exit.picked, rule.sets);
+        if (everyMachine && !exit.equipmentFound)
+            s.ReportEquipId = -1;   // no machine, not every machine
+    } else if (rule.sets & ParamChoice)
+        s.ReportChoice = exit.picked;
+    if (rule.sets & ParamAltChoice)
+        s.ReportAltChoice = exit.picked;
     exit.accepted = true;
     return exit;
 }

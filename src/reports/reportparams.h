@@ -5,6 +5,7 @@
 // leave their boxes through leaveBox(), so a value is refused or stored the same way.
 // What a box does after a valid exit is a list of typed steps, not text.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -97,10 +98,17 @@ struct BoxExit {
     bool equipmentFound = true;               // equipment boxes: an equipment sorts at or after it
 };
 
-// Leaves a box holding `shown` (a date box's text as shown, "  /  /    " when empty; a list
-// box's text): checks it, stores the parameters it sets (looking equipment up on the tables'
-// equipment cursor the box names) and says whether it was accepted.
+// Leaves a date box holding `date` (invalid: the box is blank): checks it, stores the key of
+// the date in the parameters it sets and says whether it was accepted.
+BoxExit leaveBox(const BoxRule &rule, const QDate &date, ReportTables &tables);
+// Leaves a box holding `shown`: a list box's text (checked, its parameters stored, equipment
+// looked up on the tables' equipment cursor the box names), or a date box's text as shown
+// ("  /  /    " when empty), read in the date style; a text that is no date is refused with
+// the message NotADateText.
 BoxExit leaveBox(const BoxRule &rule, const QString &shown, ReportTables &tables);
+extern const QString NotADateText;   // "\"%1\" is not a valid date."
+// The refusal of a date box whose text (as shown) is no date.
+BoxExit notADate(const QString &shown);
 
 // Finds equipment by description as the equipment boxes do: a nearest-key search on the
 // equipment index `equipdesc` for the description in capitals (that description, else the

@@ -1,4 +1,5 @@
 #include "reports/reportscrn.h"
+#include "widgets/dbdateedit.h"
 #include "widgets/dblookupcombo.h"
 
 #include "app/dialogs.h"
@@ -8,9 +9,7 @@
 #include "reports/reportpreview_ui.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QStyle>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
@@ -36,33 +35,12 @@ DbLookupCombo *makeLookupBox(QWidget *parent, ReportTables &tables, const QStrin
     return list;
 }
 
-namespace {
-
-
-// The calendar of a date box: a pick writes the date as it would be typed.
-void pickDate(QLineEdit *edit)
-{
-    auto *calendar = new QCalendarWidget(edit);
-    calendar->setWindowFlags(Qt::Popup);
-    calendar->setAttribute(Qt::WA_DeleteOnClose);
-    const QDate shown = DateFromText(edit->displayText().trimmed());
-    calendar->setSelectedDate(shown.isValid() ? shown : now().date());
-    QObject::connect(calendar, &QCalendarWidget::clicked, edit, [edit, calendar](const QDate &date) {
-        edit->setText(date.toString(QStringLiteral("MM/dd/yyyy")));
-        calendar->close();
-        edit->setFocus(Qt::PopupFocusReason);
-    });
-    calendar->move(edit->mapToGlobal(QPoint(0, edit->height())));
-    calendar->show();
-}
-
-} // namespace
-
 struct Treportsscreen::Box {
     const BoxRule *rule = nullptr;
-    QWidget *widget = nullptr;
+    QWidget *widget = nullptr;    // placed, shown and hidden
+    QWidget *control = nullptr;   // named by the rule, takes the focus (a date box's entry)
     QLabel *label = nullptr;
-    QLineEdit *date = nullptr;
+    DateBox *date = nullptr;
     DbLookupCombo *list = nullptr;
 };
 
@@ -109,29 +87,26 @@ void Treportsscreen::makeBox(BoxId id, QWidget *page)
     box->label = new QLabel(rule.label, page);
     box->label->setObjectName(rule.name + QStringLiteral("Label"));
     if (rule.kind == BoxKind::Date) {
-        auto *edit = new QLineEdit(page);
-        edit->setInputMask(QStringLiteral("00/00/0000; "));
-        edit->setMaxLength(10);
+        // A date may be typed or picked from a calendar (the icon inside the box).
+        box->date = new DateBox(page, DateBox::CalendarOpens::FromIcon);
+        QLineEdit *edit = box->date->lineEdit();
         edit->setProperty("editMask", QStringLiteral("!99/99/9999;1; "));
-        // A date may be typed or picked from a calendar.
-        QAction *pick = edit->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                        QLineEdit::TrailingPosition);
-        pick->setObjectName(rule.name + QStringLiteral("Calendar"));
-        pick->setToolTip(QStringLiteral("Pick a date from the calendar"));
-        connect(pick, &QAction::triggered, edit, [edit] { pickDate(edit); });
-        box->date = edit;
-        box->widget = edit;
+        box->date->calendarAction()->setObjectName(rule.name + QStringLiteral("Calendar"));
+        box->date->setObjectName(rule.name + QStringLiteral("Box"));
+        box->widget = box->date;
+        box->control = edit;
         if (!rule.onChange.empty())
             connect(edit, &QLineEdit::textChanged, this, [this, &rule] { runSteps(rule, rule.onChange, QString()); });
     } else {
         box->list = makeLookupBox(page, *m_tables, rule.listTable, rule.equipmentCopy, rule.listField);
         box->widget = box->list;
+        box->control = box->list;
     }
-    box->widget->setObjectName(rule.name);
-    box->label->setBuddy(box->widget);
+    box->control->setObjectName(rule.name);
+    box->label->setBuddy(box->control);
     box->label->setGeometry(16, 0, 230, 24);
     box->widget->setGeometry(250, 0, rule.kind == BoxKind::Date ? 130 : 280, 24);
-    box->widget->installEventFilter(this);
+    box->control->installEventFilter(this);
     box->label->hide();
     box->widget->hide();
     m_boxes[rule.name] = std::move(box);
@@ -197,7 +172,7 @@ QList<QPushButton *> Treportsscreen::buttons(const QString &tab) const
 QWidget *Treportsscreen::box(const QString &name) const
 {
     auto it = m_boxes.find(name);
-    return it == m_boxes.end() ? nullptr : it->second->widget;
+    return it == m_boxes.end() ? nullptr : it->second->control;
 }
 
 QLabel *Treportsscreen::boxLabel(const QString &name) const
@@ -221,7 +196,7 @@ QString Treportsscreen::boxText(const QString &name) const
     if (it == m_boxes.end())
         return QString();
     const Box &b = *it->second;
-    return b.date ? b.date->displayText() : b.list->currentText();
+    return b.date ? b.date->text() : b.list->currentText();
 }
 
 void Treportsscreen::setBoxText(const QString &name, const QString &text)
@@ -278,7 +253,7 @@ void Treportsscreen::revealBox(const QString &name, bool focus)
     it->second->label->show();
     it->second->widget->show();
     if (focus)
-        it->second->widget->setFocus(Qt::OtherFocusReason);
+        it->second->control->setFocus(Qt::OtherFocusReason);
 }
 
 void Treportsscreen::hideBox(const QString &name)
@@ -332,13 +307,20 @@ bool Treportsscreen::leaveBox(const QString &name)
     QScopedValueRollback<bool> guard(m_inExit, true);
 
     runSteps(rule, rule.before, QString());
-    const BoxExit exit = reports::leaveBox(rule, b.date ? b.date->displayText() : b.list->currentText(), *m_tables);
+    BoxExit exit;
+    if (b.date) {
+        const QDate date = b.date->date();
+        exit = date.isValid() || b.date->isBlank() ? reports::leaveBox(rule, date, *m_tables)
+                                                   : reports::notADate(b.date->text());
+    } else {
+        exit = reports::leaveBox(rule, b.list->currentText(), *m_tables);
+    }
     if (!exit.accepted) {
         if (exit.refusal == BlankRule::Beep)
             dialogs().beep();
         else
             dialogs().message(exit.message);
-        b.widget->setFocus(Qt::OtherFocusReason);
+        b.control->setFocus(Qt::OtherFocusReason);
         return false;
     }
     runSteps(rule, rule.steps, exit.picked);

@@ -8,8 +8,8 @@
 
 namespace tamsel::reports {
 
-ScreenReports::ScreenReports(Database &db, QWidget *screen, std::initializer_list<TableCursor *> cursors)
-    : m_tables(std::make_unique<ReportTables>(db))
+ScreenReports::ScreenReports(Database &db, QWidget *screen, const std::vector<TableCursor *> &cursors)
+    : m_tables(std::make_unique<ReportTables>(db)), m_texts(ReportTexts::otherScreens())
 {
     for (TableCursor *c : cursors)
         m_tables->useCursor(*c);
@@ -35,7 +35,7 @@ void ScreenReports::run(const QString &name, const ReportRequest &request)
     }
     reportErrors([&] {
         Report report = buildReport(*entry, *m_tables, request);
-        report.texts = ReportTexts::otherScreens();
+        report.texts = m_texts;
         m_runner(report);
     });
 }

@@ -10,8 +10,8 @@
 
 #include <QString>
 #include <functional>
-#include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -27,7 +27,7 @@ class ReportTables;
 class ScreenReports {
 public:
     // The cursors must outlive this.
-    ScreenReports(Database &db, QWidget *screen, std::initializer_list<TableCursor *> cursors);
+    ScreenReports(Database &db, QWidget *screen, const std::vector<TableCursor *> &cursors);
     ~ScreenReports();
 
     // Builds the report `name` of the catalogue with what the request brings (the button that
@@ -42,9 +42,12 @@ public:
     // destination (executeReport).  Tests put their own in.
     using Runner = std::function<void(const Report &)>;
     void setRunner(Runner runner) { m_runner = std::move(runner); }
+    // The status and job texts its reports show (the data-entry screens' by default).
+    void setTexts(const ReportTexts &texts) { m_texts = texts; }
 
 private:
     std::unique_ptr<ReportTables> m_tables;
+    ReportTexts m_texts;
     Runner m_runner;
 };
 

@@ -2,7 +2,7 @@
 #include "admin/RecNoLbl.h"
 #include "app/dialogs.h"
 #include "app/pictures.h"
-#include "reports/screenreports_ui.h"
+#include "reports/reportparams.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbimage.h"
 #include "widgets/dblookupcombo.h"
@@ -10,11 +10,13 @@
 #include "widgets/dbnavigator.h"
 #include "widgets/controlrules.h"
 #include "widgets/fieldlink.h"
+#include "widgets/formrow.h"
 #include "widgets/infobar.h"
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QAction>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -78,25 +80,16 @@ Tinventoryscreen::Tinventoryscreen(Database &db, QWidget *parent)
     m_supplier->open();
     m_company->open();
     setClosePosts({m_inventory.get()});
-    useReports(db, {m_inventory.get(), m_company.get()});
-    m_startReport = [this](const QString &name) { screenReports()->run(name); };
+    // The menu's listings walk the items in the order the screen stands in.
+    useReports(db, reports::Screen::Inventory, {m_inventory.get(), m_company.get()});
 
     QVBoxLayout *body = makeFrame("Inventory Data Entry Screen.", {10, 6, 10, 6}, -1, "Infobar");
     menu = new QMenuBar(this);
     menu->setObjectName("MainMenu1");
     layout()->setMenuBar(menu);
-    const char *const reportItems[][2] = {{"Complete Inventory Listing", "inventory-full-list"},
-                                          {"&Quick Inventory Listing", "inventory-quick-list"},
-                                          {"&On Hand VS Levels Report", "inventory-levels"}};
-    for (const auto &item : reportItems) {
-        QAction *a = menu->addAction(QString::fromUtf8(item[0]));
-        const QString name = QString::fromUtf8(item[1]);
-        connect(a, &QAction::triggered, this, [this, name] {
-            if (writeThenRun(m_inventory.get(), [this] { m_inventory->checkBrowse(); }) && m_startReport)
-                m_startReport(name);
-        });
-        m_reportActions.push_back(a);
-    }
+    m_reportActions = reportActions();
+    for (QAction *a : m_reportActions)
+        menu->addAction(a);
 
     auto *halves = new QHBoxLayout;
     body->addLayout(halves, 1);
@@ -105,32 +98,20 @@ Tinventoryscreen::Tinventoryscreen(Database &db, QWidget *parent)
     halves->addLayout(left, 1);
     int row = 0;
     auto addEdit = [&](QGridLayout *grid, const EditDef &d, int width) {
-        auto *label = new QLabel(QString::fromUtf8(d.label), this);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *e = new DbEdit(m_inventory.get(), QString::fromUtf8(d.field), this);
         e->setObjectName(QString::fromUtf8(d.name));
         e->setCapitals(d.capitals);
         e->setHelpText(QString::fromUtf8(d.help));
-        e->setFixedWidth(width);
-        label->setBuddy(e);
-        const int r = grid->rowCount();
-        grid->addWidget(label, r, 0);
-        grid->addWidget(e, r, 1, Qt::AlignLeft);
+        addFormRow(grid, QString::fromUtf8(d.label), e, {.width = width});
         m_edits.push_back(e);
     };
     auto addLookup = [&](const char *field, const char *label, const char *help, const char *name) {
-        auto *l = new QLabel(QString::fromUtf8(label), this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *c = new DbLookupCombo(this);
         c->setObjectName(QString::fromUtf8(name));
         c->bind(m_inventory.get(), QString::fromUtf8(field));
         c->setListSource(m_supplier.get(), "sup_name");
         c->setHelpText(QString::fromUtf8(help));
-        c->setFixedWidth(300);
-        l->setBuddy(c);
-        const int r = left->rowCount();
-        left->addWidget(l, r, 0);
-        left->addWidget(c, r, 1, Qt::AlignLeft);
+        addFormRow(left, QString::fromUtf8(label), c, {.width = 300});
         return c;
     };
     for (const auto &d : TopEdits)
@@ -172,24 +153,16 @@ Tinventoryscreen::Tinventoryscreen(Database &db, QWidget *parent)
     sPageControl1->setCurrentIndex(0);
     halves->addWidget(sPageControl1, 1);
 
-    auto *navRow = new QHBoxLayout;
-    recNo = TRecNoLabel::framed(m_inventory.get(), this);
-    navRow->addWidget(recNo);
-    sDBNavigator1 = new DbNavigator(m_inventory.get(), this);
-    sDBNavigator1->setObjectName("sDBNavigator1");
-    hookNavigator(sDBNavigator1, m_edits.front());
-    navRow->addWidget(sDBNavigator1);
     auto *findDesc = new QPushButton("Find Inventory Description", this);
     findDesc->setObjectName("sSpeedButton3");
     auto *findNumber = new QPushButton("Find Inventory Number", this);
     findNumber->setObjectName("sSpeedButton2");
-    for (QPushButton *b : {findDesc, findNumber}) {
+    for (QPushButton *b : {findDesc, findNumber})
         b->setFocusPolicy(Qt::NoFocus);
-        navRow->addWidget(b);
-    }
-    navRow->addStretch();
-    navRow->addWidget(makeCloseButton());
-    body->addLayout(navRow);
+    const NavigatorRow nav = navigatorRow(m_inventory.get(), m_edits.front(), {findDesc, findNumber});
+    recNo = nav.counter;
+    sDBNavigator1 = nav.navigator;
+    body->addLayout(nav.layout);
 
     connect(pictureButton, &QPushButton::clicked, this, [this] { sSpeedButton1Click(); });
     connect(findNumber, &QPushButton::clicked, this, [this] { sSpeedButton2Click(); });

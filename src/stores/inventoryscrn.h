@@ -5,18 +5,12 @@
 
 #include "app/screens.h"
 #include "widgets/entryscreen.h"
-#include <functional>
 #include <memory>
 
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
 class QAction;
-
-namespace tamsel::reports {
-class ScreenReports;
-struct Report;
-}
 
 namespace tamsel {
 
@@ -44,17 +38,12 @@ public:
     DbImage *picture() const { return sDBImage1; }
     DbNavigator *navigator() const { return sDBNavigator1; }
     QTabWidget *pages() const { return sPageControl1; }
-    QAction *reportAction(int n) const;   // 0: complete, 1: quick, 2: on hand vs levels
+    QAction *reportAction(int n) const;   // the catalogue's order: 0 complete, 1 quick, 2 on hand vs levels
 
     // "Select the picture =>": a file dialog starting beside the program, then the picture.
     void sSpeedButton1Click();
     void sSpeedButton2Click();   // "Find Inventory Number"
     void sSpeedButton3Click();   // "Find Inventory Description"
-
-    // Starts a report by its catalogue name (the menu's three listings); by default the
-    // catalogue's report over the screen's own cursors, in the order the items stand in.
-    using ReportStarter = std::function<void(const QString &name)>;
-    void setReportStarter(ReportStarter starter) { m_startReport = std::move(starter); }
 
 private:
     Database &m_db;
@@ -67,7 +56,6 @@ private:
     QTabWidget *sPageControl1 = nullptr;
     QMenuBar *menu = nullptr;
     std::vector<QAction *> m_reportActions;
-    ReportStarter m_startReport;
 };
 
 } // namespace tamsel

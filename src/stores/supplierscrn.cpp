@@ -1,6 +1,6 @@
 #include "stores/supplierscrn.h"
 #include "admin/RecNoLbl.h"
-#include "reports/screenreports_ui.h"
+#include "reports/reportparams.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/dbmemo.h"
@@ -65,8 +65,7 @@ Tsupplierscreen::Tsupplierscreen(Database &db, QWidget *parent)
     m_supplier->open();
     m_company->open();
     setClosePosts({m_supplier.get()});
-    useReports(db, {m_supplier.get(), m_company.get()});
-    m_startReport = [this](const QString &name) { screenReports()->run(name); };
+    useReports(db, reports::Screen::Supplier, {m_supplier.get(), m_company.get()});
 
     QVBoxLayout *body = makeFrame("Supplier/Contractor Data Entry Screen.", {8, 6, 8, 6}, 4, "Infobar");
 
@@ -99,14 +98,9 @@ Tsupplierscreen::Tsupplierscreen(Database &db, QWidget *parent)
     }
 
     auto *printRow = new QHBoxLayout;
-    sBitBtn2 = new QPushButton("&Print Quick List", this);
-    sBitBtn2->setObjectName("sBitBtn2");
-    sBitBtn3 = new QPushButton("&Print Full List", this);
-    sBitBtn3->setObjectName("sBitBtn3");
-    for (QPushButton *b : {sBitBtn2, sBitBtn3}) {
-        b->setAutoDefault(false);
+    m_printButtons = reportButtons({"sBitBtn2", "sBitBtn3"});
+    for (QPushButton *b : m_printButtons)
         printRow->addWidget(b);
-    }
     body->addLayout(printRow);
     body->addWidget(new QLabel("Quick Find Grid : ", this));
     sDBGrid1 = new DbGrid(this);
@@ -116,19 +110,10 @@ Tsupplierscreen::Tsupplierscreen(Database &db, QWidget *parent)
     sDBGrid1->setHelpText("This is a Quick Find Grid.  Scroll and Click and your Supplier/Contractor will show up.");
     body->addWidget(sDBGrid1, 1);
 
-    auto *navRow = new QHBoxLayout;
-    recNo = TRecNoLabel::framed(m_supplier.get(), this);
-    navRow->addWidget(recNo);
-    sDBNavigator1 = new DbNavigator(m_supplier.get(), this);
-    sDBNavigator1->setObjectName("sDBNavigator1");
-    hookNavigator(sDBNavigator1, m_edits.front());
-    navRow->addWidget(sDBNavigator1);
-    navRow->addStretch();
-    navRow->addWidget(makeCloseButton());
-    body->addLayout(navRow);
-
-    connect(sBitBtn2, &QPushButton::clicked, this, [this] { printList("supplier-quick-list"); });
-    connect(sBitBtn3, &QPushButton::clicked, this, [this] { printList("supplier-full-list-portrait"); });
+    const NavigatorRow nav = navigatorRow(m_supplier.get(), m_edits.front());
+    recNo = nav.counter;
+    sDBNavigator1 = nav.navigator;
+    body->addLayout(nav.layout);
 }
 
 Tsupplierscreen::~Tsupplierscreen() = default;
@@ -142,11 +127,5 @@ DbEdit *Tsupplierscreen::edit(const QString &field) const
 }
 
 void Tsupplierscreen::screenShown() { m_edits.front()->setFocus(Qt::OtherFocusReason); }
-
-void Tsupplierscreen::printList(const QString &name)
-{
-    if (writeThenRun(m_supplier.get(), [this] { m_supplier->checkBrowse(); }) && m_startReport)
-        m_startReport(name);
-}
 
 } // namespace tamsel

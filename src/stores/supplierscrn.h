@@ -1,19 +1,14 @@
 #pragma once
 // The supplier screen: suppliers and contractors with their address, contact, telephone,
 // fax, e-mail, web site, goods or services and terms; a quick find grid of their names; the
-// quick and full supplier listings.
+// supplier listings the report catalogue starts from it (a print button each).
 
 #include "app/screens.h"
 #include "widgets/entryscreen.h"
-#include <functional>
 #include <memory>
+#include <vector>
 
 class QPushButton;
-
-namespace tamsel::reports {
-class ScreenReports;
-struct Report;
-}
 
 namespace tamsel {
 
@@ -35,27 +30,19 @@ public:
     DbGrid *quickFindGrid() const { return sDBGrid1; }
     DbNavigator *navigator() const { return sDBNavigator1; }
     TRecNoLabel *recNoLabel() const { return recNo; }
-    QPushButton *quickListButton() const { return sBitBtn2; }
-    QPushButton *fullListButton() const { return sBitBtn3; }
-
-    // Starts a report by its catalogue name (the two print buttons); by default the
-    // catalogue's report over the screen's own cursors.
-    using ReportStarter = std::function<void(const QString &name)>;
-    void setReportStarter(ReportStarter starter) { m_startReport = std::move(starter); }
+    QPushButton *quickListButton() const { return m_printButtons.at(0); }
+    QPushButton *fullListButton() const { return m_printButtons.at(1); }
 
 protected:
     void screenShown() override;
 
 private:
-    void printList(const QString &name);
-
     std::unique_ptr<TableCursor> m_supplier, m_company;
     std::vector<DbEdit *> m_edits;
     DbGrid *sDBGrid1 = nullptr;
     DbNavigator *sDBNavigator1 = nullptr;
     TRecNoLabel *recNo = nullptr;
-    QPushButton *sBitBtn2 = nullptr, *sBitBtn3 = nullptr;
-    ReportStarter m_startReport;
+    std::vector<QPushButton *> m_printButtons;   // sBitBtn2, sBitBtn3 ...
 };
 
 } // namespace tamsel

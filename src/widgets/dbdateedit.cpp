@@ -1,52 +1,58 @@
 #include "widgets/dbdateedit.h"
 #include "app/helpers.h"
+#include <QAction>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tamsel {
 
-DbDateEdit::DbDateEdit(QWidget *parent) : QWidget(parent)
+// ---------------------------------------------------------------- DateEntry
+
+DateEntry::DateEntry(QWidget *parent) : QWidget(parent) {}
+
+void DateEntry::setEntry(QLineEdit *entry, CalendarOpens opens)
 {
-    m_edit = new DbEdit(this);
-    m_edit->setEntryMask(dateMask());
-    m_button = new QToolButton(this);
-    m_button->setText(QStringLiteral("..."));
-    m_button->setToolTip("Pick a date from the calendar");
-    m_button->setFocusPolicy(Qt::NoFocus);
+    m_entry = entry;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    row->addWidget(m_edit, 1);
-    row->addWidget(m_button);
-    setFocusProxy(m_edit);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    row->addWidget(entry, 1);
+    if (opens == CalendarOpens::FromButton) {
+        m_button = new QToolButton(this);
+        m_button->setText(QStringLiteral("..."));
+        m_button->setToolTip(QStringLiteral("Pick a date from the calendar"));
+        m_button->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(m_button);
+        connect(m_button, &QToolButton::clicked, this, &DateEntry::showCalendar);
+    } else {
+        m_action = entry->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                    QLineEdit::TrailingPosition);
+        m_action->setToolTip(QStringLiteral("Pick a date from the calendar"));
+        connect(m_action, &QAction::triggered, this, &DateEntry::showCalendar);
+    }
+    setFocusProxy(entry);
 
-    m_popup = new QWidget(this, Qt::Popup);
+    // The calendar pops up under the entry (and belongs to it).
+    m_popup = new QWidget(entry, Qt::Popup);
     m_calendar = new QCalendarWidget(m_popup);
+    m_calendar->setObjectName(QStringLiteral("calendar"));
     m_calendar->setGridVisible(true);
     auto *box = new QVBoxLayout(m_popup);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(m_calendar);
-
-    connect(m_button, &QToolButton::clicked, this, &DbDateEdit::showCalendar);
-    connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &d) {
+    auto pick = [this](const QDate &d) {
         m_popup->hide();
-        chooseDate(d);
-    });
-    connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate &d) {
-        m_popup->hide();
-        chooseDate(d);
-    });
+        datePicked(d);
+    };
+    connect(m_calendar, &QCalendarWidget::clicked, this, pick);
+    connect(m_calendar, &QCalendarWidget::activated, this, pick);
 }
 
-DbDateEdit::DbDateEdit(TableCursor *cursor, const QString &fieldName, QWidget *parent) : DbDateEdit(parent)
-{
-    bind(cursor, fieldName);
-}
-
-QString DbDateEdit::dateMask()
+QString DateEntry::dateMask()
 {
     // The style's own layout of a date, with each digit an optional digit of the mask.
     QString pattern = DateTextFromDate(QDate(2000, 11, 22));
@@ -56,10 +62,45 @@ QString DbDateEdit::dateMask()
     return pattern + QStringLiteral("; ");
 }
 
+QDate DateEntry::shownDate() const { return DateFromText(m_entry->displayText().trimmed()); }
+
+bool DateEntry::isBlank() const
+{
+    for (QChar c : m_entry->displayText())
+        if (c.isDigit())
+            return false;
+    return true;
+}
+
+void DateEntry::showCalendar()
+{
+    const QDate d = shownDate();
+    m_calendar->setSelectedDate(d.isValid() ? d : now().date());
+    m_popup->adjustSize();
+    m_popup->move(mapToGlobal(QPoint(0, height())));
+    m_popup->show();
+    m_calendar->setFocus();
+}
+
+// ---------------------------------------------------------------- DbDateEdit
+
+DbDateEdit::DbDateEdit(QWidget *parent) : DateEntry(parent)
+{
+    m_edit = new DbEdit(this);
+    m_edit->setEntryMask(dateMask());
+    setEntry(m_edit, CalendarOpens::FromButton);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+DbDateEdit::DbDateEdit(TableCursor *cursor, const QString &fieldName, QWidget *parent) : DbDateEdit(parent)
+{
+    bind(cursor, fieldName);
+}
+
 void DbDateEdit::setReadOnly(bool readOnly)
 {
     m_edit->setReadOnly(readOnly);
-    m_button->setEnabled(!readOnly);
+    calendarButton()->setEnabled(!readOnly);
 }
 
 bool DbDateEdit::chooseDate(const QDate &date)
@@ -71,16 +112,27 @@ bool DbDateEdit::chooseDate(const QDate &date)
     return true;
 }
 
-void DbDateEdit::showCalendar()
+// ---------------------------------------------------------------- DateBox
+
+DateBox::DateBox(QWidget *parent, CalendarOpens opens) : DateEntry(parent)
 {
-    QDate d = DateFromText(m_edit->storedText());
-    if (!d.isValid())
-        d = now().date();
-    m_calendar->setSelectedDate(d);
-    m_popup->adjustSize();
-    m_popup->move(mapToGlobal(QPoint(0, height())));
-    m_popup->show();
-    m_calendar->setFocus();
+    m_edit = new QLineEdit(this);
+    m_edit->setInputMask(dateMask());
+    setEntry(m_edit, opens);
+    connect(m_edit, &QLineEdit::textEdited, this, &DateBox::changed);
+}
+
+QString DateBox::text() const { return m_edit->displayText(); }
+
+void DateBox::setText(const QString &text) { m_edit->setText(text); }
+
+void DateBox::setDate(const QDate &date) { m_edit->setText(DateTextFromDate(date)); }
+
+void DateBox::datePicked(const QDate &date)
+{
+    setDate(date);
+    m_edit->setFocus(Qt::PopupFocusReason);
+    emit changed();
 }
 
 } // namespace tamsel

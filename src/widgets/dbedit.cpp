@@ -24,7 +24,7 @@ void DbEdit::bind(TableCursor *cursor, const QString &fieldName)
 {
     m_link.bind(cursor, fieldName);
     const FieldDef *def = m_link.fieldDef();
-    if (def && def->type == FieldType::Text && inputMask().isEmpty())
+    if (def && def->type == FieldType::Text && inputMask().isEmpty() && echoMode() == QLineEdit::Normal)
         setMaxLength(def->width);
 }
 
@@ -138,10 +138,12 @@ bool DbEdit::commit()
     if (!inputMask().isEmpty() && !stored.isEmpty() && !hasAcceptableInput())
         dialogs().error(MaskIncompleteText);
     else
-        ok = m_link.write(stored);
+        ok = writeStored(stored);
     m_committing = false;
     return ok;
 }
+
+bool DbEdit::writeStored(const QString &stored) { return m_link.write(stored); }
 
 void DbEdit::startEmptyMaskAtFirstPosition()
 {

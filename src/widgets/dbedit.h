@@ -14,7 +14,8 @@ public:
     explicit DbEdit(QWidget *parent = nullptr);
     DbEdit(TableCursor *cursor, const QString &fieldName, QWidget *parent = nullptr);
 
-    // Binds the edit; a text field limits the entry to the field's width.
+    // Binds the edit; a text field limits the entry to the field's width (not a password box:
+    // what it stores is not what is typed).
     void bind(TableCursor *cursor, const QString &fieldName);
     FieldLink &link() { return m_link; }
 
@@ -56,9 +57,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     // True when each keystroke is written at once (plain text fields).
     virtual bool writesAtOnce() const;
+    // Shows the field as it stands in the row.
+    virtual void showField();
+    // Writes the text to be stored (commit, after the mask's check); false after an error box.
+    virtual bool writeStored(const QString &stored);
 
 private:
-    void showField();
     void onTextEdited(const QString &text);
 
     FieldLink m_link;

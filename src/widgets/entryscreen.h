@@ -5,17 +5,22 @@
 // field after an insert; a find that switches the table to an index, asks for the first
 // characters in an input box and lands on the nearest row; "&Close" that posts what is
 // being edited and hides the screen (a post the store refuses keeps the screen open with the
-// entry in hand); Esc and the close box close as "&Close" does.
+// entry in hand); Esc and the close box close as "&Close" does; the row of the record
+// counter and the navigator; the report buttons the catalogue gives the screen.
 
 #include "data/tablecursor.h"
 #include <QDialog>
 #include <QMargins>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QAction;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -24,9 +29,11 @@ namespace tamsel {
 
 class DbNavigator;
 class InfoBar;
+class TRecNoLabel;
 namespace reports {
-class Report;
+struct Report;
 class ScreenReports;
+enum class Screen;
 } // namespace reports
 
 class EntryScreen : public QDialog {
@@ -44,13 +51,49 @@ public:
     InfoBar *infoBar() const { return m_infoBar; }
 
     // The screen's reports: the catalogue's reports by name over these cursors (which must
-    // outlive the screen's reports).
+    // outlive the screen's reports).  Given the screen the catalogue names, its report
+    // buttons are the catalogue's starters on that screen, and the row being typed on the
+    // first cursor is posted before a report runs.
     void useReports(Database &db, std::initializer_list<TableCursor *> cursors);
+    void useReports(Database &db, reports::Screen screen, const std::vector<TableCursor *> &cursors);
     reports::ScreenReports *screenReports() const { return m_reports.get(); }
     // Where the screen's reports go; by default the output options, the status window and
-    // the chosen destination.  Tests put their own in.
+    // the chosen destination.  Tests put their own in (before or after useReports).
     using ReportRunner = std::function<void(const reports::Report &)>;
     void setReportRunner(ReportRunner runner);
+    // What a report button starts, by the report's catalogue name; by default the report
+    // over the screen's cursors, handed to the runner.  Tests put their own in.
+    using ReportStarter = std::function<void(const QString &name)>;
+    void setReportStarter(ReportStarter starter) { m_reportStarter = std::move(starter); }
+
+    // The caption the catalogue gives the report `name` on this screen (empty: not here).
+    QString reportCaption(const QString &name) const;
+    // A button for each report the catalogue starts from this screen without parameter
+    // boxes, in the order of their components: the catalogue's caption, enabled when the
+    // report is available, not a default button; a click prints it (printReport).  The
+    // buttons take `names` in order; one past them is named by its report's name.
+    std::vector<QPushButton *> reportButtons(const QStringList &names, TableCursor *postsFirst = nullptr,
+                                             QWidget *parent = nullptr);
+    // The same reports as actions (the items of a menu bar), in the same order.
+    std::vector<QAction *> reportActions(TableCursor *postsFirst = nullptr);
+    // Prints the report `name`: the row being typed on postsFirst (by default the first of
+    // the report cursors) is posted first (refused: its error, nothing printed), then the
+    // report starts, named in a refusal by `caption` (by default the catalogue's).
+    void printReport(const QString &name, const QString &caption = QString(), TableCursor *postsFirst = nullptr);
+
+    // The row under a screen's fields: the record counter (RecNoLabel1) and the navigator
+    // (sDBNavigator1) over `cursor`, hooked with hookNavigator (the focus on firstField
+    // after an insert), then `extra` (the finds).  RowEnd::Close ends the row with a stretch
+    // and "&Close"; Centred puts the row between two stretches.
+    enum class RowEnd { Close, Centred };
+    struct NavigatorRow {
+        QHBoxLayout *layout = nullptr;
+        TRecNoLabel *counter = nullptr;
+        DbNavigator *navigator = nullptr;
+        QPushButton *close = nullptr;   // RowEnd::Close
+    };
+    NavigatorRow navigatorRow(TableCursor *cursor, QWidget *firstField, std::initializer_list<QWidget *> extra = {},
+                              RowEnd end = RowEnd::Close, QWidget *parent = nullptr);
 
     // The cursors "&Close" posts, in order.
     void setClosePosts(std::initializer_list<TableCursor *> cursors)
@@ -69,9 +112,13 @@ public:
         QString keyField;     // the index's key field
         QString caption;      // the input box's caption
         QString prompt;       // and prompt
+        enum class Trim { TrailingBlanks, BothEnds } trim = Trim::TrailingBlanks;   // the key's blanks taken off
     };
-    // The input box, then the nearest row to the key in capitals without trailing blanks;
-    // a cancelled or empty find lands on the first row.  False when nothing was done.
+    // What is typed is posted first (refused: nothing more is done); then the table switches
+    // to the find's index (none: it stays on its own), the input box asks for the key, and the
+    // table lands on the nearest row to the key in capitals without trailing blanks (or blanks
+    // at either end); a cancelled or empty find lands on the first row.  False when an error
+    // was shown.
     static bool findByKey(TableCursor *cursor, const Find &find);
 
     // Writes what is typed in the controls bound to the cursor and posts it if a row is being
@@ -102,6 +149,10 @@ private:
     QLabel *m_title = nullptr;
     InfoBar *m_infoBar = nullptr;
     std::unique_ptr<reports::ScreenReports> m_reports;
+    std::optional<reports::Screen> m_reportScreen;
+    QPointer<TableCursor> m_reportPosts;
+    ReportRunner m_reportRunner;
+    ReportStarter m_reportStarter;
 };
 
 } // namespace tamsel

@@ -6,12 +6,14 @@
 #include "app/session.h"
 #include "data/database.h"
 #include "testsupport.h"
+#include "widgets/dbdateedit.h"
 #include "widgets/widgetfixture.h"
 #include <QChartView>
 #include <QXYSeries>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -133,5 +135,24 @@ TEST(CsvScreens, ReliabilityFiguresTableAndCharts)
     EXPECT_NEAR(points("mtbfChart").at(0).y(), (744 - 4.0) / 2 / 24, 1e-9);
     EXPECT_EQ(points("backlogChart").at(0).y(), 0.0);
     EXPECT_TRUE(f.dlg.shown.empty());
+
+    // The period is typed in the date style; a blank day or one that does not exist is
+    // refused with the error box, and the figures shown stay.
+    const std::vector<std::pair<QString, QString>> refused = {
+        {"", "Blank Date!.  Please select a Date"}, {"02302026", "\"02/30/2026\" is not a valid date."}};
+    for (const auto &[typed, error] : refused) {
+        SCOPED_TRACE(typed.toStdString());
+        f.dlg.clear();
+        s.fromBox()->lineEdit()->clear();
+        QTest::keyClicks(s.fromBox()->lineEdit(), typed);
+        s.refresh();
+        EXPECT_EQ(f.dlg.texts("error"), QStringList{error});
+        EXPECT_EQ(t->item(2, 0)->text(), "PLANT");
+    }
+    s.fromBox()->setDate(QDate(2026, 1, 1));
+    f.dlg.clear();
+    s.refresh();
+    EXPECT_TRUE(f.dlg.shown.empty());
+    EXPECT_EQ(s.fromBox()->text(), "01/01/2026");
     setClock({});
 }

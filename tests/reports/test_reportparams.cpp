@@ -158,3 +158,35 @@ TEST_F(BoxRules, AMachineNamedWithoutAPickListMustMatchItsCodeOrDescription)
     EXPECT_EQ(findNamedEquipment(*t.db, QStringLiteral("PUMP A")).refusal,
               QStringLiteral("no machine has the code or description \"PUMP A\" (there are no machines)"));
 }
+
+TEST_F(BoxRules, ADateBoxTakesADateAndRefusesATextThatIsNoDate)
+{
+    Session &s = session();
+    // The screen's way: the date itself; an invalid one is a blank box.
+    EXPECT_TRUE(leaveBox(boxRule(BoxId::acwstartdate), QDate(2023, 12, 31), *tables).accepted);
+    EXPECT_EQ(s.ReportFromKey, QStringLiteral("20231231"));
+    const BoxExit blank = leaveBox(boxRule(BoxId::acwenddate), QDate(), *tables);
+    EXPECT_FALSE(blank.accepted);
+    EXPECT_EQ(blank.message, QStringLiteral("Blank Date!.  Please select a Date"));
+
+    // shown -> the key stored, or the refusal's message (the key kept)
+    struct Case {
+        BoxId box;
+        const char *shown;
+        const char *key;
+        const char *message;
+    };
+    const Case cases[] = {
+        {BoxId::getsingledate, "07/04/2024", "20240704", ""},
+        {BoxId::getsingledate, "02/30/2024", "kept", "\"02/30/2024\" is not a valid date."},
+        {BoxId::startdate, "13/45/2026", "kept", "\"13/45/2026\" is not a valid date."},   // a beeping box says so too
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        s.ReportFromKey = QStringLiteral("kept");
+        const BoxExit exit = leave(c.box, QLatin1String(c.shown));
+        EXPECT_EQ(exit.accepted, QLatin1String(c.message).isEmpty());
+        EXPECT_EQ(exit.message, QLatin1String(c.message));
+        EXPECT_EQ(s.ReportFromKey, QLatin1String(c.key));
+    }
+}

@@ -1,5 +1,6 @@
 // The bound entry controls: auto-edit, capitals, widths, tick boxes, dates, telephone
-// masks, lookup lists, pictures and the information bar.
+// masks, lookup lists, pictures and the information bar; the unbound date box, and a screen
+// without reports.
 #include <gtest/gtest.h>
 #include "widgetfixture.h"
 #include "widgets/dbedit.h"
@@ -10,7 +11,9 @@
 #include "data/lookuplist.h"
 #include "widgets/dbimage.h"
 #include "widgets/dbnavigator.h"
+#include "widgets/entryscreen.h"
 #include "widgets/infobar.h"
+#include <QAction>
 #include <QCalendarWidget>
 #include <QImage>
 #include <QToolButton>
@@ -497,4 +500,67 @@ TEST(InfoBarTest, ALongHelpTextIsShownWhole)
     const QRect need = bar->fontMetrics().boundingRect(room, Qt::TextWordWrap, help);
     EXPECT_GT(bar->fontMetrics().horizontalAdvance(help), bar->contentsRect().width());
     EXPECT_LE(need.height(), room.height());
+}
+
+TEST(DateBoxTest, ReadsAndWritesTheDateStyleAndTakesACalendarPick)
+{
+    WidgetFixture f;
+    DateBox box(&f.window);
+    EXPECT_EQ(box.text(), "  /  /    ");
+    EXPECT_NE(box.calendarButton(), nullptr);
+    EXPECT_EQ(box.calendarAction(), nullptr);
+    EXPECT_TRUE(box.isBlank());
+    EXPECT_FALSE(box.date().isValid());
+
+    // typed -> the date read (invalid: none), blank or not
+    struct Case {
+        const char *typed;
+        QDate date;
+        bool blank;
+    };
+    const Case cases[] = {
+        {"02292024", QDate(2024, 2, 29), false},
+        {"02302024", QDate(), false},   // no such day
+        {"", QDate(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        box.lineEdit()->clear();
+        QTest::keyClicks(box.lineEdit(), c.typed);
+        EXPECT_EQ(box.date(), c.date);
+        EXPECT_EQ(box.isBlank(), c.blank);
+    }
+
+    int changed = 0;
+    QObject::connect(&box, &DateBox::changed, [&changed] { ++changed; });
+    box.calendarButton()->click();
+    EXPECT_TRUE(box.calendar()->isVisible());
+    emit box.calendar()->clicked(QDate(2023, 12, 1));
+    EXPECT_FALSE(box.calendar()->isVisible());
+    EXPECT_EQ(box.text(), "12/01/2023");
+    EXPECT_EQ(box.date(), QDate(2023, 12, 1));
+    EXPECT_EQ(changed, 1);
+
+    // Opened from the icon inside the entry, the calendar belongs to the entry.
+    DateBox inside(&f.window, DateEntry::CalendarOpens::FromIcon);
+    EXPECT_EQ(inside.calendarButton(), nullptr);
+    ASSERT_NE(inside.calendarAction(), nullptr);
+    inside.setDate(QDate(2024, 7, 4));
+    inside.calendarAction()->trigger();
+    EXPECT_EQ(inside.lineEdit()->findChild<QCalendarWidget *>(), inside.calendar());
+    EXPECT_EQ(inside.calendar()->selectedDate(), QDate(2024, 7, 4));
+}
+
+TEST(EntryScreenTest, AScreenWithoutReportsTakesARunnerAndStartsNothing)
+{
+    WidgetFixture f;
+    EntryScreen screen("plain", "Plain", QSize(300, 200), &f.window);
+    int ran = 0;
+    screen.setReportRunner([&ran](const reports::Report &) { ++ran; });   // no reports: kept, never used
+    EXPECT_TRUE(screen.reportButtons({"sBitBtn2"}).empty());
+    EXPECT_TRUE(screen.reportActions().empty());
+    EXPECT_EQ(screen.reportCaption("seniority-list"), QString());
+    screen.printReport("seniority-list");
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(f.dlg.texts().isEmpty());
 }
