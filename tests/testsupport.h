@@ -68,6 +68,6 @@ protected:
 #define TAMSEL_BOTH_STORES(Fixture)                                                                     \
     INSTANTIATE_TEST_SUITE_P(Stores, Fixture,                                                           \
                              ::testing::Values(tamsel::Backend::SQLite, tamsel::Backend::PostgreSQL),    \
-                             [](const auto &info) { return tamsel::test::backendName(info.param).toStdString(); })
+                             [](const auto &testParam) { return tamsel::test::backendName(testParam.param).toStdString(); })
 
 } // namespace tamsel::test

@@ -387,7 +387,7 @@ TEST_F(CliCommands, ExportsKeepNoPasswordHashAndGuardFormulasTheImportTakesBack)
     EXPECT_TRUE(csv.contains("\r\n-5\r\n")) << csv.constData();
 
     // Back into an empty department list: the texts exactly as they were.
-    const QStringList kept = [&] {
+    const QStringList before = [&] {
         QStringList l;
         t.db->select("SELECT department FROM department ORDER BY department", {},
                      [&](const Database::Row &row) { l << row.text(0); });
@@ -399,7 +399,7 @@ TEST_F(CliCommands, ExportsKeepNoPasswordHashAndGuardFormulasTheImportTakesBack)
     QStringList now;
     t.db->select("SELECT department FROM department ORDER BY department", {},
                  [&](const Database::Row &row) { now << row.text(0); });
-    EXPECT_EQ(now, kept);
+    EXPECT_EQ(now, before);
 }
 
 TEST_F(CliCommands, APasswordFromAPipeIsReadAsItIsAndMessagesGoToTheErrorStream)

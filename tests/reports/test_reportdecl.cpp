@@ -267,8 +267,8 @@ TEST_F(Declarations, ParameterColumnsAndCodeBodiesShareTheFrame)
 
     ReportDecl coded;
     coded.title = QStringLiteral("Coded");
-    coded.body = BodyFunction([](PageEngine &e, ReportTables &tables, const ParamValues &p) {
-        e.PrintLeft(QStringLiteral("%1 %2").arg(companyName(tables), p.equipCode), 0.5);
+    coded.body = BodyFunction([](PageEngine &e, ReportTables &bodyTables, const ParamValues &p) {
+        e.PrintLeft(QStringLiteral("%1 %2").arg(companyName(bodyTables), p.equipCode), 0.5);
         e.CrLf();
     });
     const QString text = toPlainText(run(coded));
