@@ -67,7 +67,8 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
 
     QVBoxLayout *body = makeFrame("Equipment Data Entry Screen.", {10, 6, 10, 6}, -1, "Infobar");
 
-    // The pages, in tab order: a new tab is one page class and its line here.
+    // The pages, in tab order: a new tab is one page class and its line here (its caption,
+    // title and selectors are its entry in equipTabs()).
     m_pages = {
         new EquipmentPage(*this),
         new AlarmsPage(*this),
@@ -82,10 +83,11 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
     sPageControl1->setObjectName("sPageControl1");
     body->addWidget(sPageControl1, 1);
     for (EquipPage *p : m_pages)
-        sPageControl1->addTab(p, equipTabCaption(p->tab()));
+        sPageControl1->addTab(p, p->caption());
     sPageControl1->setCurrentIndex(0);
     connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        page(EquipTab(index))->shown();
+        if (auto *p = qobject_cast<EquipPage *>(sPageControl1->widget(index)))
+            p->shown();
         // The information bar tells the help of the control the focus is in now (none: empty),
         // never the last one of the tab left.
         if (infoBar())
@@ -94,7 +96,7 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
     // The tab bar taking the focus on the Equipment tab hands it to the equipment code.
     for (QWidget *bar : {static_cast<QWidget *>(sPageControl1), static_cast<QWidget *>(sPageControl1->tabBar())})
         setControlRules(bar, {.enter = [this] {
-                                  if (sPageControl1->currentIndex() == int(EquipTab::Equipment))
+                                  if (sPageControl1->currentWidget() == page(EquipTab::Equipment))
                                       page(EquipTab::Equipment)->shown();
                               }});
 
@@ -110,6 +112,14 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
 }
 
 Tequipmentscreen::~Tequipmentscreen() = default;
+
+EquipPage *Tequipmentscreen::page(EquipTab tab) const
+{
+    for (EquipPage *p : m_pages)
+        if (p->tab() == tab)
+            return p;
+    return nullptr;
+}
 
 TableCursor *Tequipmentscreen::table(const QString &name) const
 {
@@ -198,11 +208,13 @@ void Tequipmentscreen::selectTabBySelector()
     const std::optional<TabChoice> choice = tabForSelector(session().ScreenSelector);
     if (!choice)
         return;
-    const int index = int(choice->tab);
-    if (sPageControl1->currentIndex() == index)
-        page(choice->tab)->shown();   // the tab's show action runs at every showing
+    EquipPage *chosen = page(choice->tab);
+    if (!chosen)
+        return;
+    if (sPageControl1->currentWidget() == chosen)
+        chosen->shown();   // the tab's show action runs at every showing
     else
-        sPageControl1->setCurrentIndex(index);
+        sPageControl1->setCurrentWidget(chosen);
     if (choice->openWorkOrder)
         page<WorkOrdersPage>()->subTabs()->setCurrentIndex(int(WorkOrderTab::Open));
 }

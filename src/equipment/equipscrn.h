@@ -17,7 +17,6 @@
 #include "equipment/equiprules.h"
 #include "widgets/entryscreen.h"
 #include <QHash>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -54,7 +53,8 @@ public:
 
     // ---- the frame
     QTabWidget *pages() const { return sPageControl1; }
-    EquipPage *page(EquipTab tab) const { return m_pages[size_t(tab)]; }
+    // The page of a tab (found by its tab, never by its position).
+    EquipPage *page(EquipTab tab) const;
     // The page of a kind (the one page of that class).
     template <class Page> Page *page() const
     {
@@ -101,7 +101,7 @@ private:
     std::vector<std::unique_ptr<TableCursor>> m_tables;
     TableCursor *m_equipment = nullptr;
     QHash<QString, QWidget *> m_controls;   // "table.field", lower case
-    std::array<EquipPage *, EquipTabCount> m_pages{};
+    std::vector<EquipPage *> m_pages;   // in tab order
     QTabWidget *sPageControl1 = nullptr;
     std::vector<QuickButton> m_quick;
     QPushButton *m_close = nullptr;
