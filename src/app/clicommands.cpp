@@ -21,6 +21,7 @@
     X(adjustCommand)           \
     X(issuePmsCommand)         \
     X(pmDueCommand)            \
+    X(meterCommand)            \
     X(chargeCommand)           \
     X(backupCommand)           \
     X(exportCommand)           \

@@ -24,6 +24,7 @@ const std::vector<EquipTabIdentity> &equipTabs()
         {T::ClosedPM, "  Closed PM's", "", {}, "sTabSheet7", "TitleLabel7"},
         {T::WorkOrders, "  Work Orders ", " Generate a Work Order for Equipment {description} .", {{6}, {8, true}},
          "sTabSheet8", "TitleLabel8"},
+        {T::Meters, "  Meters ", " Meters for Equipment {description} . ", {}, "metersTabSheet", "metersTitleLabel"},
     };
     return tabs;
 }

@@ -16,7 +16,7 @@ class TableCursor;
 
 // The tabs of the equipment screen.  Their order on the screen is the order of the frame's
 // list of pages; nothing reads a tab's position from this value.
-enum class EquipTab { Equipment, Alarms, Log, PartsList, MasterPM, IssuedPM, ClosedPM, WorkOrders };
+enum class EquipTab { Equipment, Alarms, Log, PartsList, MasterPM, IssuedPM, ClosedPM, WorkOrders, Meters };
 
 // A ScreenSelector value that opens a tab: the main screen's buttons set it, and 8 opens the
 // sub-tab "Open a Work Order" of "  Work Orders " as well.

@@ -6,6 +6,7 @@
 #include "equipment/closedpmpage_ui.h"
 #include "equipment/issuedpmpage_ui.h"
 #include "equipment/masterpmpage_ui.h"
+#include "equipment/meterspage_ui.h"
 #include "equipment/equipmentpage_ui.h"
 #include "equipment/logpage_ui.h"
 #include "equipment/partslistpage_ui.h"
@@ -37,7 +38,7 @@ const char *const Tables[][2] = {
     {"assetlog", "equipid"},     {"wotype", "indexname"},   {"failurecode", "indexname"}, {"partslist", "equipid"},
     {"inventory", "invnumber"},  {"masterpm", "equipid"},   {"trades", "indexname"},   {"workorder", "equipid"},
     {"employee", "indexname"},   {"woparts", "woid"},       {"wolabour", "woid"},      {"prioritycode", "indexname"},
-    {"pmissue", "equipid"},
+    {"pmissue", "equipid"},     {"meter", "equipid"},      {"meterreading", "meterid"},
 };
 
 } // namespace
@@ -53,13 +54,15 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
     }
     m_equipment = table("equipment");
     TableCursor *workorder = table("workorder");
-    for (const char *detail : {"alarm", "assetlog", "partslist", "masterpm", "workorder", "pmissue"}) {
+    for (const char *detail : {"alarm", "assetlog", "partslist", "masterpm", "workorder", "pmissue", "meter"}) {
         table(QString::fromLatin1(detail))->setMaster(m_equipment, "equipid", "equipid");
         // A detail row belongs to the machine in hand: with none, no row can be added.
         setInsertGuard(table(QString::fromLatin1(detail)), [this] { requireMachineInHand(*m_equipment); });
     }
     for (const char *detail : {"woparts", "wolabour"})
         table(QString::fromLatin1(detail))->setMaster(workorder, "woid", "woid");
+    // The readings follow the meter in hand.
+    table("meterreading")->setMaster(table("meter"), "meterid", "meterid");
 
     // The reports the tabs start (the PM sheets of an issue run, the work-order sheet).
     useReports(m_db, {m_equipment, table("masterpm"), table("pmissue"), workorder, table("woparts"),
@@ -78,6 +81,7 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
         new IssuedPmPage(*this),
         new ClosedPmPage(*this),
         new WorkOrdersPage(*this),
+        new MetersPage(*this),
     };
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName("sPageControl1");

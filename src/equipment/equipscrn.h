@@ -1,10 +1,11 @@
 #pragma once
 // The equipment screen: the register of the plant's machines and, for the machine in hand,
-// its alarms, down-time log, parts list, master PM list, issued and closed PMs and work
-// orders, on eight tabs of one window.  The equipment table is the master; eight tables
-// follow the machine in hand on `equipid`, two more follow the work order in hand on
-// `woid`, the rest feed the drop-down lists.  Created once at start-up with its 21 tables
-// open; shown modally on the tab that ScreenSelector names.
+// its alarms, down-time log, parts list, master PM list, issued and closed PMs, work orders
+// and meters, on nine tabs of one window.  The equipment table is the master; its details
+// follow the machine in hand on `equipid`, two more follow the work order in hand on `woid`,
+// the meter readings follow the meter in hand on `meterid`, the rest feed the drop-down lists.
+// Created once at start-up with its 23 tables open; shown modally on the tab that
+// ScreenSelector names.
 //
 // This is the frame: the tables, the tab bar, the machine in hand (its navigator and record
 // counter below the tabs), the tab ScreenSelector names, the quick buttons and "&Close".  Each
@@ -47,7 +48,7 @@ public:
     ~Tequipmentscreen() override;
 
     Database &database() const { return m_db; }
-    // ---- tables, by name (the 21 the screen keeps open)
+    // ---- tables, by name (the 23 the screen keeps open)
     TableCursor *table(const QString &name) const;
     TableCursor *equipment() const { return m_equipment; }
 
