@@ -22,6 +22,7 @@
     X(issuePmsCommand)         \
     X(pmDueCommand)            \
     X(meterCommand)            \
+    X(digestCommand)           \
     X(chargeCommand)           \
     X(backupCommand)           \
     X(exportCommand)           \
