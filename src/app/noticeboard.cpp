@@ -124,6 +124,15 @@ void walkNoticeBoard(Database &db, const std::function<void(QStringView)> &take)
                         pm.daysLate == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(pm.daysLate));
         take(line);
     }
+    // The PMs counted on a meter that are expected to fall due within a week.
+    const QDateTime boardTime = now();
+    for (const MeterPmOutlook &o : meterPmOutlooks(db, boardTime))
+        if (o.expected.isValid() && o.expected <= boardTime.date().addDays(7)) {
+            line = QStringLiteral("Meter PM %1--%2--%3--%4-- %5.")
+                       .arg(o.pmId)
+                       .arg(DateTextFromDate(o.expected), o.equipCode, o.pmName, meterOutlookText(o));
+            take(line);
+        }
 }
 
 // Writes the notice file line by line through one small buffer (UTF-16 little-endian with

@@ -1,5 +1,6 @@
 #include "app/tableimport.h"
 #include "equipment/equiprules.h"
+#include "equipment/meters.h"
 #include "app/csvfile.h"
 #include "app/filesafety.h"
 #include "app/helpers.h"
@@ -34,7 +35,8 @@ const char *const CapitalFields[][2] = {
     {"inventory", "inv_number"}, {"inventory", "inv_desc"}, {"inventory", "inv_notes"},
     {"inventory", "inv_used_where"},
     {"location", "location"},
-    {"masterpm", "pmname"}, {"masterpm", "instructions"},
+    {"masterpm", "pmname"}, {"masterpm", "instructions"}, {"masterpm", "dueby"},
+    {"meter", "metername"},
     {"partslist", "equipdesc"}, {"partslist", "equippart"},
     {"prioritycode", "prioritycode"},
     {"status", "status"},
@@ -82,6 +84,9 @@ QString codeListKey(const QString &table)
 }
 
 const QString EquipCodePseudo = QStringLiteral("equipcode");
+// A meter reading names its meter by the meter's name on the row's machine.
+const QString MeterPseudo = QStringLiteral("meter");
+constexpr int MeterTarget = -2;
 
 // One column of the file feeding one field (or the machine's code).
 struct Target {
@@ -329,6 +334,8 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
     std::vector<Target> targets;
     std::vector<bool> used(size_t(header.size()), false);
     const bool detail = isEquipmentDetail(*table);
+    // Meter readings are taken one by one through the reading rule, never written as they stand.
+    const bool readings = table->name == QLatin1String("meterreading");
     auto addTarget = [&](int field, int column) {
         for (const Target &t : targets)
             if (t.field == field)
@@ -349,6 +356,15 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
     for (const auto &[fieldName, columnName] : options.map) {
         int field = table->fieldIndex(fieldName.trimmed());
         const bool pseudo = detail && fieldName.trimmed().compare(EquipCodePseudo, Qt::CaseInsensitive) == 0 && field < 0;
+        const bool meterName = readings && fieldName.trimmed().compare(MeterPseudo, Qt::CaseInsensitive) == 0;
+        if (meterName) {
+            const int column = columnNamed(header, columnName);
+            if (column < 0)
+                return fileProblem(headerLine, QStringLiteral("the header has no column %1 (for %2)").arg(columnName, fieldName));
+            if (!addTarget(MeterTarget, column))
+                return fileProblem(0, QStringLiteral("--map names %1 twice").arg(fieldName));
+            continue;
+        }
         if (field < 0 && !pseudo)
             return fileProblem(0, QStringLiteral("--map %1=%2: %3 has no field %1").arg(fieldName, columnName, table->name));
         if (field >= 0 && table->fields[size_t(field)].type == FieldType::Image)
@@ -368,6 +384,8 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
             addTarget(field, c);
         } else if (field < 0 && detail && name.compare(EquipCodePseudo, Qt::CaseInsensitive) == 0) {
             addTarget(-1, c);
+        } else if (readings && name.compare(MeterPseudo, Qt::CaseInsensitive) == 0) {
+            addTarget(MeterTarget, c);
         } else if (options.map.empty()) {
             return fileProblem(headerLine, name.isEmpty()
                                                ? QStringLiteral("column %1 of the header has no name").arg(c + 1)
@@ -402,13 +420,33 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
         return fileProblem(headerLine, QStringLiteral("the rows of %1 belong to a machine: give a column for equipid or "
                                                       "equipcode (the machine's code)").arg(table->name));
 
+    // A reading names its meter; its use counted and its wrap are the rule's (a file that gives
+    // them, an export, must agree with what the readings give).
+    int meterColumn = -1;
+    if (readings) {
+        for (const Target &t : targets)
+            if (t.field == MeterTarget)
+                meterColumn = t.column;
+        const bool meterIdGiven = std::any_of(targets.begin(), targets.end(), [&](const Target &t) {
+            return t.field == table->fieldIndex(QStringLiteral("meterid"));
+        });
+        if (meterColumn < 0 && !meterIdGiven)
+            return fileProblem(headerLine, QStringLiteral("a meter reading names its meter: give a column meter (its "
+                                                          "name on the machine) or meterid"));
+        if (std::none_of(targets.begin(), targets.end(),
+                         [&](const Target &t) { return t.field == table->fieldIndex(QStringLiteral("reading")); }))
+            return fileProblem(headerLine, QStringLiteral("a meter reading needs a column reading (the value read)"));
+    }
+
     // The insert's fields, in order: each target's field, then the machine's equipid.
     QStringList insertFields;
     for (const Target &t : targets) {
         if (t.field >= 0)
             insertFields << table->fields[size_t(t.field)].name;
         result.columns << QStringLiteral("%1 <- %2")
-                              .arg(t.field >= 0 ? table->fields[size_t(t.field)].name : EquipCodePseudo,
+                              .arg(t.field >= 0            ? table->fields[size_t(t.field)].name
+                                   : t.field == MeterTarget ? MeterPseudo
+                                                            : EquipCodePseudo,
                                    header.at(t.column).trimmed());
     }
     if (resolveMachine)
@@ -455,6 +493,15 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
                 db.select("SELECT " + db.quoted(listKey) + " FROM " + db.quoted(table->name), {},
                           [&](const Database::Row &r) { keys.insert(r.text(0)); });
 
+            // The meters by machine and name, for readings that name theirs.
+            QHash<QString, qint64> metersByName;
+            if (readings)
+                db.select(QStringLiteral("SELECT equipid, metername, meterid FROM meter"), {},
+                          [&](const Database::Row &r) {
+                              metersByName.insert(QString::number(r.integer(0)) + QLatin1Char('\n') +
+                                                      UpperText(r.text(1).trimmed()),
+                                                  r.integer(2));
+                          });
             QSet<QString> newCodeSeen;
             const int width = int(header.size());
             BulkInsert insert(db, *table, insertFields);
@@ -552,8 +599,42 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
                         result.codesAdded << l.table + QStringLiteral(": ") + value;
                     }
                 }
-                if (adding)
+                if (readings) {
+                    // Taken through the reading rule, each in a savepoint of its own: a refused
+                    // reading is a rejected row.
+                    const auto valueOf = [&](const char *field) {
+                        const int i = int(insertFields.indexOf(QLatin1String(field)));
+                        return i < 0 ? QVariant() : values[size_t(i)];
+                    };
+                    qint64 meterId = valueOf("meterid").toLongLong();
+                    if (meterColumn >= 0) {
+                        const QString name = UpperText(csvUnguardedCell(rec.cells.at(meterColumn)).trimmed());
+                        meterId = metersByName.value(valueOf("equipid").toString() + QLatin1Char('\n') + name, 0);
+                        if (meterId == 0) {
+                            result.problems.push_back({rec.line, QStringLiteral("the machine has no meter named \"%1\"").arg(name)});
+                            continue;
+                        }
+                    }
+                    try {
+                        db.write([&] {
+                            const MeterReading taken =
+                                addMeterReading(db, meterId, valueOf("reading").toDouble(),
+                                                meterTimeFromStored(valueOf("readat").toString()),
+                                                storedBoolean(valueOf("isreset")), valueOf("enteredby").toString(),
+                                                id > 0 ? id : 0);
+                            const QVariant total = valueOf("total");
+                            if (!total.isNull() && std::abs(total.toDouble() - taken.total) > 1e-6 * std::max(1.0, std::abs(taken.total)))
+                                throw MeterReadingRefused(QStringLiteral("total %1 does not follow from the readings: they give %2")
+                                                              .arg(total.toDouble())
+                                                              .arg(taken.total));
+                        });
+                    } catch (const MeterReadingRefused &e) {
+                        result.problems.push_back({rec.line, e.text()});
+                        continue;
+                    }
+                } else if (adding) {
                     insert.insert(values);
+                }
                 ++result.imported;
             }
             // A file that cannot be read to its end is rejected whole.

@@ -21,6 +21,8 @@
     X(adjustCommand)           \
     X(issuePmsCommand)         \
     X(pmDueCommand)            \
+    X(meterCommand)            \
+    X(digestCommand)           \
     X(chargeCommand)           \
     X(backupCommand)           \
     X(exportCommand)           \

@@ -33,13 +33,14 @@ QString newConnectionName() { return "tamsel-" + QUuid::createUuid().toString(QU
 
 BusyObserver *g_busyObserver = nullptr;
 
-// A database that lacks a whole table is refused: a table is never made on open.  Missing
-// fields are added on open (upgradeSchema).
+// A database that lacks one of the system's first tables is refused: such a table is never
+// made on open.  Missing fields, and tables declared later (`addedLater`), are added on open
+// (upgradeSchema).
 void refuseMissingTables(const QString &where, const QStringList &missing)
 {
     QStringList tables;
     for (const QString &item : missing)
-        if (!item.contains(QLatin1Char('.')))
+        if (!item.contains(QLatin1Char('.')) && !(findTable(item) && findTable(item)->addedLater))
             tables << item;
     if (tables.isEmpty())
         return;
@@ -640,7 +641,15 @@ void Database::upgradeSchema()
                 fields << item;
         return fields;
     };
-    if (missingFields().isEmpty() && missingIndexes().isEmpty())
+    // The tables declared since the first plants that this one lacks.
+    auto missingLaterTables = [this] {
+        QStringList tables;
+        for (const QString &item : missingSchemaItems())
+            if (!item.contains(QLatin1Char('.')) && findTable(item) && findTable(item)->addedLater)
+                tables << item;
+        return tables;
+    };
+    if (missingFields().isEmpty() && missingLaterTables().isEmpty() && missingIndexes().isEmpty())
         return;   // the usual open: nothing is written
     try {
         write([&] {
@@ -648,6 +657,9 @@ void Database::upgradeSchema()
             // write, then finds what is still missing (on a server: the lock below).
             if (m_backend == Backend::PostgreSQL)
                 exec(QStringLiteral("SELECT pg_advisory_xact_lock(7310452028)"));
+            for (const QString &name : missingLaterTables())
+                for (const QString &sql : createTableStatements(*findTable(name), m_backend))
+                    exec(sql);
             for (const QString &item : missingFields()) {
                 const TableDef *t = findTable(item.section(QLatin1Char('.'), 0, 0));
                 const FieldDef *fd = t ? t->field(item.section(QLatin1Char('.'), 1)) : nullptr;

@@ -79,8 +79,27 @@ std::vector<TableDef> buildSchema()
         {f("mpmid", T::AutoInc), f("equipid", T::Integer), text("pmname"), text("category"),
          f("duration", T::Float), f("startdate", T::Date), text("Freq", 10), f("instructions", T::Memo),
          f("toollist", T::Memo), f("attach", T::Memo), f("meterdate", T::Date), f("alarmdate", T::Date),
-         text("codedesc", 80), f("freqnum", T::Integer)},
+         text("codedesc", 80), f("freqnum", T::Integer), f("meterid", T::Integer), f("meterevery", T::Float),
+         f("meternext", T::Float), text("dueby", 10)},
         {{"IndexName", ""}, {"equipid", "equipid"}}});
+
+    // Meters came later (an older plant gets both tables on open): a machine's meters (running
+    // hours, cycles, km ...) and their readings.  A reading keeps the value read and the use
+    // counted so far (`total`: every rise, a rollover's wrap and nothing across a reset).  One
+    // name a meter per machine; one reading a meter at an instant.
+    t.push_back({"meter",
+        {f("meterid", T::AutoInc), f("equipid", T::Integer), text("metername"), text("unit", 20),
+         f("rollover", T::Float)},
+        {{"IndexName", ""}, {"equipid", "equipid"}},
+        {{"metername", {"equipid", "metername"}}},
+        true});
+    t.push_back({"meterreading",
+        {f("readingid", T::AutoInc), f("meterid", T::Integer), f("equipid", T::Integer), f("readat", T::DateTime),
+         f("reading", T::Float), f("isreset", T::Boolean), f("rolledover", T::Boolean), f("total", T::Float),
+         text("enteredby")},
+        {{"IndexName", ""}, {"equipid", "equipid"}, {"meterid", "meterid", {"readat", "total"}}},
+        {{"meterread", {"meterid", "readat"}}},
+        true});
 
     t.push_back({"partslist",
         {f("equipid", T::Integer), text("equipcode"), text("equipdesc"), text("equippart", 100),
@@ -88,14 +107,15 @@ std::vector<TableDef> buildSchema()
         {{"IndexName", ""}, {"equipid", "equipid"}}});
 
     // pmid, dueday and closeday came later (an older plant gets them on open): the master PM
-    // an issued PM came from, the day it fell due and the day it was closed.  One master PM
+    // an issued PM came from, the day it fell due and the day it was closed; so did the meter's
+    // use it was issued at, the due value it fell due at and how many due values that passed.  One master PM
     // is issued once for a due day: the store refuses a second row (pmdue).
     t.push_back({"pmissue",
         {f("pmissid", T::AutoInc), f("equipid", T::Integer), text("pmname"), text("category"),
          text("codedesc", 80), f("duration", T::Float), f("issuedate", T::Date), f("instructions", T::Memo),
          f("attach", T::Memo), f("pmclose", T::Boolean), f("closeinfo", T::Memo), f("totcost", T::Float),
          text("trades1"), text("trades2"), text("trades3"), f("pmid", T::Integer), f("dueday", T::Date),
-         f("closeday", T::Date)},
+         f("closeday", T::Date), f("meterread", T::Float), f("meterdue", T::Float), f("meterpassed", T::Integer)},
         {{"IndexName", ""}, {"equipid", "equipid"}},
         {{"pmdue", {"pmid", "dueday"}}}});
 

@@ -49,6 +49,9 @@ struct TableDef {
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;
     std::vector<UniqueKeyDef> uniqueKeys = {};
+    // A table declared after the first plants were made: one that lacks it gets it when opened
+    // for writing (any other missing table is refused).
+    bool addedLater = false;
 
     int fieldIndex(const QString &name) const;          // -1 when missing, case ignored
     const FieldDef *field(const QString &name) const;   // nullptr when missing

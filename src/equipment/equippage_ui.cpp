@@ -43,9 +43,10 @@ QString labelName(const QString &label)
     return name.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
-EquipPage::EquipPage(Tequipmentscreen &screen, EquipTab tab) : QWidget(&screen), m_screen(screen), m_tab(tab)
+EquipPage::EquipPage(Tequipmentscreen &screen, EquipTab tab)
+    : QWidget(&screen), m_screen(screen), m_identity(equipTabIdentity(tab))
 {
-    setObjectName(QString("sTabSheet%1").arg(int(tab) + 1));
+    setObjectName(m_identity.pageName);
 }
 
 TableCursor *EquipPage::table(const QString &name) const { return m_screen.table(name); }
@@ -53,9 +54,9 @@ TableCursor *EquipPage::table(const QString &name) const { return m_screen.table
 QVBoxLayout *EquipPage::pageLayout()
 {
     auto *layout = new QVBoxLayout(this);
-    if (!equipTabTitle(m_tab, QString()).isEmpty()) {
-        m_title = m_screen.makeTitle(equipTabTitle(m_tab, QString()), this);
-        m_title->setObjectName(QString("TitleLabel%1").arg(int(m_tab) + 1));
+    if (!m_identity.title.isEmpty()) {
+        m_title = m_screen.makeTitle(equipTabTitle(m_identity, QString()), this);
+        m_title->setObjectName(m_identity.titleName);
         layout->addWidget(m_title);
     }
     return layout;
@@ -82,7 +83,7 @@ QHBoxLayout *EquipPage::withQuickButton(QWidget *list, ScreenId opens, int selec
 void EquipPage::retitle(const QString &description)
 {
     if (m_title)
-        m_title->setText(equipTabTitle(m_tab, description));
+        m_title->setText(equipTabTitle(m_identity, description));
 }
 
 void EquipPage::shown()
@@ -144,11 +145,6 @@ QLabel *EquipPage::fieldLabel(const QString &text, QWidget *buddy)
     if (FieldLink *link = fieldLinkOf(buddy))
         link->setLabel(labelName(text));
     return label;
-}
-
-PlaceholderPage::PlaceholderPage(Tequipmentscreen &screen, EquipTab tab) : EquipPage(screen, tab)
-{
-    pageLayout()->addStretch();
 }
 
 } // namespace tamsel

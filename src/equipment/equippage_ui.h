@@ -3,10 +3,11 @@
 // screen's cursors, keeps its title line, its record navigator and its rules, and answers for
 // itself when "&Close" asks it to post what is being typed.  The screen (the frame, in
 // equipscrn.h) keeps the tab bar, the machine in hand, the tab ScreenSelector names and
-// "&Close"; it makes its pages from one list, in tab order.
+// "&Close"; it makes its pages from one list, in tab order, and finds them by their tab.
 //
-// Adding a tab: a class derived from EquipPage in a file of its own (see house.md), and its
-// line in the screen's list of pages.
+// Adding a tab: its value in EquipTab and its entry in equipTabs() (equiprules: caption,
+// title line, the ScreenSelector values that open it), a class derived from EquipPage in a
+// file of its own (see house.md), and its line in the screen's list of pages.
 
 #include "app/access.h"
 #include "app/screens.h"
@@ -42,7 +43,10 @@ class EquipPage : public QWidget {
 public:
     EquipPage(Tequipmentscreen &screen, EquipTab tab);
 
-    EquipTab tab() const { return m_tab; }
+    // The tab this page is: caption, title line and the ScreenSelector values that open it.
+    const EquipTabIdentity &identity() const { return m_identity; }
+    EquipTab tab() const { return m_identity.tab; }
+    QString caption() const { return m_identity.caption; }
     QLabel *titleLine() const { return m_title; }
     // The page's record navigator, record counter and grid; null on a page without them.
     DbNavigator *navigator() const { return m_navigator; }
@@ -95,17 +99,10 @@ protected:
 
 private:
     Tequipmentscreen &m_screen;
-    EquipTab m_tab;
+    const EquipTabIdentity &m_identity;
     QLabel *m_title = nullptr;
     DbGrid *m_grid = nullptr;
     std::vector<TableCursor *> m_posts;
-};
-
-// A tab whose controls come with a later piece: its title line (when the tab has one) alone.
-class PlaceholderPage : public EquipPage {
-    Q_OBJECT
-public:
-    PlaceholderPage(Tequipmentscreen &screen, EquipTab tab);
 };
 
 } // namespace tamsel

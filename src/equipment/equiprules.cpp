@@ -9,13 +9,35 @@
 
 namespace tamsel {
 
-QString equipTabCaption(EquipTab tab)
+const std::vector<EquipTabIdentity> &equipTabs()
 {
-    static const char *const captions[EquipTabCount] = {
-        "  Equipment",        "  Alarms ",     "  Log ",          "  Parts List ",
-        "  Master PM List ", "  Issued PM's", "  Closed PM's", "  Work Orders "};
-    return QString::fromLatin1(captions[int(tab)]);
+    using T = EquipTab;
+    static const std::vector<EquipTabIdentity> tabs = {
+        {T::Equipment, "  Equipment", "Equipment Information", {{0}}, "sTabSheet1", "TitleLabel1"},
+        {T::Alarms, "  Alarms ", " Alarms for Equipment {description} . ", {{1}}, "sTabSheet2", "TitleLabel2"},
+        {T::Log, "  Log ", " Equipment Log for Equipment {description} . ", {{2}}, "sTabSheet3", "TitleLabel3"},
+        {T::PartsList, "  Parts List ", " Parts List for Equipment {description} . ", {{3}}, "sTabSheet4",
+         "TitleLabel4"},
+        {T::MasterPM, "  Master PM List ", " Master PM List for Equipment {description} . ", {{4}}, "sTabSheet5",
+         "TitleLabel5"},
+        {T::IssuedPM, "  Issued PM's", "", {{5}}, "sTabSheet6", "TitleLabel6"},
+        {T::ClosedPM, "  Closed PM's", "", {}, "sTabSheet7", "TitleLabel7"},
+        {T::WorkOrders, "  Work Orders ", " Generate a Work Order for Equipment {description} .", {{6}, {8, true}},
+         "sTabSheet8", "TitleLabel8"},
+        {T::Meters, "  Meters ", " Meters for Equipment {description} . ", {}, "metersTabSheet", "metersTitleLabel"},
+    };
+    return tabs;
 }
+
+const EquipTabIdentity &equipTabIdentity(EquipTab tab)
+{
+    for (const EquipTabIdentity &t : equipTabs())
+        if (t.tab == tab)
+            return t;
+    throw TamselError(QStringLiteral("The equipment screen has no tab %1.").arg(int(tab)));
+}
+
+QString equipTabCaption(EquipTab tab) { return equipTabIdentity(tab).caption; }
 
 QString workOrderTabCaption(WorkOrderTab tab)
 {
@@ -26,33 +48,21 @@ QString workOrderTabCaption(WorkOrderTab tab)
 
 std::optional<TabChoice> tabForSelector(int selector)
 {
-    switch (selector) {
-    case 0: return TabChoice{EquipTab::Equipment};
-    case 1: return TabChoice{EquipTab::Alarms};
-    case 2: return TabChoice{EquipTab::Log};
-    case 3: return TabChoice{EquipTab::PartsList};
-    case 4: return TabChoice{EquipTab::MasterPM};
-    case 5: return TabChoice{EquipTab::IssuedPM};
-    case 6: return TabChoice{EquipTab::WorkOrders};
-    case 8: return TabChoice{EquipTab::WorkOrders, true};
-    default: return std::nullopt;
-    }
+    for (const EquipTabIdentity &t : equipTabs())
+        for (const TabSelector &s : t.selectors)
+            if (s.value == selector)
+                return TabChoice{t.tab, s.openWorkOrder};
+    return std::nullopt;
+}
+
+QString equipTabTitle(const EquipTabIdentity &tab, const QString &description)
+{
+    return QString(tab.title).replace(QStringLiteral("{description}"), TrimTrailing(description));
 }
 
 QString equipTabTitle(EquipTab tab, const QString &description)
 {
-    const QString d = TrimTrailing(description);
-    switch (tab) {
-    case EquipTab::Equipment: return QStringLiteral("Equipment Information");
-    case EquipTab::Alarms: return " Alarms for Equipment " + d + " . ";
-    case EquipTab::Log: return " Equipment Log for Equipment " + d + " . ";
-    case EquipTab::PartsList: return " Parts List for Equipment " + d + " . ";
-    case EquipTab::MasterPM: return " Master PM List for Equipment " + d + " . ";
-    case EquipTab::WorkOrders: return " Generate a Work Order for Equipment " + d + " .";
-    case EquipTab::IssuedPM:
-    case EquipTab::ClosedPM: break;
-    }
-    return QString();
+    return equipTabTitle(equipTabIdentity(tab), description);
 }
 
 void editOrInsert(TableCursor &cursor)

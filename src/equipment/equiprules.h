@@ -7,15 +7,38 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace tamsel {
 
 class Database;
 class TableCursor;
 
-// The eight tabs of the equipment screen, in tab order.
-enum class EquipTab { Equipment, Alarms, Log, PartsList, MasterPM, IssuedPM, ClosedPM, WorkOrders };
-constexpr int EquipTabCount = 8;
+// The tabs of the equipment screen.  Their order on the screen is the order of the frame's
+// list of pages; nothing reads a tab's position from this value.
+enum class EquipTab { Equipment, Alarms, Log, PartsList, MasterPM, IssuedPM, ClosedPM, WorkOrders, Meters };
+
+// A ScreenSelector value that opens a tab: the main screen's buttons set it, and 8 opens the
+// sub-tab "Open a Work Order" of "  Work Orders " as well.
+struct TabSelector {
+    int value;
+    bool openWorkOrder = false;
+};
+
+// Who a tab is, in one place: its caption, its title line ("{description}" stands for the
+// description of the machine in hand, trailing blanks dropped; empty: the tab has none), the
+// ScreenSelector values that open it, and the object names of its page and title line.  Each
+// page carries its own (EquipPage::identity); the rules below read the same entries.
+struct EquipTabIdentity {
+    EquipTab tab;
+    QString caption;
+    QString title;
+    std::vector<TabSelector> selectors;
+    QString pageName, titleName;
+};
+// Every tab, one entry each.
+const std::vector<EquipTabIdentity> &equipTabs();
+const EquipTabIdentity &equipTabIdentity(EquipTab tab);
 
 // The tab captions, as the tabs show them.
 QString equipTabCaption(EquipTab tab);
@@ -35,6 +58,7 @@ std::optional<TabChoice> tabForSelector(int selector);
 // The centred title line of a tab for the machine with this description (trailing blanks
 // dropped); "Equipment Information" for the first tab, empty for the tabs that have none.
 QString equipTabTitle(EquipTab tab, const QString &description);
+QString equipTabTitle(const EquipTabIdentity &tab, const QString &description);
 
 // A row's edit state: edit when the view holds a row, else a new row (so a write into an
 // empty table adds one).

@@ -6,6 +6,7 @@
 #include "equipment/closedpmpage_ui.h"
 #include "equipment/issuedpmpage_ui.h"
 #include "equipment/masterpmpage_ui.h"
+#include "equipment/meterspage_ui.h"
 #include "equipment/equipmentpage_ui.h"
 #include "equipment/logpage_ui.h"
 #include "equipment/partslistpage_ui.h"
@@ -37,7 +38,7 @@ const char *const Tables[][2] = {
     {"assetlog", "equipid"},     {"wotype", "indexname"},   {"failurecode", "indexname"}, {"partslist", "equipid"},
     {"inventory", "invnumber"},  {"masterpm", "equipid"},   {"trades", "indexname"},   {"workorder", "equipid"},
     {"employee", "indexname"},   {"woparts", "woid"},       {"wolabour", "woid"},      {"prioritycode", "indexname"},
-    {"pmissue", "equipid"},
+    {"pmissue", "equipid"},     {"meter", "equipid"},      {"meterreading", "meterid"},
 };
 
 } // namespace
@@ -53,13 +54,15 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
     }
     m_equipment = table("equipment");
     TableCursor *workorder = table("workorder");
-    for (const char *detail : {"alarm", "assetlog", "partslist", "masterpm", "workorder", "pmissue"}) {
+    for (const char *detail : {"alarm", "assetlog", "partslist", "masterpm", "workorder", "pmissue", "meter"}) {
         table(QString::fromLatin1(detail))->setMaster(m_equipment, "equipid", "equipid");
         // A detail row belongs to the machine in hand: with none, no row can be added.
         setInsertGuard(table(QString::fromLatin1(detail)), [this] { requireMachineInHand(*m_equipment); });
     }
     for (const char *detail : {"woparts", "wolabour"})
         table(QString::fromLatin1(detail))->setMaster(workorder, "woid", "woid");
+    // The readings follow the meter in hand.
+    table("meterreading")->setMaster(table("meter"), "meterid", "meterid");
 
     // The reports the tabs start (the PM sheets of an issue run, the work-order sheet).
     useReports(m_db, {m_equipment, table("masterpm"), table("pmissue"), workorder, table("woparts"),
@@ -67,7 +70,8 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
 
     QVBoxLayout *body = makeFrame("Equipment Data Entry Screen.", {10, 6, 10, 6}, -1, "Infobar");
 
-    // The pages, in tab order: a new tab is one page class and its line here.
+    // The pages, in tab order: a new tab is one page class and its line here (its caption,
+    // title and selectors are its entry in equipTabs()).
     m_pages = {
         new EquipmentPage(*this),
         new AlarmsPage(*this),
@@ -77,15 +81,17 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
         new IssuedPmPage(*this),
         new ClosedPmPage(*this),
         new WorkOrdersPage(*this),
+        new MetersPage(*this),
     };
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName("sPageControl1");
     body->addWidget(sPageControl1, 1);
     for (EquipPage *p : m_pages)
-        sPageControl1->addTab(p, equipTabCaption(p->tab()));
+        sPageControl1->addTab(p, p->caption());
     sPageControl1->setCurrentIndex(0);
     connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        page(EquipTab(index))->shown();
+        if (auto *p = qobject_cast<EquipPage *>(sPageControl1->widget(index)))
+            p->shown();
         // The information bar tells the help of the control the focus is in now (none: empty),
         // never the last one of the tab left.
         if (infoBar())
@@ -94,7 +100,7 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
     // The tab bar taking the focus on the Equipment tab hands it to the equipment code.
     for (QWidget *bar : {static_cast<QWidget *>(sPageControl1), static_cast<QWidget *>(sPageControl1->tabBar())})
         setControlRules(bar, {.enter = [this] {
-                                  if (sPageControl1->currentIndex() == int(EquipTab::Equipment))
+                                  if (sPageControl1->currentWidget() == page(EquipTab::Equipment))
                                       page(EquipTab::Equipment)->shown();
                               }});
 
@@ -110,6 +116,14 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
 }
 
 Tequipmentscreen::~Tequipmentscreen() = default;
+
+EquipPage *Tequipmentscreen::page(EquipTab tab) const
+{
+    for (EquipPage *p : m_pages)
+        if (p->tab() == tab)
+            return p;
+    return nullptr;
+}
 
 TableCursor *Tequipmentscreen::table(const QString &name) const
 {
@@ -198,11 +212,13 @@ void Tequipmentscreen::selectTabBySelector()
     const std::optional<TabChoice> choice = tabForSelector(session().ScreenSelector);
     if (!choice)
         return;
-    const int index = int(choice->tab);
-    if (sPageControl1->currentIndex() == index)
-        page(choice->tab)->shown();   // the tab's show action runs at every showing
+    EquipPage *chosen = page(choice->tab);
+    if (!chosen)
+        return;
+    if (sPageControl1->currentWidget() == chosen)
+        chosen->shown();   // the tab's show action runs at every showing
     else
-        sPageControl1->setCurrentIndex(index);
+        sPageControl1->setCurrentWidget(chosen);
     if (choice->openWorkOrder)
         page<WorkOrdersPage>()->subTabs()->setCurrentIndex(int(WorkOrderTab::Open));
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The equipment screen: the register of the plant's machines and, for the machine in hand,
-// its alarms, down-time log, parts list, master PM list, issued and closed PMs and work
-// orders, on eight tabs of one window.  The equipment table is the master; eight tables
-// follow the machine in hand on `equipid`, two more follow the work order in hand on
-// `woid`, the rest feed the drop-down lists.  Created once at start-up with its 21 tables
-// open; shown modally on the tab that ScreenSelector names.
+// its alarms, down-time log, parts list, master PM list, issued and closed PMs, work orders
+// and meters, on nine tabs of one window.  The equipment table is the master; its details
+// follow the machine in hand on `equipid`, two more follow the work order in hand on `woid`,
+// the meter readings follow the meter in hand on `meterid`, the rest feed the drop-down lists.
+// Created once at start-up with its 23 tables open; shown modally on the tab that
+// ScreenSelector names.
 //
 // This is the frame: the tables, the tab bar, the machine in hand (its navigator and record
 // counter below the tabs), the tab ScreenSelector names, the quick buttons and "&Close".  Each
@@ -17,7 +18,6 @@
 #include "equipment/equiprules.h"
 #include "widgets/entryscreen.h"
 #include <QHash>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -48,13 +48,14 @@ public:
     ~Tequipmentscreen() override;
 
     Database &database() const { return m_db; }
-    // ---- tables, by name (the 21 the screen keeps open)
+    // ---- tables, by name (the 23 the screen keeps open)
     TableCursor *table(const QString &name) const;
     TableCursor *equipment() const { return m_equipment; }
 
     // ---- the frame
     QTabWidget *pages() const { return sPageControl1; }
-    EquipPage *page(EquipTab tab) const { return m_pages[size_t(tab)]; }
+    // The page of a tab (found by its tab, never by its position).
+    EquipPage *page(EquipTab tab) const;
     // The page of a kind (the one page of that class).
     template <class Page> Page *page() const
     {
@@ -101,7 +102,7 @@ private:
     std::vector<std::unique_ptr<TableCursor>> m_tables;
     TableCursor *m_equipment = nullptr;
     QHash<QString, QWidget *> m_controls;   // "table.field", lower case
-    std::array<EquipPage *, EquipTabCount> m_pages{};
+    std::vector<EquipPage *> m_pages;   // in tab order
     QTabWidget *sPageControl1 = nullptr;
     std::vector<QuickButton> m_quick;
     QPushButton *m_close = nullptr;

@@ -1,6 +1,9 @@
 #include "equipment/masterpmpage_ui.h"
 #include "app/access.h"
+#include "app/helpers.h"
+#include "data/tablecursor.h"
 #include "equipment/equipscrn.h"
+#include "equipment/meters.h"
 #include "equipment/pmissue.h"
 #include "widgets/controlrules.h"
 #include "widgets/dbdateedit.h"
@@ -9,7 +12,9 @@
 #include "widgets/dbmemo.h"
 #include "widgets/dbnavigator.h"
 #include "widgets/fieldlink.h"
+#include <QComboBox>
 #include <QGridLayout>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -69,6 +74,42 @@ MasterPmPage::MasterPmPage(Tequipmentscreen &screen)
                       "365=each year.");
     addRow("How Many days? :", days);
 
+    // Due by the calendar above, by a meter every so many units, or whichever comes first.
+    m_dueBy = new QComboBox(this);
+    m_dueBy->setObjectName("dueByCombo");
+    m_dueBy->addItem(QStringLiteral("Calendar"), QStringLiteral("CALENDAR"));
+    m_dueBy->addItem(QStringLiteral("Meter"), QStringLiteral("METER"));
+    m_dueBy->addItem(QStringLiteral("Whichever Comes First"), QStringLiteral("FIRST"));
+    m_dueBy->setFixedWidth(270);
+    setHelpText(m_dueBy, "Select what makes this PM due: the days above, a meter every so many units, or whichever "
+                         "comes first.");
+    addRow("Due By : ", m_dueBy);
+    connect(m_dueBy, &QComboBox::activated, this,
+            [this](int i) { storeChoice(QStringLiteral("dueby"), m_dueBy->itemData(i)); });
+    m_meterChoice = new QComboBox(this);
+    m_meterChoice->setObjectName("pmMeterCombo");
+    m_meterChoice->setFixedWidth(270);
+    setHelpText(m_meterChoice, "Select the machine's meter this PM counts on (add meters on the Meters tab).");
+    addRow("Meter : ", m_meterChoice);
+    connect(m_meterChoice, &QComboBox::activated, this,
+            [this](int i) { storeChoice(QStringLiteral("meterid"), m_meterChoice->itemData(i)); });
+    auto *every = new DbEdit(m_masterpm, "meterevery", this);
+    every->setObjectName("meterEveryEdit");
+    every->setFixedWidth(100);
+    every->setHelpText("Enter the meter's units between two PMs.  IE: 500 for every 500 hours.");
+    addRow("Every (Meter Units) : ", every);
+    auto *next = new DbEdit(m_masterpm, "meternext", this);
+    next->setObjectName("meterNextEdit");
+    next->setFixedWidth(100);
+    next->setHelpText("The meter's use at which this PM falls due next; each issue sets it.  Blank: at the first "
+                      "Every.");
+    addRow("Next Due At : ", next);
+    m_outlook = new QLabel(this);
+    m_outlook->setObjectName("meterOutlookLabel");
+    grid->addWidget(m_outlook, grid->rowCount(), 1);
+    connect(m_masterpm, &TableCursor::scrolled, this, [this] { showMeterState(); });
+    connect(m_masterpm, &TableCursor::posted, this, [this] { showMeterState(); });
+
     auto *instructions = new DbMemo(m_masterpm, "instructions", this);
     instructions->setObjectName("sDBMemo5");
     instructions->setCapitals(true);
@@ -104,7 +145,8 @@ MasterPmPage::MasterPmPage(Tequipmentscreen &screen)
 
     const std::pair<const char *, QWidget *> controls[] = {
         {"pmname", name},          {"category", trade},     {"duration", duration},  {"startdate", start},
-        {"freqnum", days},         {"instructions", instructions}, {"attach", attachMemo}, {"codedesc", machine}};
+        {"freqnum", days},         {"instructions", instructions}, {"attach", attachMemo}, {"codedesc", machine},
+        {"meterevery", every},     {"meternext", next}};
     for (const auto &[field, w] : controls)
         screen.registerControl("masterpm", QString::fromLatin1(field), w);
 
@@ -122,6 +164,61 @@ MasterPmPage::MasterPmPage(Tequipmentscreen &screen)
     });
     lay->addLayout(navigatorRow());
     lay->addStretch();
+}
+
+void MasterPmPage::shown()
+{
+    EquipPage::shown();
+    showMeterState();
+}
+
+void MasterPmPage::showMeterState()
+{
+    const QSignalBlocker blockDueBy(m_dueBy), blockMeter(m_meterChoice);
+    const bool hasPm = !m_masterpm->isEmpty() || m_masterpm->state() == TableCursor::State::Insert;
+    const QString dueBy = hasPm ? m_masterpm->field(QStringLiteral("dueby")).asString().trimmed().toUpper() : QString();
+    const int byIndex = m_dueBy->findData(dueBy);
+    m_dueBy->setCurrentIndex(byIndex < 0 ? 0 : byIndex);
+    m_meterChoice->clear();
+    m_outlook->clear();
+    m_meterChoice->addItem(QString(), QVariant());
+    Database &db = screen().database();
+    runRule([&] {
+        if (m_equipment->isEmpty())
+            return;
+        for (const Meter &m : machineMeters(db, m_equipment->rowId()))
+            m_meterChoice->addItem(m.unit.isEmpty() ? m.name : QStringLiteral("%1 (%2)").arg(m.name, m.unit),
+                                   QVariant::fromValue<qlonglong>(m.id));
+        if (!hasPm)
+            return;
+        const Field meter = m_masterpm->field(QStringLiteral("meterid"));
+        const int meterIndex = meter.isNull() ? 0 : m_meterChoice->findData(QVariant::fromValue<qlonglong>(meter.asInteger()));
+        m_meterChoice->setCurrentIndex(meterIndex < 0 ? 0 : meterIndex);
+        if (pmDueBy(dueBy) == PmDueBy::Calendar || m_masterpm->state() != TableCursor::State::Browse)
+            return;
+        for (const MeterPmOutlook &o : meterPmOutlooks(db, now(), m_equipment->rowId()))
+            if (o.pmId == m_masterpm->rowId())
+                m_outlook->setText(meterOutlookText(o));
+    });
+}
+
+void MasterPmPage::storeChoice(const QString &field, const QVariant &value)
+{
+    Database &db = screen().database();
+    writeThenRun(m_masterpm, [&] {
+        requireCommandRights(db, "sBitBtn17Click");
+        if (m_masterpm->isEmpty() && m_masterpm->state() == TableCursor::State::Browse)
+            throw TamselError(QStringLiteral("There is no master PM to change: insert one first."));
+        if (m_masterpm->state() == TableCursor::State::Browse)
+            m_masterpm->edit();
+        Field f = m_masterpm->field(field);
+        if (value.isNull())
+            f.clear();
+        else
+            f.setValue(value);
+        m_masterpm->post();
+    });
+    showMeterState();
 }
 
 } // namespace tamsel

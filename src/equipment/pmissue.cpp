@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "data/tablecursor.h"
 #include "data/bulkinsert.h"
+#include "equipment/meters.h"
 #include "reports/reportcatalogue.h"
 #include "reports/reporttables.h"
 #include "reports/pmreports.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace tamsel {
 
@@ -109,6 +111,10 @@ qint64 dueDaysBetween(const QDate &start, qint64 interval, const QDate &from, co
 struct Master {
     qint64 pmId, equipId;
     QString pmName, category, codeDesc, duration, start, interval, instructions, attach;
+    qint64 meterId = 0;
+    double meterEvery = 0;
+    std::optional<double> meterNext;
+    QString dueBy;
 };
 
 // The master PMs of one machine or of every machine, in the order of their machine.
@@ -117,16 +123,23 @@ std::vector<Master> readMasters(Database &db, const std::optional<qint64> &machi
     std::vector<Master> masters;
     const TableDef &def = *findTable(QStringLiteral("masterpm"));
     auto q = [&db](const char *name) { return db.quoted(QLatin1String(name)); };
-    const QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11")
+    const QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %12, %13, %14, %15 FROM %11")
                             .arg(q("mpmid"), q("equipid"), q("pmname"), q("category"), q("codedesc"), q("duration"),
                                  q("startdate"), q("freqnum"), q("instructions"))
-                            .arg(q("attach"), q("masterpm")) +
+                            .arg(q("attach"), q("masterpm"))
+                            .arg(q("meterid"), q("meterevery"), q("meternext"), q("dueby")) +
                         (machine ? QStringLiteral(" WHERE %1 = ?").arg(q("equipid")) : QString()) +
                         db.indexOrderSql(def, QStringLiteral("equipid"));
     db.select(sql, machine ? QVariantList{*machine} : QVariantList{}, [&](const Database::Row &r) {
-        masters.push_back(Master{r.integer(0), r.integer(1), r.text(2), r.text(3), r.text(4),
-                                 r.isNull(5) ? QString() : r.text(5), r.text(6), r.isNull(7) ? QString() : r.text(7),
-                                 r.text(8), r.text(9)});
+        Master m{r.integer(0), r.integer(1), r.text(2), r.text(3), r.text(4),
+                 r.isNull(5) ? QString() : r.text(5), r.text(6), r.isNull(7) ? QString() : r.text(7),
+                 r.text(8), r.text(9)};
+        m.meterId = r.integer(10);
+        m.meterEvery = r.number(11);
+        if (!r.isNull(12))
+            m.meterNext = r.number(12);
+        m.dueBy = r.text(13);
+        masters.push_back(std::move(m));
     });
     return masters;
 }
@@ -158,6 +171,94 @@ QString plural(qint64 n, const char *one, const char *many)
 
 } // namespace
 
+PmDueBy pmDueBy(const QString &stored)
+{
+    const QString t = stored.trimmed().toUpper();
+    if (t == QLatin1String("METER"))
+        return PmDueBy::Meter;
+    if (t == QLatin1String("FIRST"))
+        return PmDueBy::First;
+    return PmDueBy::Calendar;
+}
+
+QString meterPmProblem(qint64 meterId, double every, bool meterKnown)
+{
+    QStringList problems;
+    if (meterId <= 0 || !meterKnown)
+        problems << QStringLiteral("it names no meter of its machine");
+    if (!(every > 0))
+        problems << QStringLiteral("it has no number of units (Every) above 0");
+    return problems.join(QStringLiteral(" and "));
+}
+
+namespace {
+
+// A master PM's problems: the calendar's, the meter's, or both, as it is due by.
+QString pmProblem(const Master &m, const QHash<qint64, Meter> &meters)
+{
+    const PmDueBy by = pmDueBy(m.dueBy);
+    QStringList problems;
+    if (by != PmDueBy::Meter)
+        if (const QString p = masterPmProblem(m.start, m.interval); !p.isEmpty())
+            problems << p;
+    if (by != PmDueBy::Calendar) {
+        const auto meter = meters.constFind(m.meterId);
+        const bool known = meter != meters.constEnd() && meter->equipId == m.equipId;
+        if (const QString p = meterPmProblem(m.meterId, m.meterEvery, known); !p.isEmpty())
+            problems << p;
+    }
+    return problems.join(QStringLiteral(" and "));
+}
+
+// The meters (of one machine, or every machine) by their number.
+QHash<qint64, Meter> metersById(Database &db, const std::optional<qint64> &machine)
+{
+    QHash<qint64, Meter> meters;
+    db.select(QStringLiteral("SELECT meterid, equipid, metername, unit, rollover FROM meter") +
+                  (machine ? QStringLiteral(" WHERE equipid = ?") : QString()),
+              machine ? QVariantList{*machine} : QVariantList{}, [&](const Database::Row &r) {
+                  Meter m;
+                  m.id = r.integer(0);
+                  m.equipId = r.integer(1);
+                  m.name = r.text(2).trimmed();
+                  m.unit = r.text(3).trimmed();
+                  if (!r.isNull(4) && r.number(4) > 0)
+                      m.rollover = r.number(4);
+                  meters.insert(m.id, m);
+              });
+    return meters;
+}
+
+// The use counted at each meter's last reading.
+QHash<qint64, double> lastTotals(Database &db, const std::optional<qint64> &machine)
+{
+    QHash<qint64, double> totals;
+    db.select(QStringLiteral("SELECT r.meterid, r.total FROM meterreading r WHERE r.readat = (SELECT MAX(x.readat) FROM "
+                             "meterreading x WHERE x.meterid = r.meterid)") +
+                  (machine ? QStringLiteral(" AND r.equipid = ?") : QString()),
+              machine ? QVariantList{*machine} : QVariantList{},
+              [&](const Database::Row &r) { totals.insert(r.integer(0), r.number(1)); });
+    return totals;
+}
+
+bool countsOnMeter(const Master &m) { return pmDueBy(m.dueBy) != PmDueBy::Calendar; }
+
+QString unitText(const QString &unit) { return unit.isEmpty() ? QString() : QLatin1Char(' ') + unit; }
+
+} // namespace
+
+QString meterDueText(const IssuedPm &pm)
+{
+    if (!pm.byMeter)
+        return QString();
+    QString text = QStringLiteral("DUE BY METER %1 at %2%3: read %4%3")
+                       .arg(pm.meterName, meterNumberText(pm.meterDue), unitText(pm.meterUnit),
+                            meterNumberText(pm.meterRead));
+    if (pm.meterPassed > 1)
+        text += QStringLiteral(", %1 due values passed").arg(pm.meterPassed);
+    return text;
+}
+
 QString overdueText(const IssuedPm &pm)
 {
     if (pm.missed <= 0)
@@ -183,6 +284,7 @@ void PmIssueRun::issue()
     // across the writes).
     const QHash<qint64, QString> codes = machineCodes(m_db, m_machine);
     const std::vector<Master> masters = readMasters(m_db, m_machine);
+    const bool anyMeter = std::any_of(masters.begin(), masters.end(), countsOnMeter);
 
     std::vector<IssuedPm> issued;
     std::vector<PassedOverPm> passedOver;
@@ -210,38 +312,79 @@ void PmIssueRun::issue()
                             lastDue.insert(r.integer(0), QDate::fromString(r.text(1).trimmed(), Qt::ISODate));
                         });
 
+        // The meters, their last readings and the next due values, read under the write lock.
+        const QHash<qint64, Meter> meters = anyMeter ? metersById(m_db, m_machine) : QHash<qint64, Meter>();
+        const QHash<qint64, double> totals = anyMeter ? lastTotals(m_db, m_machine) : QHash<qint64, double>();
+        QHash<qint64, std::optional<double>> nextDue;
+        if (anyMeter)
+            m_db.select(QStringLiteral("SELECT mpmid, meternext FROM masterpm") +
+                            (m_machine ? QStringLiteral(" WHERE equipid = ?") : QString()),
+                        m_machine ? QVariantList{*m_machine} : QVariantList{}, [&](const Database::Row &r) {
+                            nextDue.insert(r.integer(0), r.isNull(1) ? std::nullopt : std::optional<double>(r.number(1)));
+                        });
+
         const int total = int(masters.size());
         for (const Master &m : masters) {
             ++examined;
-            const QString problem = masterPmProblem(m.start, m.interval);
+            const QString problem = pmProblem(m, meters);
             if (!problem.isEmpty()) {
                 passedOver.push_back(PassedOverPm{m.equipId, codes.value(m.equipId), m.pmName.trimmed(), problem});
                 if (m_progress)
                     m_progress(examined, total);
                 continue;
             }
-            const QDate start = storedDate(m.start);
-            const qint64 interval = *storedInterval(m.interval);
+            const PmDueBy by = pmDueBy(m.dueBy);
             IssuedPm pm;
-            if (pmIsDue(start, interval, m_day)) {
-                if (issuedForDay.contains(m.pmId))
-                    ++already;
-                else
-                    pm.dueDay = m_day;
-            }
-            if (m_catchUp && !issuedForDay.contains(m.pmId)) {
-                // The due days that passed without an issue: after the last one issued or,
-                // with none recorded, within one interval back (never before the start).
-                const QDate last = lastDue.value(m.pmId);
-                const QDate from = last.isValid() ? last.addDays(1) : std::max(start, m_day.addDays(1 - interval));
-                const QDate to = m_day.addDays(-1);
-                if (from <= to) {
-                    if (const qint64 missed = dueDaysBetween(start, interval, from, to); missed > 0) {
-                        pm.missed = int(missed);
-                        pm.missedSince = firstDueOnOrAfter(start, interval, from);
-                        if (!pm.dueDay.isValid())
-                            pm.dueDay = lastDueOnOrBefore(start, interval, to);
+            bool counted = false;
+            if (by != PmDueBy::Meter) {
+                const QDate start = storedDate(m.start);
+                const qint64 interval = *storedInterval(m.interval);
+                if (pmIsDue(start, interval, m_day)) {
+                    if (issuedForDay.contains(m.pmId)) {
+                        ++already;
+                        counted = true;
+                    } else {
+                        pm.dueDay = m_day;
                     }
+                }
+                if (m_catchUp && !issuedForDay.contains(m.pmId)) {
+                    // The due days that passed without an issue: after the last one issued or,
+                    // with none recorded, within one interval back (never before the start).
+                    const QDate last = lastDue.value(m.pmId);
+                    const QDate from = last.isValid() ? last.addDays(1) : std::max(start, m_day.addDays(1 - interval));
+                    const QDate to = m_day.addDays(-1);
+                    if (from <= to) {
+                        if (const qint64 missed = dueDaysBetween(start, interval, from, to); missed > 0) {
+                            pm.missed = int(missed);
+                            pm.missedSince = firstDueOnOrAfter(start, interval, from);
+                            if (!pm.dueDay.isValid())
+                                pm.dueDay = lastDueOnOrBefore(start, interval, to);
+                        }
+                    }
+                }
+            }
+            if (by != PmDueBy::Calendar && totals.contains(m.meterId)) {
+                // Due by its meter once the use counted reaches the next due value (none
+                // stored: the first is one interval of units).
+                const double read = totals.value(m.meterId);
+                const double due = nextDue.value(m.pmId, m.meterNext).value_or(m.meterEvery);
+                const Meter &meter = meters[m.meterId];
+                if (read >= due) {
+                    if (issuedForDay.contains(m.pmId)) {
+                        if (!counted)
+                            ++already;
+                    } else {
+                        pm.dueDay = m_day;
+                        pm.byMeter = true;
+                        pm.meterDue = due;
+                        pm.meterPassed = int(std::floor((read - due) / m.meterEvery)) + 1;
+                    }
+                }
+                if (pm.dueDay.isValid()) {
+                    pm.hasMeterRead = true;
+                    pm.meterRead = read;
+                    pm.meterName = meter.name;
+                    pm.meterUnit = meter.unit;
                 }
             }
             if (pm.dueDay.isValid()) {
@@ -270,7 +413,8 @@ void PmIssueRun::issue()
                             {QStringLiteral("equipid"), QStringLiteral("pmname"), QStringLiteral("category"),
                              QStringLiteral("codedesc"), QStringLiteral("duration"), QStringLiteral("issuedate"),
                              QStringLiteral("instructions"), QStringLiteral("attach"), QStringLiteral("pmid"),
-                             QStringLiteral("dueday")});
+                             QStringLiteral("dueday"), QStringLiteral("meterread"), QStringLiteral("meterdue"),
+                             QStringLiteral("meterpassed")});
             size_t i = 0;
             for (const Master &m : masters) {
                 if (i >= issued.size())
@@ -283,9 +427,18 @@ void PmIssueRun::issue()
                 rows.insert({QVariant::fromValue<qlonglong>(pm.equipId), pm.pmName, pm.category, pm.codeDesc,
                              isNumber ? QVariant(duration) : QVariant(), pm.issueDate.isEmpty() ? QVariant() : QVariant(pm.issueDate),
                              pm.instructions, m.attach.trimmed(), QVariant::fromValue<qlonglong>(pm.pmId),
-                             isoDay(pm.dueDay)});
+                             isoDay(pm.dueDay), pm.hasMeterRead ? QVariant(pm.meterRead) : QVariant(),
+                             pm.byMeter ? QVariant(pm.meterDue) : QVariant(),
+                             pm.byMeter ? QVariant(pm.meterPassed) : QVariant()});
             }
         }
+        // A meter PM issued counts on from the use it was issued at (whichever made it due).
+        for (const IssuedPm &pm : issued)
+            if (pm.hasMeterRead)
+                for (const Master &m : masters)
+                    if (m.pmId == pm.pmId)
+                        m_db.exec(QStringLiteral("UPDATE masterpm SET meternext = ? WHERE mpmid = ?"),
+                                  {pm.meterRead + m.meterEvery, QVariant::fromValue<qlonglong>(pm.pmId)});
         QHash<QString, qint64> ids;
         m_db.select(QStringLiteral("SELECT pmissid, pmid, dueday FROM pmissue WHERE pmissid > ? AND pmid IS NOT NULL"),
                     {lastId}, [&](const Database::Row &r) {
@@ -312,7 +465,11 @@ void printPmSheets(reports::PageEngine &engine, const std::vector<IssuedPm> &pms
     for (const IssuedPm &pm : pms) {
         reports::PmSheet sheet;
         sheet.heading = QStringLiteral("PM - %1 - %2 - %3").arg(pm.pmName).arg(pm.equipId).arg(pm.codeDesc);
-        sheet.overdue = overdueText(pm);
+        QStringList notes;
+        for (const QString &note : {overdueText(pm), meterDueText(pm)})
+            if (!note.isEmpty())
+                notes << note;
+        sheet.overdue = notes.join(QStringLiteral("; "));
         sheet.date = day;
         sheet.assignedTo = pm.category;
         sheet.duration = hoursMinutesText(pm.duration);
@@ -362,6 +519,9 @@ QString PmIssueRun::summary() const
     for (const IssuedPm &pm : m_issued)
         if (pm.missed > 0)
             lines << QStringLiteral("Issued late: %1 - %2: %3").arg(pm.equipCode, pm.pmName, overdueText(pm));
+    for (const IssuedPm &pm : m_issued)
+        if (pm.byMeter)
+            lines << QStringLiteral("Issued by meter: %1 - %2: %3").arg(pm.equipCode, pm.pmName, meterDueText(pm));
     if (m_alreadyIssued > 0)
         lines << QStringLiteral("Due PM's issued already and not issued again: %1.").arg(m_alreadyIssued);
     return lines.join(QLatin1Char('\n'));
@@ -451,7 +611,7 @@ std::vector<PmDue> pmForecast(Database &db, const QDate &from, const QDate &to, 
                   issued.insert(QString::number(r.integer(0)) + QLatin1Char(' ') + r.text(1).trimmed());
               });
     for (const Master &m : readMasters(db, machine)) {
-        if (!masterPmProblem(m.start, m.interval).isEmpty())
+        if (pmDueBy(m.dueBy) == PmDueBy::Meter || !masterPmProblem(m.start, m.interval).isEmpty())
             continue;
         const QDate start = storedDate(m.start);
         const qint64 interval = *storedInterval(m.interval);
@@ -460,8 +620,81 @@ std::vector<PmDue> pmForecast(Database &db, const QDate &from, const QDate &to, 
                                 m.duration.trimmed(),
                                 issued.contains(QString::number(m.pmId) + QLatin1Char(' ') + isoDay(d))});
     }
+    for (const MeterPmOutlook &o : meterPmOutlooks(db, now(), machine)) {
+        // The meter's day, unless the calendar makes it due first.
+        if (!o.byMeter.isValid() || o.byMeter < from || o.byMeter > to ||
+            (o.byCalendar.isValid() && o.byCalendar < o.byMeter))
+            continue;
+        PmDue d{o.byMeter, o.pmId, o.equipId, o.equipCode, o.pmName, o.category, o.duration, false};
+        d.meterNote = QStringLiteral("expected by meter %1: %2 of %3%4")
+                          .arg(o.meterName, meterNumberText(o.lastTotal), meterNumberText(o.nextDue), unitText(o.unit));
+        if (o.perDay)
+            d.meterNote += QStringLiteral(", %1%2 a day").arg(meterNumberText(*o.perDay), unitText(o.unit));
+        due.push_back(std::move(d));
+    }
     std::stable_sort(due.begin(), due.end(), [](const PmDue &a, const PmDue &b) { return a.day < b.day; });
     return due;
+}
+
+std::vector<MeterPmOutlook> meterPmOutlooks(Database &db, const QDateTime &now, std::optional<qint64> machine)
+{
+    std::vector<MeterPmOutlook> outlooks;
+    // Most plants count no PM on a meter: one count says so before the master PMs are read.
+    bool anyMeter = false;
+    db.select(QStringLiteral("SELECT COUNT(*) FROM masterpm WHERE meterid IS NOT NULL"), {},
+              [&](const Database::Row &r) { anyMeter = r.integer(0) > 0; });
+    if (!anyMeter)
+        return outlooks;
+    std::vector<Master> masters = readMasters(db, machine);
+    if (std::none_of(masters.begin(), masters.end(), countsOnMeter))
+        return outlooks;
+    const QHash<qint64, QString> codes = machineCodes(db, machine);
+    const QHash<qint64, Meter> meters = metersById(db, machine);
+    for (const Master &m : masters) {
+        if (!countsOnMeter(m) || !pmProblem(m, meters).isEmpty())
+            continue;
+        const Meter &meter = meters[m.meterId];
+        MeterPmOutlook o;
+        o.pmId = m.pmId;
+        o.equipId = m.equipId;
+        o.meterId = m.meterId;
+        o.equipCode = codes.value(m.equipId);
+        o.pmName = m.pmName.trimmed();
+        o.category = m.category.trimmed();
+        o.duration = m.duration.trimmed();
+        o.meterName = meter.name;
+        o.unit = meter.unit;
+        o.nextDue = m.meterNext.value_or(m.meterEvery);
+        if (const std::optional<MeterReading> last = lastMeterReading(db, m.meterId)) {
+            o.hasReading = true;
+            o.lastTotal = last->total;
+            o.perDay = dailyUse(db, m.meterId, now);
+            if (const auto when = expectedAt(*last, o.perDay.value_or(0), o.nextDue))
+                o.byMeter = when->date();
+        }
+        if (pmDueBy(m.dueBy) == PmDueBy::First)
+            o.byCalendar = firstDueOnOrAfter(storedDate(m.start), *storedInterval(m.interval), now.date());
+        o.expected = !o.byCalendar.isValid() ? o.byMeter
+                     : !o.byMeter.isValid()  ? o.byCalendar
+                                             : std::min(o.byMeter, o.byCalendar);
+        outlooks.push_back(std::move(o));
+    }
+    return outlooks;
+}
+
+QString meterOutlookText(const MeterPmOutlook &o)
+{
+    QString text = o.expected.isValid() ? QStringLiteral("Expected %1").arg(DateTextFromDate(o.expected))
+                                        : QStringLiteral("Not expected yet");
+    if (o.byCalendar.isValid() && o.expected == o.byCalendar && o.byCalendar != o.byMeter)
+        text += QStringLiteral(" by the calendar");
+    else if (o.byMeter.isValid())
+        text += QStringLiteral(" by meter");
+    text += QStringLiteral("; %1: %2 of %3%4").arg(o.meterName, meterNumberText(o.lastTotal), meterNumberText(o.nextDue),
+                                                    unitText(o.unit));
+    text += o.perDay ? QStringLiteral(", %1%2 a day over the last 30 days").arg(meterNumberText(*o.perDay), unitText(o.unit))
+                     : QStringLiteral(", no use read in the last 30 days");
+    return text;
 }
 
 std::vector<OverduePm> overduePms(Database &db, const QDate &today)

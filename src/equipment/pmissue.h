@@ -6,6 +6,7 @@
 // `tamsel-cli issue-pms` run the same issue run.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -47,10 +48,28 @@ struct IssuedPm {
     int missed = 0;        // due days that passed without an issue before this one was issued
     QDate missedSince;     // the first of them
     QStringList attachments;   // the attach memo's lines, trimmed, blank lines left out
+    // A master PM counted on a meter: the use counted when it was issued (hasMeterRead), and when
+    // the meter made it due (byMeter) the due value it fell due at and how many due values the
+    // readings since passed (a jump past 500 and 1,000 of a PM every 500 hours: 2).
+    bool byMeter = false, hasMeterRead = false;
+    double meterRead = 0, meterDue = 0;
+    int meterPassed = 0;
+    QString meterName, meterUnit;
 };
 
 // A PM issued late: "OVERDUE since 12/07/2026, 2 occurrences missed"; empty when none was missed.
 QString overdueText(const IssuedPm &pm);
+// A PM the meter made due: "DUE BY METER HOURS at 500 hours: read 1,100 hours, 2 due values
+// passed"; empty for any other.
+QString meterDueText(const IssuedPm &pm);
+
+// What makes a master PM due (its `dueby`): the calendar (empty, "CALENDAR"), its meter every
+// N units ("METER"), or whichever of the two comes first ("FIRST").
+enum class PmDueBy { Calendar, Meter, First };
+PmDueBy pmDueBy(const QString &stored);
+// Why a master PM counted on a meter cannot be tested (empty when it can): it names no meter of
+// its machine, or no number of units above 0.
+QString meterPmProblem(qint64 meterId, double every, bool meterKnown);
 
 // A master PM the run passed over, and why.
 struct PassedOverPm {
@@ -152,12 +171,35 @@ struct PmDue {
     qint64 pmId = 0, equipId = 0;
     QString equipCode, pmName, category, duration;
     bool issued = false;   // issued already for that day
+    // A day a meter PM is expected to fall due on by its meter: what the meter says
+    // ("expected by meter HOURS: 1,468 of 1,968 hours, 12 hours a day"); empty for a calendar day.
+    QString meterNote;
 };
 // Every day from `from` to `to` (both included) on which a master PM (of one machine, or every
 // machine) falls due, by day, then machine, then master PM; nothing is issued.  Master PMs that
-// cannot be tested are left out.
+// cannot be tested are left out.  A meter PM is listed on the day its meter is expected to reach
+// its next due value (meterOutlooks), unless the calendar makes it due before.
 std::vector<PmDue> pmForecast(Database &db, const QDate &from, const QDate &to,
                               std::optional<qint64> machine = std::nullopt);
+
+// When a master PM counted on a meter is expected to fall due: its meter's next due value, the
+// use counted at the last reading, the use a day over the last 30 days (dailyUse), the day the
+// meter is expected to reach it (the last reading's day when it has), for whichever-first the
+// calendar's next due day from today, and the earlier of the two.
+struct MeterPmOutlook {
+    qint64 pmId = 0, equipId = 0, meterId = 0;
+    QString equipCode, pmName, category, duration, meterName, unit;
+    bool hasReading = false;
+    double lastTotal = 0, nextDue = 0;
+    std::optional<double> perDay;
+    QDate byMeter, byCalendar, expected;
+};
+// The master PMs counted on a meter (of one machine, or every machine) that can be tested.
+std::vector<MeterPmOutlook> meterPmOutlooks(Database &db, const QDateTime &now,
+                                            std::optional<qint64> machine = std::nullopt);
+// "Expected 04/23/2026 by meter HOURS: 1,468 of 1,968 hours, 12 hours a day"; for a PM not
+// counted on a meter, empty.
+QString meterOutlookText(const MeterPmOutlook &o);
 
 // An issued PM still open after the day it fell due.
 struct OverduePm {

@@ -103,6 +103,8 @@ int runIssuePms(const CliArgs &a, CliContext &c)
         c.out << pm.id << "\t" << pm.equipCode << "\t" << pm.pmName;
         if (pm.missed > 0)
             c.out << "\t" << overdueText(pm);
+        if (pm.byMeter)
+            c.out << "\t" << meterDueText(pm);
         c.out << "\n";
     }
     for (const QString &path : run.attachments())
@@ -162,12 +164,16 @@ int runPmDue(const CliArgs &a, CliContext &c)
         for (const PmDue &d : due)
             appendCsvRecord(csv, {d.day.toString(Qt::ISODate), d.equipCode, d.pmName, d.category,
                                   hoursMinutesText(d.duration),
-                                  d.issued ? QStringLiteral("yes") : QStringLiteral("no")});
+                                  !d.meterNote.isEmpty() ? QStringLiteral("expected")
+                                  : d.issued             ? QStringLiteral("yes")
+                                                         : QStringLiteral("no")});
         c.out << QString::fromUtf8(csv);
     } else {
         for (const PmDue &d : due)
             c.out << DateTextFromDate(d.day) << "\t" << d.equipCode << "\t" << d.pmName << "\t" << d.category << "\t"
-                  << hoursMinutesText(d.duration) << "\t" << (d.issued ? "issued" : "due") << "\n";
+                  << hoursMinutesText(d.duration) << "\t"
+                  << (!d.meterNote.isEmpty() ? d.meterNote : d.issued ? QStringLiteral("issued") : QStringLiteral("due"))
+                  << "\n";
     }
     c.out.flush();
     return CliDone;
@@ -207,12 +213,17 @@ CliCommand pmDueCommand()
     using P = CliPresence;
     return {.name = "pm-due",
             .text = "List every day in a period on which a master PM falls due, issuing nothing: the forecast for "
-                    "planning (from today for 7 days without dates). " + cliPasswordNote()
+                    "planning (from today for 7 days without dates). A PM counted on a meter is listed on the day its "
+                    "meter is expected to reach the next due value at the average use a day of the last 30 days. "
+                    + cliPasswordNote()
                     + " Status 3 when the user may not read reports.",
             .options = {{"--from DATE", "the first day (YYYY-MM-DD or MM/DD/YYYY)", P::Optional},
                         {"--to DATE", "the last day (YYYY-MM-DD or MM/DD/YYYY)", P::Optional},
                         {"--equipment CODE", "only the machine with this code", P::Optional},
-                        {"--csv", "CSV: day, equipcode, pmname, category, duration, issued", P::Optional},
+                        {"--csv",
+                         "CSV: day, equipcode, pmname, category, duration, issued (yes, no, or expected for the day "
+                         "a meter PM's meter is expected to reach its due value)",
+                         P::Optional},
                         {"--user NAME", "the user who asks"}},
             .statuses = {{CliRefused, "the user may not read reports"}},
             .run = runPmDue};

@@ -88,7 +88,7 @@ WorkOrdersPage::WorkOrdersPage(Tequipmentscreen &screen)
     lay->addWidget(sPageControl2, 1);
     for (int t = 0; t < 4; ++t) {
         auto *sub = new QWidget(sPageControl2);
-        sub->setObjectName(QString("sTabSheet%1").arg(EquipTabCount + t + 1));
+        sub->setObjectName(QString("sTabSheet%1").arg(9 + t));   // numbered after the screen's first eight tabs
         sPageControl2->addTab(sub, workOrderTabCaption(WorkOrderTab(t)));
     }
     // A work order belongs to the machine in hand, a line to the work order in hand; without

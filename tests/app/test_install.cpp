@@ -31,9 +31,18 @@ TEST(Install, TheInstalledTreeAndTheProgramFindingItsFilesThere)
         expected << share + "skins/" + skin + ".qss";
     for (int size : {16, 32, 48, 64, 128, 256})
         expected << prefix + QString("/share/icons/hicolor/%1x%1/apps/tamsel.png").arg(size);
+    // The daily run's timer and service, and the example of their settings.
+    expected << prefix + "/lib/systemd/system/tamsel-daily.service" << prefix + "/lib/systemd/system/tamsel-daily.timer"
+             << share + "examples/tamsel-daily.default";
     for (const QString &f : expected)
         EXPECT_TRUE(QFileInfo(f).isFile()) << f.toStdString();
     EXPECT_TRUE(QFileInfo(prefix + "/bin/tamsel").isExecutable());
+    {
+        QFile service(prefix + "/lib/systemd/system/tamsel-daily.service");
+        ASSERT_TRUE(service.open(QIODevice::ReadOnly));
+        const QString unit = QString::fromUtf8(service.readAll());
+        EXPECT_TRUE(unit.contains(" issue-pms --due today ") && unit.contains(" digest --mail ")) << unit.toStdString();
+    }
 
     // The menu entry starts the program by name and shows its icon; it passes the validator.
     QFile desktop(prefix + "/share/applications/tamsel.desktop");

@@ -49,7 +49,8 @@ TEST(CliHelp, TheFullHelpDescribesEveryCommandAndOption)
         }
     }
     EXPECT_EQ(names, (QStringList{"init", "demo", "path", "paths", "master-password", "report", "adjust", "issue-pms",
-                                  "pm-due", "charge", "backup", "export", "import", "kpi", "copy-db", "outline"}));
+                                  "pm-due", "meter", "digest", "charge", "backup", "export", "import", "kpi", "copy-db",
+                                  "outline"}));
     EXPECT_TRUE(cliCommandHelpText("nothing").isEmpty());
 }
 

@@ -561,6 +561,34 @@ TEST_P(BothStores, AnOlderPlantGainsTheFieldsAndKeysDeclaredSinceWhenOpened)
     EXPECT_TRUE(t.db->missingSchemaItems().isEmpty());
 }
 
+TEST_P(BothStores, AnOlderPlantGainsTheTablesDeclaredSinceWhenOpenedButAFirstTableMissingIsRefused)
+{
+    TempDb &t = this->t();
+    for (const char *sql : {"DROP TABLE meterreading", "DROP TABLE meter", "ALTER TABLE masterpm DROP COLUMN dueby",
+                            "ALTER TABLE pmissue DROP COLUMN meterread"})
+        t.db->exec(QString::fromLatin1(sql));
+    EXPECT_EQ(t.db->missingSchemaItems(), QStringList({"masterpm.dueby", "meter", "meterreading", "pmissue.meterread"}));
+    t.db.reset();
+
+    t.db = Database::open(t.path);
+    Database &db = *t.db;
+    EXPECT_TRUE(db.missingSchemaItems().isEmpty()) << db.missingSchemaItems().join(", ").toStdString();
+    EXPECT_TRUE(db.missingIndexes().isEmpty()) << db.missingIndexes().join(", ").toStdString();
+    // The tables made on open keep their keys: one meter of a name per machine.
+    db.write([&] { db.exec("INSERT INTO meter (equipid, metername) VALUES (1, 'HOURS')"); });
+    EXPECT_THROW(db.write([&] { db.exec("INSERT INTO meter (equipid, metername) VALUES (1, 'HOURS')"); }), DbError);
+
+    // One of the system's first tables missing is still refused, naming it.
+    db.exec("DROP TABLE trades");
+    t.db.reset();
+    try {
+        t.db = Database::open(t.path);
+        ADD_FAILURE() << "a plant without its trades table was opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("trades")) << e.text().toStdString();
+    }
+}
+
 TEST(OpenDatabase, AnOlderPlantOpenedReadOnlyIsRefusedAndLeftAsItWas)
 {
     TempDb t;

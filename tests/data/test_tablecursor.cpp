@@ -1,6 +1,7 @@
 // The table cursor: walking in index order across pages, key search, master/detail,
 // field conversions, and several copies of the program adding rows to one file at once (a change
 // refused because another copy changed or deleted the row is tested with the other writes).
+#include <algorithm>
 #include <gtest/gtest.h>
 #include "testsupport.h"
 #include "data/tablecursor.h"
@@ -48,7 +49,9 @@ QStringList walkBack(TableCursor &c, const QString &field)
 TEST_P(Cursor, SchemaEveryTableWithItsColumnsInOrder)
 {
     TempDb &t = this->t();
-    EXPECT_EQ(schemaTables().size(), 26u);
+    // The system's 26 tables, and the ones added since.
+    EXPECT_EQ(std::count_if(schemaTables().begin(), schemaTables().end(), [](const TableDef &d) { return !d.addedLater; }),
+              26);
     EXPECT_TRUE(t.db->missingSchemaItems().isEmpty());
     // Key searches address columns by position: these must stand where they are.
     const QSqlRecord inv = t.db->connection().record("inventory");

@@ -79,7 +79,7 @@ TEST(EquipmentScreen, FrameAndTheTabScreenSelectorChooses)
     for (int i = 0; i < screen.page<WorkOrdersPage>()->subTabs()->count(); ++i)
         subTabs << screen.page<WorkOrdersPage>()->subTabs()->tabText(i);
     EXPECT_EQ(tabs, QStringList({"  Equipment", "  Alarms ", "  Log ", "  Parts List ", "  Master PM List ",
-                                 "  Issued PM's", "  Closed PM's", "  Work Orders "}));
+                                 "  Issued PM's", "  Closed PM's", "  Work Orders ", "  Meters "}));
     EXPECT_EQ(subTabs, QStringList({"Open a Work Order", "Assign Parts", "Assign Trades", "Close Work Order"}));
     // The counter, navigator and "&Close" sit outside the tabs.
     EXPECT_FALSE(screen.pages()->isAncestorOf(screen.navigator()));

@@ -929,3 +929,20 @@ TEST_P(PmIssueCli, TheForecastAndItsRequests)
           QStringList{"--reprint", from, "--due", "today", "--user", "PLANNER", "--out", t().file("x.txt")}})
         EXPECT_EQ(issuePms(t().path, ini, args, "PLAN2026").status, 2) << args.join(' ').toStdString();
 }
+
+TEST_P(PmIssueStores, ARunAcrossMidnightDatesItsSheetsTheDayItIssuedFor)
+{
+    // The run is made a second before midnight; its rows and sheets are made after it.
+    setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59)); });
+    PmIssueRun run(*t().db, 0, 1);
+    setClock([] { return QDateTime(QDate(2024, 3, 6), QTime(0, 0, 1)); });
+    reports::OutputOptions toText;
+    toText.destination = reports::Destination::File;
+    toText.fileFormat = reports::FileFormat::Text;
+    toText.fileName = t().file("sheets.txt");
+    EXPECT_EQ(runAsReport(run, toText).outcome, reports::RunOutcome::Done);
+    ASSERT_EQ(run.issued().size(), 1u);
+    EXPECT_EQ(run.issued().front().dueDay, QDate(2024, 3, 5));
+    EXPECT_TRUE(lastDocument.simplified().contains("Date : Tuesday, March 5th, 2024")) << lastDocument.toStdString();
+    EXPECT_FALSE(lastDocument.contains("March 6th"));
+}
