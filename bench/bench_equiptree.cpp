@@ -1,12 +1,12 @@
 // The equipment tree on a large plant, each figure against its limit in the same run:
-//   bench_equiptree [FOLDER] [MACHINES] [PARTS-PER-MACHINE] [RUNS]
+//   bench_equiptree [FOLDER] [MACHINES] [PARTS-PER-MACHINE] [RUNS] [SCALE]
 // (default 10,000 machines with 5 components each: 60,000 outline lines).
 // 1. Writing equiplist.txt from the tables against the sqlite3 shell selecting the same rows
 //    (goal: at most 2x).
 // 2. Loading the outline into the search tree view against loading the same lines into a
 //    plain tree widget with no filter (the limit).
-// 3. Search keystrokes on the same outline and on one ten times larger (MACHINES x 10, made
-//    in memory: 600,000 lines by default): the box's text set, the tree narrowed, expanded
+// 3. Search keystrokes on the same outline and on one SCALE times larger (MACHINES x SCALE,
+//    made in memory: 600,000 lines by default): the box's text set, the tree narrowed, expanded
 //    and painted, for each kind of keystroke: a first letter from the whole plant, longer
 //    words typed on, a letter taken back, a text found nowhere, a letter every component
 //    holds (the whole plant expanded, the worst case) and the search cleared.  Goal: each
@@ -215,6 +215,7 @@ int main(int argc, char **argv)
     const int machines = argc > 2 ? std::atoi(argv[2]) : 10000;
     const int parts = argc > 3 ? std::atoi(argv[3]) : 5;
     const int runs = argc > 4 ? std::atoi(argv[4]) : 7;
+    const int scale = argc > 5 ? std::max(1, std::atoi(argv[5])) : 10;   // the larger outline: MACHINES x SCALE
     const QString path = folder + QString("/tree-%1x%2.ABS").arg(machines).arg(parts);
     if (!QFile::exists(path)) {
         QElapsedTimer t;
@@ -274,17 +275,17 @@ int main(int argc, char **argv)
                 runs);
     const std::vector<Keystroke> kinds = keystrokeKinds();
     const std::vector<double> small = keystrokes(machines, parts, runs, kinds);
-    const std::vector<double> large = keystrokes(machines * 10, parts, runs, kinds);
+    const std::vector<double> large = keystrokes(machines * scale, parts, runs, kinds);
     std::printf("  %-46s %12s %12s %8s\n", "keystroke", QString("%L1 lines").arg(machines * (parts + 1)).toUtf8().constData(),
-                QString("%L1 lines").arg(machines * 10 * (parts + 1)).toUtf8().constData(), "ratio");
+                QString("%L1 lines").arg(qint64(machines) * scale * (parts + 1)).toUtf8().constData(), "ratio");
     bool met = true;
     for (size_t k = 0; k < kinds.size(); ++k) {
         const double ratio = large[k] / std::max(small[k], 1e-6);
-        const bool ok = small[k] <= 16.0 && large[k] <= 10 * 16.0 && ratio <= 10.0;
+        const bool ok = small[k] <= 16.0 && ratio <= scale;
         met = met && ok;
         std::printf("  %-46s %9.2f ms %9.2f ms %7.1fx%s\n", kinds[k].what, small[k], large[k], ratio, ok ? "" : "  (over)");
     }
-    std::printf("  limits: 16 ms a keystroke on the outline, at most 10x that on ten times the lines: %s\n",
+    std::printf("  limits: 16 ms a keystroke on the outline, at most %dx that on %d times the lines: %s\n", scale, scale,
                 met ? "met" : "not met");
     return 0;
 }
