@@ -55,15 +55,6 @@ private:
 const QByteArray Bom("\xFF\xFE", 2);
 
 
-// A node made from a line of the outline: it knows its line.
-constexpr int LineNodeType = QTreeWidgetItem::UserType + 1;
-
-class LineNode : public QTreeWidgetItem {
-public:
-    LineNode(const QString &text, int line) : QTreeWidgetItem(QStringList{text}, LineNodeType), line(line) {}
-    const int line;
-};
-
 // A UTF-16 unit folded as the comparisons that ignore letter case fold it.
 inline char16_t folded(char16_t c)
 {
@@ -81,11 +72,9 @@ inline void addSign(std::array<quint64, 2> &sign, char16_t f)
 
 } // namespace
 
-// The lines as their nodes were made, and what a search needs to know of them.
+// The lines of TreeviewStorage as a search reads them, and the tree they last made.
 struct TLumoSearchTreeview::Lines {
-    QStringList source;                       // TreeviewStorage as the nodes were made from it
-    bool stale = false;                       // the tree was emptied from outside: make them again
-    std::vector<QTreeWidgetItem *> node;      // line i's node
+    QStringList source;                       // TreeviewStorage as this was made from it
     std::vector<int> level;                   // line i's level
     QString folded;                           // every line's text case-folded, one after another
     std::vector<qsizetype> start;             // line i's folded text: [start[i], start[i + 1])
@@ -96,15 +85,8 @@ struct TLumoSearchTreeview::Lines {
     std::vector<int> lastMatches;             // every line holding it
     std::vector<int> shown;                   // the lines in the tree, in tree order
     std::vector<int> shownParent;             // each one's parent: its place in shown, -1 at the top
+    std::vector<QTreeWidgetItem *> shownNode; // each one's node (compared, never followed)
     std::vector<char> open;                   // the nodes open on the whole outline
-    std::vector<int> newParent;               // while showing: the parent line, -1 top, -2 none
-
-    static int lineOf(const QTreeWidgetItem *n) { return n && n->type() == LineNodeType ? static_cast<const LineNode *>(n)->line : -1; }
-    bool ours(const QTreeWidgetItem *n) const
-    {
-        const int line = lineOf(n);
-        return line >= 0 && size_t(line) < node.size() && node[size_t(line)] == n;
-    }
 };
 
 TLumoSearchTreeview::TLumoSearchTreeview(QWidget *parent) : QTreeWidget(parent)
@@ -118,32 +100,9 @@ TLumoSearchTreeview::TLumoSearchTreeview(QWidget *parent) : QTreeWidget(parent)
     header()->setStretchLastSection(true);
     setItemDelegate(new ItemDelegate(this));
     setItemColours(m_colours);
-    // The tree emptied by clear(): the nodes in it go with it; the others are made again.
-    m_emptied = connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (!m_lines)
-            return;
-        for (int line : m_lines->shown)
-            m_lines->node[size_t(line)] = nullptr;
-        m_lines->shown.clear();
-        m_lines->shownParent.clear();
-        m_lines->stale = true;
-    });
 }
 
-TLumoSearchTreeview::~TLumoSearchTreeview()
-{
-    // The nodes in the tree go with it; those out of it are deleted here, each top one with
-    // what hangs under it.
-    disconnect(m_emptied);
-    if (!m_lines)
-        return;
-    std::vector<QTreeWidgetItem *> free;
-    for (QTreeWidgetItem *n : m_lines->node)
-        if (n && !n->parent() && !n->treeWidget())
-            free.push_back(n);
-    for (QTreeWidgetItem *n : free)
-        delete n;
-}
+TLumoSearchTreeview::~TLumoSearchTreeview() = default;
 
 void TLumoSearchTreeview::setItemColours(const ItemColours &colours)
 {
@@ -162,7 +121,7 @@ void TLumoSearchTreeview::LoadFromFile(const QString &fileName)
 {
     QStringList lines = readOutlineFile(fileName);   // raises before anything changes
     TreeviewStorage = std::move(lines);
-    dropNodes();   // a file loaded is shown afresh, every node closed
+    m_lines.reset();   // a file loaded is shown afresh, every node closed
     LoadTreeFromStorage(QString());
 }
 
@@ -181,38 +140,17 @@ bool TLumoSearchTreeview::LoadFromFileAtStart(const QString &fileName)
     return false;
 }
 
-void TLumoSearchTreeview::dropNodes()
+void TLumoSearchTreeview::readLines()
 {
-    if (!m_lines)
-        return;
-    reset();
-    const QList<QTreeWidgetItem *> top = invisibleRootItem()->takeChildren();
-    for (QTreeWidgetItem *n : top)
-        if (!m_lines->ours(n))
-            delete n;
-    std::vector<QTreeWidgetItem *> free;
-    for (QTreeWidgetItem *n : m_lines->node)
-        if (n && !n->parent())
-            free.push_back(n);
-    for (QTreeWidgetItem *n : free)
-        delete n;
-    m_lines.reset();
-}
-
-void TLumoSearchTreeview::makeNodes()
-{
-    dropNodes();
     auto l = std::make_unique<Lines>();
     l->source = TreeviewStorage;
     const size_t n = size_t(l->source.size());
-    l->node.resize(n);
     l->level.resize(n);
     l->start.resize(n + 1);
     l->sign.assign(n, {0, 0});
     l->plain.assign(n, 1);
     l->match.assign(n, 0);
     l->open.assign(n, 0);
-    l->newParent.assign(n, -2);
     qsizetype total = 0;
     for (size_t i = 0; i < n; ++i) {
         l->level[i] = outlineLevel(l->source.at(qsizetype(i)));
@@ -223,7 +161,6 @@ void TLumoSearchTreeview::makeNodes()
     qsizetype at = 0;
     for (size_t i = 0; i < n; ++i) {
         const QStringView text = QStringView(l->source.at(qsizetype(i))).mid(l->level[i]);
-        l->node[i] = new LineNode(text.toString(), int(i));
         l->start[i] = at;
         for (QChar c : text) {
             if (c.isSurrogate())
@@ -269,7 +206,7 @@ void TLumoSearchTreeview::findMatches(const QString &search)
         for (int i : l.lastMatches)
             test(i);
     } else {
-        for (int i = 0; i < int(l.node.size()); ++i)
+        for (int i = 0; i < int(l.level.size()); ++i)
             test(i);
     }
     l.lastSearch = plain ? key : QString();
@@ -286,7 +223,7 @@ std::vector<int> TLumoSearchTreeview::keptLines(const QString &search)
     int below = 0;          // the level of the line scanned before (the line below it)
     bool pending = false;   // a line below matched and its ancestors are awaited
     int awaited = 0;        // the level of the next ancestor awaited
-    for (int i = int(l.node.size()) - 1; i >= 0; --i) {
+    for (int i = int(l.level.size()) - 1; i >= 0; --i) {
         const int level = l.level[size_t(i)];
         if (level >= below) {
             if (l.match[size_t(i)]) {
@@ -313,7 +250,7 @@ std::vector<int> TLumoSearchTreeview::keptLines(const QString &search)
 void TLumoSearchTreeview::rememberOpenNodes()
 {
     // Which nodes of the whole outline are open, read through the indexes of the tree as it
-    // stands (an item finds its own row by searching its siblings).
+    // stands (an item finds its own row by searching its siblings: slow for many).
     Lines &l = *m_lines;
     const size_t count = l.shown.size();
     std::vector<int> kids(count, 0), rows(count, 0);
@@ -327,171 +264,78 @@ void TLumoSearchTreeview::rememberOpenNodes()
         const int row = p < 0 ? top++ : rows[size_t(p)]++;
         if (!kids[k])
             continue;
-        QTreeWidgetItem *n = l.node[size_t(l.shown[k])];
         index[k] = model()->index(row, 0, p < 0 ? QModelIndex() : index[size_t(p)]);
-        if (itemFromIndex(index[k]) != n)   // something else was put into the tree
-            index[k] = indexFromItem(n);
+        // A tree changed from outside (nodes put in or taken out) tells nothing of the lines.
+        if (itemFromIndex(index[k]) != l.shownNode[k])
+            return;
         l.open[size_t(l.shown[k])] = isExpanded(index[k]);
-    }
-}
-
-void TLumoSearchTreeview::showLines(const std::vector<int> &lines, QString *error)
-{
-    Lines &l = *m_lines;
-    // The shape the lines make (shapeOutline's rule), up to a line two levels too deep.
-    const size_t count = lines.size();
-    std::vector<int> parent, depth;
-    parent.reserve(count);
-    depth.reserve(count);
-    size_t built = 0;
-    for (; built < count; ++built) {
-        const int level = l.level[size_t(lines[built])];
-        int p = -1;
-        if (built > 0) {
-            const int last = int(built) - 1;
-            const int lastDepth = depth[size_t(last)];
-            if (lastDepth == level) {
-                p = parent[size_t(last)];
-            } else if (lastDepth == level - 1) {
-                p = last;
-            } else if (lastDepth > level) {
-                int n = parent[size_t(last)];
-                while (n >= 0 && depth[size_t(n)] > level)
-                    n = parent[size_t(n)];
-                p = n >= 0 ? parent[size_t(n)] : -1;
-            } else {
-                *error = levelErrorText(level, outlineText(l.source.at(lines[built])));
-                break;
-            }
-        }
-        parent.push_back(p);
-        depth.push_back(p < 0 ? 0 : depth[size_t(p)] + 1);
-    }
-
-    // Everything out of the tree in one step (the view forgets its open nodes and selection,
-    // and lays out again when next shown); what was not made from the lines is deleted, as
-    // clearing the tree would.
-    reset();
-    const QList<QTreeWidgetItem *> old = invisibleRootItem()->takeChildren();
-    for (QTreeWidgetItem *n : old)
-        if (!l.ours(n))
-            delete n;
-
-    // The nodes moved under their parents out of the tree: a node keeps the children it still
-    // has, so a parent whose children stay the same costs nothing.
-    std::fill(l.newParent.begin(), l.newParent.end(), -2);
-    for (size_t k = 0; k < built; ++k)
-        l.newParent[size_t(lines[k])] = parent[k] < 0 ? -1 : lines[size_t(parent[k])];
-    for (size_t k = 0; k < built; ++k) {   // out of a parent it leaves
-        QTreeWidgetItem *n = l.node[size_t(lines[k])];
-        QTreeWidgetItem *was = n->parent();
-        if (was && Lines::lineOf(was) != l.newParent[size_t(lines[k])])
-            was->removeChild(n);
-    }
-    for (size_t k = 0; k < built; ++k) {   // children that are no more its own
-        QTreeWidgetItem *n = l.node[size_t(lines[k])];
-        for (int c = n->childCount() - 1; c >= 0; --c) {
-            QTreeWidgetItem *child = n->child(c);
-            if (!l.ours(child))
-                delete n->takeChild(c);
-            else if (l.newParent[size_t(Lines::lineOf(child))] != lines[k])
-                n->takeChild(c);
-        }
-    }
-    // Each parent's children in order: those it lacks put in, a run at a time, between
-    // those it kept (both follow the order of the lines).
-    std::vector<int> first(built + 1, 0);
-    for (size_t k = 0; k < built; ++k)
-        if (parent[k] >= 0)
-            ++first[size_t(parent[k]) + 1];
-    for (size_t k = 0; k < built; ++k)
-        first[k + 1] += first[k];
-    std::vector<int> kids(size_t(first[built])), fill(first.begin(), first.end() - 1);
-    QList<QTreeWidgetItem *> top;
-    for (size_t k = 0; k < built; ++k) {
-        if (parent[k] >= 0)
-            kids[size_t(fill[size_t(parent[k])]++)] = int(k);
-        else
-            top << l.node[size_t(lines[k])];
-    }
-    QList<QTreeWidgetItem *> run;
-    for (size_t k = 0; k < built; ++k) {
-        if (first[k] == first[k + 1])
-            continue;
-        QTreeWidgetItem *n = l.node[size_t(lines[k])];
-        if (n->childCount() == 0) {
-            run.clear();
-            for (int c = first[k]; c < first[k + 1]; ++c)
-                run << l.node[size_t(lines[size_t(kids[size_t(c)])])];
-            n->addChildren(run);
-            continue;
-        }
-        run.clear();
-        int placed = 0;   // children in place, those kept and those put in
-        for (int c = first[k]; c < first[k + 1]; ++c) {
-            QTreeWidgetItem *child = l.node[size_t(lines[size_t(kids[size_t(c)])])];
-            if (placed < n->childCount() && n->child(placed) == child) {
-                if (!run.isEmpty()) {
-                    n->insertChildren(placed, run);
-                    placed += int(run.size());
-                    run.clear();
-                }
-                ++placed;
-            } else {
-                run << child;
-            }
-        }
-        if (!run.isEmpty())
-            n->insertChildren(placed, run);
-    }
-    l.shown.assign(lines.begin(), lines.begin() + qsizetype(built));
-    l.shownParent = std::move(parent);
-    // Into the tree in one step.
-    addTopLevelItems(top);
-
-    if (m_searchMode)
-        return;
-    // The whole outline: the nodes that were open, open again.
-    std::vector<int> rows(built, 0);
-    std::vector<QModelIndex> index(built);
-    int topRow = 0;
-    for (size_t k = 0; k < built; ++k) {
-        const int p = l.shownParent[k];
-        const int row = p < 0 ? topRow++ : rows[size_t(p)]++;
-        if (first[k] == first[k + 1])
-            continue;
-        index[k] = model()->index(row, 0, p < 0 ? QModelIndex() : index[size_t(p)]);
-        if (l.open[size_t(lines[k])])
-            setExpanded(index[k], true);
     }
 }
 
 void TLumoSearchTreeview::LoadTreeFromStorage(const QString &searchText)
 {
     const QString search = searchText.toLower();
-    if (!m_lines || m_lines->stale || !(TreeviewStorage == m_lines->source))
-        makeNodes();
+    if (!m_lines || !(TreeviewStorage == m_lines->source))
+        readLines();
     else if (!m_searchMode)
         rememberOpenNodes();
+    Lines &l = *m_lines;
     m_searchMode = !search.isEmpty();
     std::vector<int> lines;
+    QStringList work;
     if (m_searchMode) {
         lines = keptLines(search);
+        work.reserve(qsizetype(lines.size()));
+        for (int i : lines)
+            work << l.source.at(i);
     } else {
-        lines.resize(m_lines->node.size());
+        lines.resize(l.level.size());
         std::iota(lines.begin(), lines.end(), 0);
+        work = l.source;
     }
-    QString error;
     setUpdatesEnabled(false);
-    struct Repaint {
-        QWidget *w;
-        ~Repaint() { w->setUpdatesEnabled(true); }
-    } updates{this};
-    showLines(lines, &error);
+    clear();
+    const OutlineShape shape = shapeOutline(work);
+    const size_t built = shape.parent.size();
+    std::vector<QTreeWidgetItem *> items(built, nullptr);
+    QList<QTreeWidgetItem *> top;
+    for (size_t i = 0; i < built; ++i) {
+        auto *item = new QTreeWidgetItem(QStringList{outlineText(work.at(qsizetype(i)))});
+        items[i] = item;
+        if (shape.parent[i] < 0)
+            top << item;
+        else
+            items[size_t(shape.parent[i])]->addChild(item);
+    }
+    // Built apart and put into the tree at once: the view takes the whole outline in one step.
+    addTopLevelItems(top);
+    l.shown.assign(lines.begin(), lines.begin() + qsizetype(built));
+    l.shownParent = shape.parent;
+    l.shownNode = std::move(items);
+    if (!m_searchMode) {
+        // The whole outline: the nodes that were open, open again (stored for the layout the
+        // view does when next shown).
+        std::vector<int> kids(built, 0), rows(built, 0);
+        for (size_t k = 0; k < built; ++k)
+            if (shape.parent[k] >= 0)
+                ++kids[size_t(shape.parent[k])];
+        std::vector<QModelIndex> index(built);
+        int topRow = 0;
+        for (size_t k = 0; k < built; ++k) {
+            const int p = shape.parent[k];
+            const int row = p < 0 ? topRow++ : rows[size_t(p)]++;
+            if (!kids[k])
+                continue;
+            index[k] = model()->index(row, 0, p < 0 ? QModelIndex() : index[size_t(p)]);
+            if (l.open[size_t(lines[k])])
+                setExpanded(index[k], true);
+        }
+    }
+    setUpdatesEnabled(true);
     if (m_searchMode)
         expandAll();
-    if (!error.isEmpty())
-        throw TamselError(error);
+    if (!shape.ok())
+        throw TamselError(shape.error);
 }
 
 void TLumoSearchTreeview::SaveTreeToList()

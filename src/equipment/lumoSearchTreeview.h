@@ -4,12 +4,10 @@
 // them whenever the text of its search box changes, showing only the leaves that hold the
 // text together with their ancestors (the rule of filterOutline and shapeOutline).
 //
-// Each line's node is made once, when the lines are first shown; a search only takes nodes
-// out of the tree and puts them back under the parent the rule gives, so a keystroke costs
-// what changes, not the whole outline.  Which lines hold a text is found from a case-folded
-// copy of the lines and a sign of the letters each holds, narrowing from the last search
-// when the new text contains it.  The nodes the user left open on the whole outline are
-// open again when the search is cleared; a search shows every node open.
+// Which lines hold a text is found from a case-folded copy of the lines, made once for the
+// lines, and a sign of the letters each holds, narrowing from the last search's matches when
+// the new text contains it.  The nodes the user left open on the whole outline are open
+// again when the search is cleared; a search shows every node open.
 //
 // A left press does only this: on the label of a node without children it selects the node
 // and raises OnLeafNodeChecked (each press again); on a node's expand button it expands or
@@ -97,15 +95,12 @@ private:
     void searchChanged(const QString &text);
 
     struct Lines;
-    void makeNodes();                                   // one node per line of TreeviewStorage
-    void dropNodes();                                   // every node made from the lines deleted
+    void readLines();                                   // Lines from TreeviewStorage
     void findMatches(const QString &search);            // Lines::match for the lines that may stay
     std::vector<int> keptLines(const QString &search);  // the lines the search shows, in order
     void rememberOpenNodes();                           // the whole outline's open nodes
-    void showLines(const std::vector<int> &lines, QString *error);
 
     std::unique_ptr<Lines> m_lines;
-    QMetaObject::Connection m_emptied;   // the tree emptied from outside
     bool m_searchMode = false;
     QPointer<QLineEdit> m_searchBox;
     ItemColours m_colours;
