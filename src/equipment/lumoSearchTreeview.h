@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 
