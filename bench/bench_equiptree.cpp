@@ -1,13 +1,16 @@
 // The equipment tree on a large plant, each figure against its limit in the same run:
-//   bench_equiptree [FOLDER] [MACHINES] [PARTS-PER-MACHINE] [RUNS]
+//   bench_equiptree [FOLDER] [MACHINES] [PARTS-PER-MACHINE] [RUNS] [SCALE]
 // (default 10,000 machines with 5 components each: 60,000 outline lines).
 // 1. Writing equiplist.txt from the tables against the sqlite3 shell selecting the same rows
 //    (goal: at most 2x).
 // 2. Loading the outline into the search tree view against loading the same lines into a
 //    plain tree widget with no filter (the limit).
-// 3. One search keystroke: the tree rebuilt from its lines, shown and painted (goal: under
-//    100 ms each), for a wide first letter, narrower texts, a text found nowhere, a text every
-//    component holds (the whole plant expanded, the worst case) and the search cleared.
+// 3. Search keystrokes on the same outline and on one SCALE times larger (MACHINES x SCALE,
+//    made in memory: 600,000 lines by default): the box's text set, the tree narrowed, expanded
+//    and painted, for each kind of keystroke: a first letter from the whole plant, longer
+//    words typed on, a letter taken back, a text found nowhere, a letter every component
+//    holds (the whole plant expanded, the worst case) and the search cleared.  Goal: each
+//    within 16 ms (one frame) on the outline, and on the larger one at most 10 times that.
 #include "data/database.h"
 #include "equipment/lumoSearchTreeview.h"
 #include "equipment/outline.h"
@@ -118,6 +121,87 @@ double plainLoad(QTreeWidget &plain, const QString &file)
     return t.nsecsElapsed() / 1e6;
 }
 
+
+// The outline makePlant's tables give, made in memory (an outline file holds at most
+// MaxOutlineLines lines, so the larger outline goes straight into the tree's lines).
+QStringList plantLines(int machines, int parts)
+{
+    const char *kinds[] = {"BEARING", "MOTOR", "GEARBOX", "BELT", "SEAL KIT", "COUPLING", "PUMP HEAD"};
+    QStringList lines;
+    lines.reserve(qsizetype(machines) * (parts + 1));
+    for (int m = 1; m <= machines; ++m) {
+        lines << machineLineText(QString("EQ%1").arg(m, 5, 10, QChar('0')),
+                                 QString("MACHINE %1 LINE %2").arg(m, 5, 10, QChar('0')).arg(m % 12));
+        for (int k = 0; k < parts; ++k)
+            lines << componentLineText(QString("%1 %2").arg(kinds[(m + k) % 7]).arg(m * 10 + k),
+                                       QString::number(100000 + (m * 7 + k) % 50000));
+    }
+    return lines;
+}
+
+// A keystroke: the box holds `from`, then `to` is typed.
+struct Keystroke {
+    const char *what, *from, *to;
+};
+
+std::vector<Keystroke> keystrokeKinds()
+{
+    return {
+        {"first letter 'b' (whole plant to 'b')", "", "b"},
+        {"'be' typed on from 'b'", "b", "be"},
+        {"'bear' typed on from 'bea'", "bea", "bear"},
+        {"'bearing 4' typed on from 'bearing '", "bearing ", "bearing 4"},
+        {"'bearing 4242' typed on (one leaf)", "bearing 424", "bearing 4242"},
+        {"'bea' taken back from 'bear'", "bear", "bea"},
+        {"found nowhere: 'z' from the whole plant", "", "z"},
+        {"found nowhere: 'bearing 42z' typed on", "bearing 42", "bearing 42z"},
+        {"every component: ']' from the whole plant", "", "]"},
+        {"cleared from 'b' (whole plant)", "b", ""},
+        {"cleared from ']' (whole plant)", "]", ""},
+        {"cleared from 'z' (whole plant)", "z", ""},
+    };
+}
+
+// The median milliseconds of each keystroke on the plant's outline, shown in a window as the
+// equipment tree screen shows it, one machine in ten left open on the whole outline.
+std::vector<double> keystrokes(int machines, int parts, int runs, const std::vector<Keystroke> &kinds)
+{
+    QWidget window;
+    window.resize(615, 747);
+    auto *box = new QLineEdit(&window);
+    box->setGeometry(8, 8, 600, 24);
+    auto *tree = new TLumoSearchTreeview(&window);
+    tree->setGeometry(8, 40, 600, 650);
+    tree->setSearchBox(box);
+    window.show();
+    QElapsedTimer load;
+    load.start();
+    tree->TreeviewStorage = plantLines(machines, parts);
+    tree->LoadTreeFromStorage(QString());
+    for (int i = 0; i < tree->topLevelItemCount(); i += 10)
+        tree->topLevelItem(i)->setExpanded(true);
+    tree->viewport()->repaint();
+    std::printf("  %lld lines shown in %.0f ms\n", qlonglong(tree->TreeviewStorage.size()), load.nsecsElapsed() / 1e6);
+    std::vector<double> result;
+    for (const Keystroke &k : kinds) {
+        std::vector<double> times;
+        for (int i = 0; i <= runs; ++i) {
+            box->setText(QString::fromLatin1(k.from));
+            QApplication::processEvents();
+            tree->viewport()->repaint();
+            const double ms = timed([&] {
+                box->setText(QString::fromLatin1(k.to));
+                tree->viewport()->repaint();
+            });
+            if (i > 0)   // the first warms up
+                times.push_back(ms);
+        }
+        result.push_back(median(times));
+    }
+    box->setText(QString());
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,6 +215,7 @@ int main(int argc, char **argv)
     const int machines = argc > 2 ? std::atoi(argv[2]) : 10000;
     const int parts = argc > 3 ? std::atoi(argv[3]) : 5;
     const int runs = argc > 4 ? std::atoi(argv[4]) : 7;
+    const int scale = argc > 5 ? std::max(1, std::atoi(argv[5])) : 10;   // the larger outline: MACHINES x SCALE
     const QString path = folder + QString("/tree-%1x%2.ABS").arg(machines).arg(parts);
     if (!QFile::exists(path)) {
         QElapsedTimer t;
@@ -182,59 +267,25 @@ int main(int argc, char **argv)
          [&] { return plainLoad(*plain, outline); });
     plain->clear();
 
-    // 3. Keystrokes: the text typed into the search box, the tree rebuilt and painted.
-    std::printf("Search keystrokes (the box's text set, tree rebuilt, expanded and painted; goal < 100 ms)\n");
-    struct Step {
-        const char *text, *what;
-    };
-    const Step steps[] = {
-        {"b", "first letter 'b' (wide)"},    {"be", "'be'"},
-        {"bea", "'bea'"},                     {"bear", "'bear'"},
-        {"bearing 4", "'bearing 4'"},         {"bearing 42", "'bearing 42'"},
-        {"bearing 4242", "'bearing 4242' (one leaf)"}, {"zzz", "found nowhere"},
-        {"]-[", "every component (worst)"},  {"", "search cleared (whole plant)"},
-    };
-    double worst = 0;
-    for (const Step &s : steps) {
-        std::vector<double> times;
-        int shown = 0;
-        for (int i = 0; i < runs; ++i) {
-            box->blockSignals(true);
-            box->setText(QString::fromLatin1(i % 2 ? "x" : "y"));   // from a different text each time
-            box->blockSignals(false);
-            tree->LoadTreeFromStorage(QString());
-            QApplication::processEvents();
-            QElapsedTimer t;
-            t.start();
-            box->setText(QString::fromLatin1(s.text));
-            tree->viewport()->repaint();
-            times.push_back(t.nsecsElapsed() / 1e6);
-            shown = 0;
-            for (QTreeWidgetItemIterator it(tree); *it; ++it)
-                ++shown;
-        }
-        worst = std::max(worst, median(times));
-        std::printf("  %-32s median %8.1f ms  (%d nodes)\n", s.what, median(times), shown);
+    window.hide();
+
+    // 3. Keystrokes, on the outline and on one ten times larger.
+    std::printf("Search keystrokes (the box's text set from the text before it, the tree narrowed, expanded and "
+                "painted; medians of %d runs)\n",
+                runs);
+    const std::vector<Keystroke> kinds = keystrokeKinds();
+    const std::vector<double> small = keystrokes(machines, parts, runs, kinds);
+    const std::vector<double> large = keystrokes(machines * scale, parts, runs, kinds);
+    std::printf("  %-46s %12s %12s %8s\n", "keystroke", QString("%L1 lines").arg(machines * (parts + 1)).toUtf8().constData(),
+                QString("%L1 lines").arg(qint64(machines) * scale * (parts + 1)).toUtf8().constData(), "ratio");
+    bool met = true;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const double ratio = large[k] / std::max(small[k], 1e-6);
+        const bool ok = small[k] <= 16.0 && ratio <= scale;
+        met = met && ok;
+        std::printf("  %-46s %9.2f ms %9.2f ms %7.1fx%s\n", kinds[k].what, small[k], large[k], ratio, ok ? "" : "  (over)");
     }
-    // Typed in turn, each keystroke from the tree the one before left (an expanded search).
-    std::printf("Typed in turn from the whole plant: 'b', 'be', 'bea', 'bear', 'beari', then erased to ''\n");
-    const char *typed[] = {"b", "be", "bea", "bear", "beari", ""};
-    std::vector<std::vector<double>> turn(6);
-    for (int i = 0; i < runs; ++i) {
-        box->setText(QString());
-        QApplication::processEvents();
-        for (int k = 0; k < 6; ++k) {
-            QElapsedTimer t;
-            t.start();
-            box->setText(QString::fromLatin1(typed[k]));
-            tree->viewport()->repaint();
-            turn[size_t(k)].push_back(t.nsecsElapsed() / 1e6);
-        }
-    }
-    for (int k = 0; k < 6; ++k) {
-        worst = std::max(worst, median(turn[size_t(k)]));
-        std::printf("  %-32s median %8.1f ms\n", k == 5 ? "erased (whole plant)" : typed[k], median(turn[size_t(k)]));
-    }
-    std::printf("  worst keystroke median %.1f ms: goal %s\n", worst, worst < 100 ? "met" : "not met");
+    std::printf("  limits: 16 ms a keystroke on the outline, at most %dx that on %d times the lines: %s\n", scale, scale,
+                met ? "met" : "not met");
     return 0;
 }

@@ -1,8 +1,13 @@
 #pragma once
 // TLumoSearchTreeview: a tree view that loads an indented text outline (equiplist.txt, see
-// equipment/outline.h), keeps the outline's lines in TreeviewStorage, and rebuilds itself
-// from them whenever the text of its search box changes, showing only the leaves that hold
-// the text together with their ancestors.
+// equipment/outline.h), keeps the outline's lines in TreeviewStorage, and narrows itself to
+// them whenever the text of its search box changes, showing only the leaves that hold the
+// text together with their ancestors (the rule of filterOutline and shapeOutline).
+//
+// Which lines hold a text is found from a case-folded copy of the lines, made once for the
+// lines, and a sign of the letters each holds, narrowing from the last search's matches when
+// the new text contains it.  The nodes the user left open on the whole outline are open
+// again when the search is cleared; a search shows every node open.
 //
 // A left press does only this: on the label of a node without children it selects the node
 // and raises OnLeafNodeChecked (each press again); on a node's expand button it expands or
@@ -16,6 +21,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTreeWidget>
+#include <memory>
+#include <vector>
 
 class QLineEdit;
 
@@ -88,6 +95,13 @@ private:
     void leftPress(const QPoint &pos);
     void searchChanged(const QString &text);
 
+    struct Lines;
+    void readLines();                                   // Lines from TreeviewStorage
+    void findMatches(const QString &search);            // Lines::match for the lines that may stay
+    std::vector<int> keptLines(const QString &search);  // the lines the search shows, in order
+    void rememberOpenNodes();                           // the whole outline's open nodes
+
+    std::unique_ptr<Lines> m_lines;
     bool m_searchMode = false;
     QPointer<QLineEdit> m_searchBox;
     ItemColours m_colours;

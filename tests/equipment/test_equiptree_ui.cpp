@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStringEncoder>
 
@@ -216,6 +217,119 @@ TEST(SearchTreeview, LeftPressOnLabelsAndButtonsOnlyKeysRaiseNothing)
     EXPECT_EQ(tree->currentItem(), bearing);
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_EQ(leaves.size(), 4);
+}
+
+namespace {
+
+// The tree a search shows by the outline's rules (filterOutline, then shapeOutline up to a
+// line two levels too deep), in treeLines' form, and whether the level error stops it.
+std::pair<QStringList, bool> ruleLines(const QStringList &storage, const QString &search)
+{
+    const QStringList kept = filterOutline(storage, search.toLower());
+    const OutlineShape shape = shapeOutline(kept);
+    QStringList out;
+    std::vector<int> depth;
+    for (size_t i = 0; i < shape.parent.size(); ++i) {
+        depth.push_back(shape.parent[i] < 0 ? 0 : depth[size_t(shape.parent[i])] + 1);
+        out << QString(depth.back(), u'.') + outlineText(kept.at(qsizetype(i)));
+    }
+    return {out, !shape.ok()};
+}
+
+} // namespace
+
+// Typed one after another into the same tree (narrowing, taking letters back, clearing, a
+// text in other letters' case), every outline shows what the outline's rules give.
+TEST(SearchTreeview, EverySearchShowsWhatTheOutlineRulesGive)
+{
+    WidgetFixture f;
+    const QStringList outlines = {
+        QString::fromLatin1(PlantText) + "MILL-04 or BEARING MILL\r\n\t[ BEARING 6205 ]-[ 1001 ]\r\n\t[ BELT ]-[ 2002 ]\r\n",
+        "A\n\tB bear\n\t\tC bear\n\t\tD\n\tE bear\n\t\tF\nG\n\tH bear\n\tI\nJ bear\n",
+        "\tFIRST bear\n\tSECOND\nTHIRD\n  FOURTH bear\n \tFIFTH bear\n",
+        "A\n\tB\n\t\t\tTOO DEEP bear\nC bear\n\tD bear\n",
+        "Motor ÄRGER\n\tstraße ÉCLAIR\n\tmotor écrou\nPumpe Ärger\n\tÉCROU\n",
+    };
+    const QStringList searches = {"b", "be", "bea", "bear", "bea", "", "e", "ec", "éc", "ÉCR", "z", "", "ä", "är",
+                                  "STRASSE", "straße", "r", "", "bear", "d", "o", ""};
+    for (const QString &text : outlines) {
+        TLumoSearchTreeview tree(&f.window);
+        tree.TreeviewStorage = text.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+        for (const QString &search : searches) {
+            SCOPED_TRACE((text.left(20) + " / " + search).toStdString());
+            bool stopped = false;
+            try {
+                tree.LoadTreeFromStorage(search);
+            } catch (const TamselError &) {
+                stopped = true;
+            }
+            const auto [expected, error] = ruleLines(tree.TreeviewStorage, search);
+            EXPECT_EQ(treeLines(&tree), expected);
+            EXPECT_EQ(stopped, error);
+            EXPECT_EQ(tree.SearchMode(), !search.isEmpty());
+        }
+    }
+}
+
+// The nodes left open on the whole outline are open again when the search is cleared; a
+// search shows every node open and its leaves still answer a click; a tree emptied or added
+// to from outside is shown from its lines again.
+TEST(SearchTreeview, OpenNodesKeptAcrossSearchesAndLeavesStillClicked)
+{
+    WidgetFixture f;
+    f.window.resize(500, 400);
+    auto *tree = new TLumoSearchTreeview(&f.window);
+    tree->setGeometry(0, 0, 500, 400);
+    auto *box = new QLineEdit(&f.window);
+    tree->setSearchBox(box);
+    tree->TreeviewStorage = QString::fromLatin1(PlantText).split("\r\n", Qt::SkipEmptyParts);
+    tree->LoadTreeFromStorage(QString());
+    ASSERT_TRUE(f.activate());
+    QSignalSpy leaves(tree, &TLumoSearchTreeview::OnLeafNodeChecked);
+    auto open = [&](const char *text) { return findNode(tree, text)->isExpanded(); };
+    findNode(tree, "CONV-02 or INFEED CONVEYOR")->setExpanded(true);
+
+    box->setText("bear");
+    EXPECT_TRUE(open("PUMP-01 or FEED PUMP"));
+    QTreeWidgetItem *bearing = findNode(tree, "[ BEARING 6205 ]-[ 1001 ]");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->labelRect(bearing).center());
+    ASSERT_EQ(leaves.size(), 1);
+    EXPECT_EQ(leaves.at(0).at(1).value<QTreeWidgetItem *>(), bearing);
+    EXPECT_EQ(TLumoSearchTreeview::parentText(bearing), "PUMP-01 or FEED PUMP");
+    EXPECT_TRUE(bearing->isSelected());
+
+    box->setText("be");   // wider again: the belt joins, under its own machine
+    EXPECT_EQ(treeLines(tree), QStringList({"PUMP-01 or FEED PUMP", ".[ BEARING 6205 ]-[ 1001 ]",
+                                            "CONV-02 or INFEED CONVEYOR", ".[ BELT ]-[ 2001 ]"}));
+    QTreeWidgetItem *belt = findNode(tree, "[ BELT ]-[ 2001 ]");
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->labelRect(belt).center());
+    ASSERT_EQ(leaves.size(), 2);
+    EXPECT_EQ(TLumoSearchTreeview::parentText(leaves.at(1).at(1).value<QTreeWidgetItem *>()),
+              "CONV-02 or INFEED CONVEYOR");
+
+    box->setText("");
+    EXPECT_EQ(treeLines(tree).size(), 6);
+    EXPECT_TRUE(open("CONV-02 or INFEED CONVEYOR"));
+    EXPECT_FALSE(open("PUMP-01 or FEED PUMP"));
+    // Closed by the user, it stays closed after the next search.
+    findNode(tree, "CONV-02 or INFEED CONVEYOR")->setExpanded(false);
+    findNode(tree, "PUMP-01 or FEED PUMP")->setExpanded(true);
+    box->setText("z");
+    box->setText("");
+    EXPECT_FALSE(open("CONV-02 or INFEED CONVEYOR"));
+    EXPECT_TRUE(open("PUMP-01 or FEED PUMP"));
+
+    // Emptied from outside, then searched: shown from the lines again.  A node put in from
+    // outside goes at the next search, as the tree is built from the lines.
+    tree->clear();
+    box->setText("belt");
+    EXPECT_EQ(treeLines(tree), QStringList({"CONV-02 or INFEED CONVEYOR", ".[ BELT ]-[ 2001 ]"}));
+    new QTreeWidgetItem(tree, {"FROM OUTSIDE"});
+    new QTreeWidgetItem(findNode(tree, "CONV-02 or INFEED CONVEYOR"), {"UNDER A MACHINE"});
+    box->setText("");
+    EXPECT_EQ(treeLines(tree).size(), 6);
+    EXPECT_FALSE(findNode(tree, "FROM OUTSIDE"));
+    EXPECT_FALSE(findNode(tree, "UNDER A MACHINE"));
 }
 
 TEST(EquipTreeScreen, MissingFileThenRefreshYesWritesAndNoOpensTheEditor)
