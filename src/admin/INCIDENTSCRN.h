@@ -18,7 +18,6 @@
 #include <QTimeEdit>
 #include <memory>
 
-class QLabel;
 class QPushButton;
 
 namespace tamsel {
@@ -30,7 +29,6 @@ class DbGrid;
 class DbLookupCombo;
 class DbMemo;
 class DbNavigator;
-class InfoBar;
 class TRecNoLabel;
 
 // A time-of-day field: a scrolling time picker, typed into or scrolled, whose time is written

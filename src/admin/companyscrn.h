@@ -14,7 +14,6 @@
 #include <QDialog>
 #include <memory>
 
-class QLabel;
 class QPushButton;
 
 namespace tamsel {
@@ -24,7 +23,6 @@ class DbEdit;
 class DbImage;
 class DbMemo;
 class DbNavigator;
-class InfoBar;
 
 class Tcompanyscreen : public EntryScreen {
     Q_OBJECT

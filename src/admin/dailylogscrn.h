@@ -19,24 +19,19 @@
 #include <memory>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QToolButton;
 
 namespace tamsel {
 namespace reports {
-class ScreenReports;
 }
 
 namespace reports {
-class ReportTables;
 }
 
 class Database;
 class DbEdit;
 class DbMemo;
 class DbNavigator;
-class InfoBar;
 class TRecNoLabel;
 
 class Tdailylogscreen : public EntryScreen {

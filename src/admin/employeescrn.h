@@ -28,19 +28,15 @@
 #include <memory>
 #include <vector>
 
-class QCheckBox;
 class QGridLayout;
-class QLabel;
 class QVBoxLayout;
 class QPushButton;
 
 namespace tamsel {
 namespace reports {
-class ScreenReports;
 }
 
 namespace reports {
-class ReportTables;
 }
 
 class Database;
@@ -51,7 +47,6 @@ class DbImage;
 class DbLookupCombo;
 class DbMemo;
 class DbNavigator;
-class InfoBar;
 class TRecNoLabel;
 
 // The password box: every character shows as "*", letters become capitals, and the

@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -29,7 +28,6 @@ namespace tamsel {
 class Database;
 class DbEdit;
 class DbNavigator;
-class InfoBar;
 class TRecNoLabel;
 
 // One bound edit of a tab.

@@ -30,7 +30,6 @@ namespace tamsel {
 
 class DbEdit;
 class DbNavigator;
-class InfoBar;
 class TRecNoLabel;
 
 class Tequipmentscreen : public EntryScreen {

@@ -18,7 +18,6 @@ class DbEdit;
 class DbLookupCombo;
 class DbMemo;
 class DbNavigator;
-class InfoBar;
 class TLumoSearchTreeview;
 class TRecNoLabel;
 

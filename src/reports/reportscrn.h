@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 

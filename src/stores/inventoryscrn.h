@@ -8,7 +8,6 @@
 #include <memory>
 
 class QMenuBar;
-class QPushButton;
 class QTabWidget;
 class QAction;
 
@@ -17,9 +16,7 @@ namespace tamsel {
 class DbEdit;
 class DbImage;
 class DbLookupCombo;
-class DbMemo;
 class DbNavigator;
-class InfoBar;
 class TRecNoLabel;
 
 class Tinventoryscreen : public EntryScreen {

@@ -16,7 +16,6 @@ namespace tamsel {
 
 class DbEdit;
 class DbGrid;
-class InfoBar;
 
 class Tstockadjustscreen : public EntryScreen {
     Q_OBJECT

@@ -14,9 +14,7 @@ namespace tamsel {
 
 class DbEdit;
 class DbGrid;
-class DbMemo;
 class DbNavigator;
-class InfoBar;
 class TRecNoLabel;
 
 class Tsupplierscreen : public EntryScreen {
