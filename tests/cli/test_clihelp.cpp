@@ -18,7 +18,8 @@ TEST(CliHelp, EachRequestGetsItsText)
         {{"--help"}, true, "usage: tamsel-cli [--database PATH] [--settings PATH] COMMAND [options]"},
         {{"-h"}, true, "usage: tamsel-cli [--database PATH] [--settings PATH] COMMAND [options]"},
         {{"--version"}, true, "tamsel-cli " + FileVersionText() + "\n"},
-        {{"charge", "--help"}, true, "usage: tamsel-cli [--database PATH] [--settings PATH] charge --wo WOID"},
+        {{"charge", "--help"}, true,
+         "usage: tamsel-cli [--database PATH] [--settings PATH] charge --from FILE.csv --user NAME | charge --wo WOID"},
         {{"--database", "x.ABS", "issue-pms", "--due", "today", "-h"}, true,
          "usage: tamsel-cli [--database PATH] [--settings PATH] issue-pms [--due today|tomorrow] [--catch-up] "
          "[--reprint DATE] [--equipment CODE]"},
