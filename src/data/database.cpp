@@ -37,9 +37,11 @@ BusyObserver *g_busyObserver = nullptr;
 void refuseMissingTables(const QString &where, const QStringList &missing)
 {
     QStringList tables;
-    for (const QString &item : missing)
-        if (!item.contains(QLatin1Char('.')))
-            tables << item;
+    for (const QString &item : missing) {
+        const TableDef *t = findTable(item);
+        if (!item.contains(QLatin1Char('.')) && !(t && t->addedLater))
+            tables << item;   // a table declared later is made on open instead
+    }
     if (tables.isEmpty())
         return;
     throw DbError("Cannot use " + where + ": it lacks " + (missing.size() == 1 ? "" : "these tables or fields: ") +
@@ -593,7 +595,17 @@ void Database::upgradeSchema()
                 fields << item;
         return fields;
     };
-    if (missingFields().isEmpty() && missingIndexes().isEmpty())
+    // The tables declared since the first version that the database lacks.
+    auto missingTables = [this] {
+        std::vector<const TableDef *> tables;
+        for (const QString &item : missingSchemaItems()) {
+            const TableDef *t = item.contains(QLatin1Char('.')) ? nullptr : findTable(item);
+            if (t && t->addedLater)
+                tables.push_back(t);
+        }
+        return tables;
+    };
+    if (missingFields().isEmpty() && missingTables().empty() && missingIndexes().isEmpty())
         return;   // the usual open: nothing is written
     try {
         write([&] {
@@ -601,6 +613,9 @@ void Database::upgradeSchema()
             // write, then finds what is still missing (on a server: the lock below).
             if (m_backend == Backend::PostgreSQL)
                 exec(QStringLiteral("SELECT pg_advisory_xact_lock(7310452028)"));
+            for (const TableDef *t : missingTables())
+                for (const QString &sql : createTableStatements(*t, m_backend))
+                    exec(sql);
             for (const QString &item : missingFields()) {
                 const TableDef *t = findTable(item.section(QLatin1Char('.'), 0, 0));
                 const FieldDef *fd = t ? t->field(item.section(QLatin1Char('.'), 1)) : nullptr;

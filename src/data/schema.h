@@ -1,5 +1,5 @@
 #pragma once
-// The 26 tables of the database, declared once.  DDL for each backend is generated
+// The tables of the database, declared once.  DDL for each backend is generated
 // from these declarations; the table cursor reads field types and widths from them.
 // Names are matched without regard to letter case.
 
@@ -49,6 +49,9 @@ struct TableDef {
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;
     std::vector<UniqueKeyDef> uniqueKeys = {};
+    // A table declared after the first version: a database that lacks it is given it when
+    // opened for writing (instead of being refused as not a plant).
+    bool addedLater = false;
 
     int fieldIndex(const QString &name) const;          // -1 when missing, case ignored
     const FieldDef *field(const QString &name) const;   // nullptr when missing
