@@ -22,7 +22,8 @@ enum class ScreenId {
     None,
     Equipment, EquipmentTree, WorkRequest,
     PickList, Company, DailyLog, Employee, Incident, Inventory, StockAdjust, Supplier, Reports,
-    Skins, AboutAuthor, AboutMaker, AboutProgram
+    Skins, AboutAuthor, AboutMaker, AboutProgram,
+    PurchaseOrders
 };
 QString screenTitle(ScreenId id);      // "Equipment", "Pick List" ... for messages
 

@@ -51,6 +51,7 @@ QString importRightsHandler(const QString &table)
         {"types", "sBitBtn6Click"},       {"incident", "sBitBtn6Click"},    {"company", "Company1Click"},
         {"dailylog", "sBitBtn4Click"},    {"employee", "sBitBtn5Click"},    {"inventory", "sBitBtn7Click"},
         {"supplier", "Supplier1Click"},
+        {"purchorder", "PurchaseOrders1Click"}, {"poline", "PurchaseOrders1Click"}, {"poreceipt", "PurchaseOrders1Click"},
         // The refused-access record is kept by no screen: only the keeper of the database's
         // files (the right to compact it) may load it.
         {"exception", "CompactDatabase1Click"},
