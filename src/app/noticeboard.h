@@ -1,7 +1,8 @@
 #pragma once
 // The notice board: every open alarm that is due, every work order not yet closed and
 // every issued PM not yet closed, one line each; then each issued PM still open after the
-// day it fell due, with the days it is late.  The lines are written to the notice
+// day it fell due, with the days it is late; last, the count of stores items below their
+// reorder point.  The lines are written to the notice
 // file (UTF-16 little-endian with a byte-order mark, CR LF line ends) and the main
 // screen's drop-down shows what it reads back from that file.
 

@@ -21,6 +21,7 @@ QString screenName(Screen screen)
     case Screen::Inventory: return QStringLiteral("inventory screen");
     case Screen::Supplier: return QStringLiteral("supplier screen");
     case Screen::Equipment: return QStringLiteral("equipment screen");
+    case Screen::PurchaseOrders: return QStringLiteral("purchase-orders screen");
     }
     return QString();
 }

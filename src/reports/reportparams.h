@@ -20,7 +20,7 @@ namespace tamsel::reports {
 class ReportTables;
 
 // The screens that start reports.
-enum class Screen { Reports, PickList, Employee, DailyLog, Inventory, Supplier, Equipment };
+enum class Screen { Reports, PickList, Employee, DailyLog, Inventory, Supplier, Equipment, PurchaseOrders };
 QString screenName(Screen screen);   // "Reports screen", "pick-list screen" ...
 
 // The report parameters (session values) a box stores, as bits.
