@@ -277,7 +277,7 @@ void Tmainscreen::buildMenu()
     QMenu *admin = bar->addMenu(QStringLiteral("&Admin"));
     admin->setObjectName(QStringLiteral("Admin1"));
     for (const char *h : {"Company1Click", "DailyLog1Click", "Employees1Click", "Inventory1Click",
-                          "AdjustInventory1Click", "Supplier1Click"})
+                          "AdjustInventory1Click", "Supplier1Click", "PurchaseOrders1Click"})
         command(admin, QString::fromLatin1(h));
 
     barCommand(QStringLiteral("Equipment1Click"));
