@@ -169,8 +169,11 @@ void printPoSheet(PageEngine &engine, ReportTables &tables)
 {
     resetRecordCounters();
     TableCursor &po = tables.cursor(QStringLiteral("purchorder"), QStringLiteral("IndexName"));
-    if (po.isEmpty())
-        throw TamselError(QStringLiteral("There is no purchase order to print."));
+    if (po.isEmpty()) {   // as the other sheets: the page, saying so
+        engine.PrintLeft(QStringLiteral("There is no purchase order."), 0.5);
+        engine.CrLf();
+        return;
+    }
     Database &db = tables.database();
     const qint64 id = po.field(QStringLiteral("po_id")).asInteger();
     const QString supplier = po.field(QStringLiteral("po_sup")).asString().trimmed();
