@@ -284,10 +284,8 @@ TEST_P(ManyCopies, EightCopiesOrderingReceivingAndChargingKeepStockExact)
                     "out=$($S | C order --cancel $po --user STORES 2>&1) && echo CANCELLED 1 || echo \"FAIL cancel $out\"; "
                     "else out=$($S | R --units 1 --receipt $k-c 2>&1) && echo RECEIVED 1 || echo \"FAIL receive $out\"; fi; "
                     "done")
-                .arg(cli)
-                .arg(rounds)
-                .arg(copy)
-                .arg(wo);
+                // One pass: a server's address holds %-escapes that a later arg() would take for its own.
+                .arg(cli, QString::number(rounds), QString::number(copy), QString::number(wo));
         auto p = std::make_unique<QProcess>();
         p->start("/bin/sh", {"-c", script});
         procs.push_back(std::move(p));
