@@ -38,7 +38,7 @@ int runReorder(const CliArgs &a, CliContext &c)
     // The inventory screen's right, recorded as the main screen's "&Inventory".
     if (!commandLineLogin(*db, user, c.readSecret(QStringLiteral("Password: ")), QStringLiteral("Inventory1Click"), c.err))
         return CliRefused;
-    const std::vector<ReorderItem> items = reorderList(*db, a.value(QStringLiteral("--supplier")));
+    const std::vector<ReorderItem> items = reorderList(*db, a.value(QStringLiteral("--supplier")).trimmed().toUpper());
     if (a.has(QStringLiteral("--csv"))) {
         QByteArray out;
         appendCsvRecord(out, {"supplier", "item", "description", "onhand", "onorder", "minimum", "reorder", "quantity"});
@@ -118,7 +118,7 @@ int runOrder(const CliArgs &a, CliContext &c)
             });
             c.out << "PO " << po << " " << supplier << ": 1 line, " << units << " units, issued.\n";
         } else {
-            const ReorderRun run = orderFromReorder(*db, a.value(QStringLiteral("--supplier")), session().CurrentUserName);
+            const ReorderRun run = orderFromReorder(*db, a.value(QStringLiteral("--supplier")).trimmed().toUpper(), session().CurrentUserName);
             for (const OrderedPo &o : run.orders)
                 c.out << "PO " << o.po << " " << o.supplier << ": " << o.lines << (o.lines == 1 ? " line, " : " lines, ")
                       << o.units << " units, issued.\n";
@@ -179,7 +179,7 @@ CliCommand reorderCommand()
             .text = "List the stores items below their reorder point (on hand + on order under the minimum) by "
                     "supplier, with the units to order: back to the minimum, or the reorder quantity when one is "
                     "set (raised to the shortfall when that is larger). " + cliPasswordNote(),
-            .options = {{"--supplier NAME", "one supplier's items only", P::Optional},
+            .options = {{"--supplier NAME", "one supplier's items only (its name as kept, in capitals)", P::Optional},
                         {"--csv", "the list as CSV", P::Optional},
                         {"--user NAME", "the user who asks (the right to Inventory)"}},
             .statuses = {{CliRefused, "the user may not see the inventory"}},
