@@ -214,7 +214,7 @@ std::vector<ReportEntry> buildCatalogue()
     add("items-to-reorder", F::Stores, {on(Screen::PurchaseOrders, "Items To Reorder", 1)});
     add("open-pos-by-supplier", F::Stores, {on(Screen::PurchaseOrders, "Open PO's by Supplier", 2)});
     add("receipts-between-dates", F::Stores,
-        {on(Screen::PurchaseOrders, "Receipts Between Dates", 3, {B::startdate, B::enddate})});
+        {on(Screen::PurchaseOrders, "Receipts Between Dates", 3, {B::poReceiptsStart, B::poReceiptsEnd})});
     add("po-sheet", F::Stores, {on(Screen::PurchaseOrders, "Print PO &Sheet", 4)});
     // Exception Report
     add("exceptions", F::People, {R("Exception Report", "Exceptions", 26)});

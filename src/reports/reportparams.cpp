@@ -152,6 +152,11 @@ std::vector<BoxRule> buildRules()
     r.back().onChange = {showBox(B::logScreenEnd)};
     date(B::logScreenEnd, "enddate", "Ending Date : ", To, Beep,
          {hideBox(B::logScreenStart), HideSelf, RunReport}, {}, Screen::DailyLog);
+
+    // The purchase-orders screen's receipts between two days.
+    date(B::poReceiptsStart, "receiptsstart", "Starting Date : ", From, Say, {focusBox(B::poReceiptsEnd)}, {},
+         Screen::PurchaseOrders);
+    date(B::poReceiptsEnd, "receiptsend", "Ending Date : ", To, Say, {RunReport}, {}, Screen::PurchaseOrders);
     return r;
 }
 

@@ -46,6 +46,8 @@ enum class BoxId {
     kpistartdate, kpienddate, kpiequipment,
     // Daily-log screen (its own two date entries, also named startdate and enddate there)
     logScreenStart, logScreenEnd,
+    // Purchase-orders screen: the days of the receipts listed (asked in turn)
+    poReceiptsStart, poReceiptsEnd,
 };
 
 enum class BoxKind { Date, List };

@@ -130,9 +130,9 @@ void printReceipts(PageEngine &engine, ReportTables &tables, const ParamValues &
 {
     resetRecordCounters();
     Database &db = tables.database();
-    const QString from = isoFromKey(params.fromKey), to = isoFromKey(params.toKey);
-    if (from.isEmpty() || to.isEmpty())
-        throw TamselError(QStringLiteral("Blank Date!.  Please select a Date"));
+    // A day not given leaves that end open (the boxes refuse a blank day; a caller without them may not give one).
+    const QString from = isoFromKey(params.fromKey).isEmpty() ? QStringLiteral("0000-01-01") : isoFromKey(params.fromKey);
+    const QString to = isoFromKey(params.toKey).isEmpty() ? QStringLiteral("9998-12-31") : isoFromKey(params.toKey);
     if (from > to)
         throw TamselError(QStringLiteral("The From date must not be after the To date."));
     const Justify R = Justify::Right;
