@@ -41,6 +41,8 @@ echo "== CSV import of 100,000 log rows against the sqlite3 shell's .import"
 "$BIN/bench_import" 100000 5
 echo "== a year's reliability figures on the large plant against the sqlite3 shell's aggregates"
 "$BIN/bench_kpi" "$DATA" 5
+echo "== the reorder list over 100,000 stores items against the sqlite3 shell's selection"
+"$BIN/bench_reorder" "$DATA" 9
 echo "== many copies writing one plant: the file against a PostgreSQL server (TAMSEL_BENCH_PG, when set)"
 "$BIN/bench_copies" "$DATA" ${TAMSEL_BENCH_PG:-}
 echo "== work-orders tab on the large plant against a small one (writes: every charge is given back)"

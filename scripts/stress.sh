@@ -6,5 +6,6 @@ set -e
 BUILD=${1:-build}
 export TAMSEL_STRESS_ROUNDS=${2:-60}
 export TAMSEL_KILLS=${3:-2000}
+export TAMSEL_PURCHASE_ROUNDS=${TAMSEL_PURCHASE_ROUNDS:-9}
 export QT_QPA_PLATFORM=offscreen
 exec "$BUILD/tests/app_test_manycopies"

@@ -89,6 +89,8 @@ const std::vector<RightBoxDef> &employeeRightBoxes()
         {Right::inincident, "Incident / Safety",
          "This allows the Employee to Add/Edit/Delete any Safety / Incident or Discipline information."},
         {Right::indaily, "Daily Log", "This allows the Employee to Add/Edit/Delete any Daily Log information."},
+        {Right::inpurchase, "Purchase Orders",
+         "This allows the Employee to write, issue, receive and cancel Purchase Orders (with the Inventory right)."},
     };
     return boxes;
 }

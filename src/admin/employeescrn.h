@@ -1,8 +1,8 @@
 #pragma once
 // The employee screen: the people of the maintenance department (table `employee`) with
 // their address, department, trade, pay rates, dates and picture, and for those who use the
-// system their log-in name, password and the thirteen rights set here (the fourteenth,
-// `inhiddendb`, has no box and keeps whatever the row holds).  The rights take effect at
+// system their log-in name, password and the rights set here (fourteen boxes; `inhiddendb`
+// has no box and keeps whatever the row holds).  The rights take effect at
 // the employee's next log-in.
 //
 // The password box never shows what is stored: a password typed there is kept as its

@@ -29,6 +29,7 @@ QString screenTitle(ScreenId id)
     case ScreenId::AboutAuthor: return QStringLiteral("About the Author");
     case ScreenId::AboutMaker: return QStringLiteral("About Brankel Software");
     case ScreenId::AboutProgram: return QStringLiteral("About Tamsel");
+    case ScreenId::PurchaseOrders: return QStringLiteral("Purchase Orders");
     }
     return QString();
 }
@@ -106,6 +107,9 @@ std::vector<CommandDef> buildTable()
         cmd("Inventory1Click", "&Inventory", {R::ininventory}, S::Inventory, U, " tried entering Inventory."),
         cmd("AdjustInventory1Click", "Ad&just Inventory", {R::ininventory}, S::StockAdjust, U, " tried entering inventory adjustments."),
         cmd("Supplier1Click", "&Supplier", {R::insupplier}, S::Supplier, U, " tried entering Supplier Data."),
+        // Purchase orders need the inventory right and the purchase right.
+        cmd("PurchaseOrders1Click", "&Purchase Orders", {R::ininventory, R::inpurchase}, S::PurchaseOrders, U,
+            " tried entering Purchase Orders."),
         // the menu bar's own commands
         cmd("Equipment1Click", "&Equipment", {R::inassets}, S::Equipment, U, " tried entering Equipment Data."),
         cmd("EquipmentTree1Click", "Equipment &Tree", {R::inassets}, S::EquipmentTree, U, " tried entering Equipment Tree Data."),

@@ -24,7 +24,8 @@ enum class ScreenId {
     None,
     Equipment, EquipmentTree, WorkRequest,
     PickList, Company, DailyLog, Employee, Incident, Inventory, StockAdjust, Supplier, Reports,
-    Skins, AboutAuthor, AboutMaker, AboutProgram
+    Skins, AboutAuthor, AboutMaker, AboutProgram,
+    PurchaseOrders
 };
 QString screenTitle(ScreenId id);      // "Equipment", "Pick List" ... for messages
 
@@ -45,14 +46,14 @@ struct CommandDef {
 };
 
 // The handler names of the main screen's commands; two button handlers carry a shortened event.
-inline constexpr std::array<std::string_view, 42> CommandHandlers = {
+inline constexpr std::array<std::string_view, 43> CommandHandlers = {
     "sBitBtn10Click", "sBitBtn11Click", "sBitBtn14Click", "sBitBtn15Click", "sBitBtn16Click", "sBitBtn17Click",
     "sBitBtn18Click", "sBitBtn19Click", "sBitBtn20Click", "sBitBtn2Click", "sBitBtn3Cli", "sBitBtn4Click",
     "sBitBtn5Click", "sBitBtn6Click", "sBitBtn7Click", "sBitBtn8Click", "sBitBtn9Clic", "sBitBtn21Click",
     "Department1Click", "FailureCode1Click", "Locations1Click", "PriorityCodes1Click", "StatusCodes1Click",
     "radesPersonCodes1Click", "WarrantyTypes1Click", "WorkOrderTypes1Click", "ChangeSkins1Click",
     "CompactDatabase1Click", "BackUpDatabase1Click", "Company1Click", "DailyLog1Click", "Employees1Click",
-    "Inventory1Click", "AdjustInventory1Click", "Supplier1Click", "Equipment1Click", "EquipmentTree1Click",
+    "Inventory1Click", "AdjustInventory1Click", "Supplier1Click", "PurchaseOrders1Click", "Equipment1Click", "EquipmentTree1Click",
     "WorkRequest1Click", "Reports1Click", "Author1Click", "BrankelSoftware1Click", "Tamsel1Click"};
 
 // A command of the main screen named in code, by its handler ("sBitBtn17Click"): a name that

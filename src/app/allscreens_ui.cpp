@@ -12,6 +12,7 @@
 #include "equipment/workreqscrn.h"
 #include "reports/reportscrn.h"
 #include "stores/inventoryscrn.h"
+#include "stores/purchasescrn.h"
 #include "stores/stockadjustscrn.h"
 #include "stores/supplierscrn.h"
 
@@ -25,6 +26,7 @@ void registerAllScreens()
     registerScreenMaker(ScreenId::Equipment, makeModalScreen<Tequipmentscreen>);
     registerScreenMaker(ScreenId::StockAdjust, makeModalScreen<Tstockadjustscreen>);
     registerScreenMaker(ScreenId::Supplier, makeModalScreen<Tsupplierscreen>);
+    registerScreenMaker(ScreenId::PurchaseOrders, makeModalScreen<Tpurchaseorderscreen>);
     registerScreenMaker(ScreenId::Company, makeModalScreen<Tcompanyscreen>);
     registerScreenMaker(ScreenId::DailyLog, makeModalScreen<Tdailylogscreen>);
     registerScreenMaker(ScreenId::Employee, makeModalScreen<Temployeescreen>);

@@ -7,6 +7,7 @@
 #include "reports/reportcatalogue.h"
 #include "reports/reportlayouts.h"
 #include "reports/reporttables.h"
+#include "stores/purchasereports.h"
 
 namespace tamsel {
 
@@ -132,6 +133,7 @@ void printKpiReport(PageEngine &engine, const KpiReport &report)
 
 void registerCoreReports()
 {
+    registerPurchaseReports();
     registerRuleBody(QStringLiteral("reliability-figures"), [](PageEngine &engine, ReportTables &tables,
                                                                const ParamValues &params) {
         // Without dates, as `tamsel-cli kpi`: the 365 days up to today.

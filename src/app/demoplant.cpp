@@ -107,12 +107,13 @@ void addDemoRows(Database &db, const QDate &today)
     const std::vector<Emp> emps = {
         {0, "MAINTENANCE", "FITTER", 32.00,
          {Right::inassets, Right::inworkreq, Right::inworkorders, Right::inpm, Right::inpicklist, Right::inreports}},
-        {1, "STORES", "FITTER", 24.50, {Right::ininventory, Right::insupplier, Right::inreports, Right::inworkreq}},
+        {1, "STORES", "FITTER", 24.50,
+         {Right::ininventory, Right::insupplier, Right::inreports, Right::inworkreq, Right::inpurchase}},
         {2, "MAINTENANCE", "FITTER", 27.00, {Right::inworkreq}},
         {3, "MAINTENANCE", "ELECTRICIAN", 38.00,
          {Right::incompany, Right::inassets, Right::inemployee, Right::inworkreq, Right::inworkorders, Right::inpicklist,
           Right::insupplier, Right::ininventory, Right::inbackup, Right::inreports, Right::inincident, Right::indaily,
-          Right::inpm}},
+          Right::inpm, Right::inpurchase}},
     };
     for (const auto &e : emps) {
         const DemoLogin &l = demoLogins()[size_t(e.login)];

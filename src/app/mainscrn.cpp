@@ -278,7 +278,8 @@ void Tmainscreen::buildMenu()
     QMenu *admin = bar->addMenu(QStringLiteral("&Admin"));
     admin->setObjectName(QStringLiteral("Admin1"));
     for (Handler h : std::initializer_list<Handler>{"Company1Click", "DailyLog1Click", "Employees1Click",
-                                                    "Inventory1Click", "AdjustInventory1Click", "Supplier1Click"})
+                                                    "Inventory1Click", "AdjustInventory1Click", "Supplier1Click",
+                                                    "PurchaseOrders1Click"})
         command(admin, h);
 
     barCommand("Equipment1Click");

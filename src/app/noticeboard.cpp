@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "equipment/pmissue.h"
+#include "stores/purchasing.h"
 
 #include "app/filesafety.h"
 #include <QFile>
@@ -133,6 +134,13 @@ void walkNoticeBoard(Database &db, const std::function<void(QStringView)> &take)
                        .arg(DateTextFromDate(o.expected), o.equipCode, o.pmName, meterOutlookText(o));
             take(line);
         }
+    // The stores items below their reorder point (on hand + on order under the minimum), counted.
+    if (const qint64 n = itemsBelowReorderPoint(db); n > 0) {
+        line = QStringLiteral("Items To Reorder: %1 stores %2 below the reorder point.")
+                   .arg(n)
+                   .arg(n == 1 ? QStringLiteral("item is") : QStringLiteral("items are"));
+        take(line);
+    }
 }
 
 // Writes the notice file line by line through one small buffer (UTF-16 little-endian with

@@ -2,7 +2,8 @@
 // The notice board: every open alarm that is due, every work order not yet closed and
 // every issued PM not yet closed, one line each; then each issued PM still open after the
 // day it fell due, with the days it is late; then each PM counted on a meter that is expected
-// to fall due within a week.  The lines are written to the notice
+// to fall due within a week; last, the count of stores items below their reorder point.  The
+// lines are written to the notice
 // file (UTF-16 little-endian with a byte-order mark, CR LF line ends) and the main
 // screen's drop-down shows what it reads back from that file.
 

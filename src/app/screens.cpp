@@ -14,7 +14,7 @@ const std::vector<ScreenId> &screenCreationOrder()
 {
     static const std::vector<ScreenId> order = {
         ScreenId::PickList, ScreenId::Company, ScreenId::DailyLog, ScreenId::Employee, ScreenId::Incident,
-        ScreenId::Inventory, ScreenId::StockAdjust, ScreenId::Supplier, ScreenId::Equipment,
+        ScreenId::Inventory, ScreenId::StockAdjust, ScreenId::Supplier, ScreenId::PurchaseOrders, ScreenId::Equipment,
         ScreenId::EquipmentTree, ScreenId::Skins, ScreenId::AboutMaker, ScreenId::AboutAuthor,
         ScreenId::AboutProgram, ScreenId::WorkRequest, ScreenId::Reports};
     return order;

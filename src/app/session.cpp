@@ -7,7 +7,7 @@ const std::array<Right, RightCount> &allRights()
     static const std::array<Right, RightCount> rights = {
         Right::incompany, Right::inassets, Right::inemployee, Right::inworkreq, Right::inworkorders,
         Right::inhiddendb, Right::inpicklist, Right::insupplier, Right::ininventory, Right::inbackup,
-        Right::inreports, Right::inincident, Right::indaily, Right::inpm};
+        Right::inreports, Right::inincident, Right::indaily, Right::inpm, Right::inpurchase};
     return rights;
 }
 
@@ -15,7 +15,7 @@ QString rightFieldName(Right r)
 {
     static const char *names[RightCount] = {
         "incompany", "inassets", "inemployee", "inworkreq", "inworkorders", "inhiddendb", "inpicklist",
-        "insupplier", "ininventory", "inbackup", "inreports", "inincident", "indaily", "inpm"};
+        "insupplier", "ininventory", "inbackup", "inreports", "inincident", "indaily", "inpm", "inpurchase"};
     return QString::fromLatin1(names[static_cast<int>(r)]);
 }
 

@@ -8,12 +8,13 @@
 
 namespace tamsel {
 
-// The fourteen rights, named after the employee fields, in the order the login reads them.
+// The rights, named after the employee fields, in the order the login reads them.  The last,
+// inpurchase (purchase orders), came later: an older plant gets its field on open.
 enum class Right {
     incompany, inassets, inemployee, inworkreq, inworkorders, inhiddendb, inpicklist,
-    insupplier, ininventory, inbackup, inreports, inincident, indaily, inpm
+    insupplier, ininventory, inbackup, inreports, inincident, indaily, inpm, inpurchase
 };
-constexpr int RightCount = 14;
+constexpr int RightCount = 15;
 const std::array<Right, RightCount> &allRights();
 QString rightFieldName(Right r);
 

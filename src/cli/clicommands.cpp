@@ -19,6 +19,9 @@
     X(masterPasswordCommand)   \
     X(reportCommand)           \
     X(adjustCommand)           \
+    X(reorderCommand)          \
+    X(orderCommand)            \
+    X(receiveCommand)          \
     X(issuePmsCommand)         \
     X(pmDueCommand)            \
     X(meterCommand)            \

@@ -55,6 +55,7 @@ Handler importRightsHandler(const QString &table)
         {"dailylog", "sBitBtn4Click"},    {"employee", "sBitBtn5Click"},    {"inventory", "sBitBtn7Click"},
         {"supplier", "Supplier1Click"},
         {"meter", "sBitBtn10Click"},      {"meterreading", "sBitBtn10Click"},
+        {"purchorder", "PurchaseOrders1Click"}, {"poline", "PurchaseOrders1Click"}, {"poreceipt", "PurchaseOrders1Click"},
         // The refused-access record is kept by no screen: only the keeper of the database's
         // files (the right to compact it) may load it.
         {"exception", "CompactDatabase1Click"},

@@ -43,7 +43,7 @@ std::vector<TableDef> buildSchema()
          f("inworkreq", T::Boolean), f("inworkorders", T::Boolean), f("inhiddendb", T::Boolean),
          f("inpicklist", T::Boolean), f("insupplier", T::Boolean), f("ininventory", T::Boolean),
          f("inbackup", T::Boolean), f("inreports", T::Boolean), f("inincident", T::Boolean),
-         f("indaily", T::Boolean), f("inpm", T::Boolean)},
+         f("indaily", T::Boolean), f("inpm", T::Boolean), f("inpurchase", T::Boolean)},
         {{"indexname", "emp_name"}}});
 
     t.push_back({"equipment",
@@ -70,7 +70,8 @@ std::vector<TableDef> buildSchema()
         {f("inv_id", T::AutoInc), text("inv_number", 20), f("inv_desc", T::Memo), text("inv_sup"),
          text("inv_lead"), f("inv_price", T::Currency), f("inv_onHand", T::Integer), f("inv_onorder", T::Integer),
          f("inv_min", T::Integer), f("inv_max", T::Integer), text("inv_location"), text("inv_alt_sup"),
-         f("inv_notes", T::Memo), f("inv_pic", T::Image), f("inv_used_where", T::Memo), text("inv_short_desc")},
+         f("inv_notes", T::Memo), f("inv_pic", T::Image), f("inv_used_where", T::Memo), text("inv_short_desc"),
+         f("inv_reorder", T::Integer)},
         {{"indexname", ""}, {"invnumber", "inv_number"}, {"shortdesc", "inv_short_desc"}}});
 
     t.push_back({"location", {text("location")}, {{"IndexName", "location"}}});
@@ -118,6 +119,33 @@ std::vector<TableDef> buildSchema()
          f("closeday", T::Date), f("meterread", T::Float), f("meterdue", T::Float), f("meterpassed", T::Integer)},
         {{"IndexName", ""}, {"equipid", "equipid"}},
         {{"pmdue", {"pmid", "dueday"}}}});
+
+    // Purchase orders came later (an older plant gets these three tables on open).  A purchase
+    // order goes to one supplier; po_issued is the day it was issued (empty while it is being
+    // written: its lines count on order only once it is issued); po_status is "open", "part
+    // received", "received" or "cancelled".
+    t.push_back({"purchorder",
+        {f("po_id", T::AutoInc), text("po_sup"), f("po_date", T::Date), f("po_issued", T::Date),
+         text("po_status", 20), text("po_user"), f("po_notes", T::Memo)},
+        {{"IndexName", ""}, {"posup", "po_sup"}},
+        {}, true});
+
+    // A line of a purchase order: the stores item by its number (a copy of the text, as parts
+    // lines keep it), the units ordered and received so far, the unit price and the day expected.
+    t.push_back({"poline",
+        {f("pl_id", T::AutoInc), f("pl_po", T::Integer), text("pl_item", 20), text("pl_desc"),
+         f("pl_units", T::Integer), f("pl_price", T::Currency), f("pl_expected", T::Date), f("pl_received", T::Integer)},
+        {{"IndexName", ""}, {"po", "pl_po"}},
+        {}, true});
+
+    // One receipt of units of a purchase-order line.  rc_key is the identity the caller gives
+    // (and gives again when it retries): the store refuses a second row with it, so a receipt
+    // is never counted twice.
+    t.push_back({"poreceipt",
+        {f("rc_id", T::AutoInc), text("rc_key", 64), f("rc_po", T::Integer), f("rc_line", T::Integer),
+         text("rc_item", 20), f("rc_units", T::Integer), f("rc_date", T::DateTime), text("rc_user")},
+        {{"IndexName", ""}, {"po", "rc_po"}, {"rcdate", "rc_date"}},
+        {{"rckey", {"rc_key"}}}, true});
 
     t.push_back({"prioritycode", {text("prioritycode")}, {{"indexname", "prioritycode"}}});
 

@@ -1,5 +1,5 @@
 #pragma once
-// The 26 tables of the database, declared once.  DDL for each backend is generated
+// The tables of the database, declared once.  DDL for each backend is generated
 // from these declarations; the table cursor reads field types and widths from them.
 // Names are matched without regard to letter case.
 

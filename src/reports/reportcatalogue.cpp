@@ -210,6 +210,12 @@ std::vector<ReportEntry> buildCatalogue()
     add("inventory-levels", F::Stores,
         {R("Inventory", "On-Hand VS Levels", 24), on(Screen::Inventory, "&On Hand VS Levels Report", 3)});
     add("inventory-by-supplier", F::Stores, {R("Inventory", "Listing By Supplier", 25, {B::getsupplier})});
+    // Purchase orders: started from the purchase-orders screen (and the command line).
+    add("items-to-reorder", F::Stores, {on(Screen::PurchaseOrders, "Items To Reorder", 1)});
+    add("open-pos-by-supplier", F::Stores, {on(Screen::PurchaseOrders, "Open PO's by Supplier", 2)});
+    add("receipts-between-dates", F::Stores,
+        {on(Screen::PurchaseOrders, "Receipts Between Dates", 3, {B::poReceiptsStart, B::poReceiptsEnd})});
+    add("po-sheet", F::Stores, {on(Screen::PurchaseOrders, "Print PO &Sheet", 4)});
     // Exception Report
     add("exceptions", F::People, {R("Exception Report", "Exceptions", 26)});
     // Equipment

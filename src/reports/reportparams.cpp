@@ -21,6 +21,7 @@ QString screenName(Screen screen)
     case Screen::Inventory: return QStringLiteral("inventory screen");
     case Screen::Supplier: return QStringLiteral("supplier screen");
     case Screen::Equipment: return QStringLiteral("equipment screen");
+    case Screen::PurchaseOrders: return QStringLiteral("purchase-orders screen");
     }
     return QString();
 }
@@ -151,6 +152,11 @@ std::vector<BoxRule> buildRules()
     r.back().onChange = {showBox(B::logScreenEnd)};
     date(B::logScreenEnd, "enddate", "Ending Date : ", To, Beep,
          {hideBox(B::logScreenStart), HideSelf, RunReport}, {}, Screen::DailyLog);
+
+    // The purchase-orders screen's receipts between two days.
+    date(B::poReceiptsStart, "receiptsstart", "Starting Date : ", From, Say, {focusBox(B::poReceiptsEnd)}, {},
+         Screen::PurchaseOrders);
+    date(B::poReceiptsEnd, "receiptsend", "Ending Date : ", To, Say, {RunReport}, {}, Screen::PurchaseOrders);
     return r;
 }
 

@@ -21,7 +21,7 @@ namespace tamsel::reports {
 class ReportTables;
 
 // The screens that start reports.
-enum class Screen { Reports, PickList, Employee, DailyLog, Inventory, Supplier, Equipment };
+enum class Screen { Reports, PickList, Employee, DailyLog, Inventory, Supplier, Equipment, PurchaseOrders };
 QString screenName(Screen screen);   // "Reports screen", "pick-list screen" ...
 
 // The report parameters (session values) a box stores, as bits.
@@ -47,6 +47,8 @@ enum class BoxId {
     kpistartdate, kpienddate, kpiequipment,
     // Daily-log screen (its own two date entries, also named startdate and enddate there)
     logScreenStart, logScreenEnd,
+    // Purchase-orders screen: the days of the receipts listed (asked in turn)
+    poReceiptsStart, poReceiptsEnd,
 };
 
 enum class BoxKind { Date, List };

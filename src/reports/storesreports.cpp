@@ -49,12 +49,16 @@ QVector<ColumnDecl> inventoryRow()
 }
 
 // The inventory listings: landscape, the date at 0.2 inch, the page number ending at 10 inches.
-ReportDecl inventoryReport(const char *title, ListDecl body)
+ReportDecl inventoryHeader(ReportDecl d)
 {
-    ReportDecl d = report(title, Orientation::Landscape, std::move(body));
     d.headerDatePosition = 0.2;
     d.headerPageNumberEnd = 10.0;
     return d;
+}
+
+ReportDecl inventoryReport(const char *title, ListDecl body)
+{
+    return inventoryHeader(report(title, Orientation::Landscape, std::move(body)));
 }
 
 // Each item's row, then its long description (from 0.8 inch) and its where-used notes (from
@@ -105,6 +109,14 @@ ReportDecl supplierCards(Orientation orientation)
     return report("Full Supplier/Contractor Listing", orientation, c);
 }
 
+// The purchase order in hand: the screen's cursor, or on the command line the one --record names.
+ReportDecl poSheet()
+{
+    ReportDecl d = titled("P U R C H A S E  O R D E R [ {record:po_id} ]", Orientation::Portrait);
+    d.recordTable = QStringLiteral("purchorder");
+    return d;
+}
+
 } // namespace
 
 const ReportDecls &storesReports()
@@ -124,6 +136,11 @@ const ReportDecls &storesReports()
                       column("sup_email", "Email", TabNext, 2.4)}))},
         {"supplier-full-list", supplierCards(Orientation::Landscape)},
         {"supplier-full-list-portrait", supplierCards(Orientation::Portrait)},
+        // The purchasing reports: their bodies are rules of the stores (registered at start).
+        {"items-to-reorder", inventoryHeader(titled("Items To Reorder", Orientation::Landscape))},
+        {"open-pos-by-supplier", titled("Open Purchase Orders By Supplier", Orientation::Landscape)},
+        {"receipts-between-dates", titled("Receipts Between [{from} ] and [ {to} ]", Orientation::Landscape)},
+        {"po-sheet", poSheet()},
     };
     return d;
 }

@@ -135,11 +135,12 @@ TEST(EmployeeScreen, EveryFieldAndTheThirteenRightBoxes)
     const QStringList captions = {"Company Information ", "Equipment / Parts List / Work Order Log",
                                   "Employee / Security.  (Careful!)", "Work Request. (Everyone!)", "Work Orders ",
                                   "Pick Lists", "Supplier", "Inventory", "Back Up's", "Reports", "PM's",
-                                  "Incident / Safety", "Daily Log"};
+                                  "Incident / Safety", "Daily Log", "Purchase Orders"};
     const QStringList fields = {"incompany", "inassets", "inemployee", "inworkreq", "inworkorders", "inpicklist",
-                                "insupplier", "ininventory", "inbackup", "inreports", "inpm", "inincident", "indaily"};
-    ASSERT_EQ(s.rightBoxes().size(), 13u);
-    for (int i = 0; i < 13; ++i) {
+                                "insupplier", "ininventory", "inbackup", "inreports", "inpm", "inincident", "indaily",
+                                "inpurchase"};
+    ASSERT_EQ(s.rightBoxes().size(), 14u);
+    for (int i = 0; i < 14; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(s.rightBoxes()[size_t(i)]->text(), captions[i]);
         EXPECT_EQ(s.rightBoxes()[size_t(i)]->link().fieldName(), fields[i]);

@@ -1,4 +1,5 @@
-// Many copies writing one plant at once through the command line's own rules, and copies
+// Many copies writing one plant at once through the command line's own rules (stock adjusted,
+// charged, ordered and received), and copies
 // killed mid-write: every write reported done is there, the stock equals its start plus the
 // adjustments minus the units charged, one audit row per adjustment, and the file stays whole.
 #include <gtest/gtest.h>
@@ -252,4 +253,93 @@ TEST(KilledCopies, EveryAcknowledgedWriteSurvivesAKillMidWrite)
     EXPECT_GT(acknowledged, 0);
     EXPECT_EQ(scalar(*t.db, "PRAGMA integrity_check").toString(), "ok");
     std::printf("kills %lld, acknowledged %lld, kept %lld\n", killed, acknowledged, onHand() - start);
+}
+
+// Eight copies at once, each ordering an item by hand, receiving parts of its order (and the
+// same receipt again, as a script does after a lost answer), charging the item to a work
+// order and cancelling or finishing the order: the stock and the on-order figure add up
+// exactly, one audit row and one receipt row per receipt, nothing doubled by the retries.
+TEST_P(ManyCopies, EightCopiesOrderingReceivingAndChargingKeepStockExact)
+{
+    ASSERT_TRUE(QFileInfo::exists(cliPath()));
+    Database &db = *t().db;
+    fillDemoPlant(db, QDate::currentDate());
+    db.write([&] { db.exec("INSERT INTO workorder (equipid, task, Closed) VALUES (1, 'PURCHASE STRESS', 0)"); });
+    const qint64 wo = scalar(db, "SELECT MAX(woid) FROM workorder").toLongLong();
+    auto figure = [&](const char *field) {
+        return scalar(db, QString("SELECT COALESCE(%1, 0) FROM inventory WHERE inv_number = '1002'").arg(field)).toLongLong();
+    };
+    const qint64 onHandStart = figure("inv_onHand"), onOrderStart = figure("inv_onorder");
+    const QString ini = t().file("tamsel.INI");
+    const QString cli = shellQuote(cliPath()) + " --database " + shellQuote(t().path) + " --settings " + shellQuote(ini);
+    // Six operations a round, each a run of the command line: 4 rounds here (24 for each copy);
+    // scripts/stress.sh runs 9 (54 for each copy, about four minutes on the 2-core machine).
+    const int rounds = qEnvironmentVariableIntValue("TAMSEL_PURCHASE_ROUNDS") > 0
+                           ? qEnvironmentVariableIntValue("TAMSEL_PURCHASE_ROUNDS")
+                           : 4;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int copy = 0; copy < 8; ++copy) {
+        // Each line of the script's output is one operation the tool reported done (a word and
+        // its units), or FAIL with what it said.
+        const QString script =
+            QString("S='echo STORES2026'; P='echo PLAN2026'; C() { %1 \"$@\"; }; "
+                    "for i in $(seq %2); do "
+                    "out=$($S | C order --supplier 'NORTHERN BEARINGS' --item 1002 --units 4 --user STORES 2>&1) "
+                    "|| { echo \"FAIL order $out\"; continue; }; echo ORDERED 4; "
+                    "po=$(printf '%s\\n' \"$out\" | sed -n 's/^PO \\([0-9]*\\) .*/\\1/p'); k=c%3r$i; "
+                    "R() { C receive --po $po --item 1002 --user STORES \"$@\"; }; "
+                    "out=$($S | R --units 1 --receipt $k-a 2>&1) && echo RECEIVED 1 || echo \"FAIL receive $out\"; "
+                    "out=$($S | R --units 1 --receipt $k-a 2>&1) && echo RETRIED || echo \"FAIL retry $out\"; "
+                    "out=$($S | R --units 2 --receipt $k-b 2>&1) && echo RECEIVED 2 || echo \"FAIL receive $out\"; "
+                    "out=$($P | C charge --wo %4 --item 1002 --units 1 --user PLANNER 2>&1) && echo CHARGED 1 "
+                    "|| echo \"FAIL charge $out\"; "
+                    "if [ $((i % 2)) -eq 1 ]; then "
+                    "out=$($S | C order --cancel $po --user STORES 2>&1) && echo CANCELLED 1 || echo \"FAIL cancel $out\"; "
+                    "else out=$($S | R --units 1 --receipt $k-c 2>&1) && echo RECEIVED 1 || echo \"FAIL receive $out\"; fi; "
+                    "done")
+                // One pass: a server's address holds %-escapes that a later arg() would take for its own.
+                .arg(cli, QString::number(rounds), QString::number(copy), QString::number(wo));
+        auto p = std::make_unique<QProcess>();
+        p->start("/bin/sh", {"-c", script});
+        procs.push_back(std::move(p));
+    }
+    qint64 ordered = 0, received = 0, receipts = 0, charged = 0, cancelled = 0, retried = 0, operations = 0;
+    for (auto &p : procs) {
+        ASSERT_TRUE(p->waitForFinished(600000));
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_FALSE(out.contains("FAIL")) << out.toStdString();
+        for (const QString &line : out.split('\n', Qt::SkipEmptyParts)) {
+            ++operations;
+            const qint64 units = line.section(' ', 1, 1).toLongLong();
+            if (line.startsWith("ORDERED "))
+                ordered += units;
+            else if (line.startsWith("RECEIVED ")) {
+                received += units;
+                ++receipts;
+            } else if (line.startsWith("CHARGED "))
+                charged += units;
+            else if (line.startsWith("CANCELLED "))
+                cancelled += units;
+            else if (line == "RETRIED")
+                ++retried;
+        }
+    }
+    EXPECT_EQ(operations, 8 * rounds * 6);
+    EXPECT_EQ(figure("inv_onHand"), onHandStart + received - charged);
+    EXPECT_EQ(figure("inv_onorder"), onOrderStart + ordered - received - cancelled);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM poreceipt").toLongLong(), receipts);
+    EXPECT_EQ(scalar(db, "SELECT COALESCE(SUM(rc_units), 0) FROM poreceipt").toLongLong(), received);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM exception WHERE excep_where LIKE 'Stock Receipt(%'").toLongLong(), receipts);
+    EXPECT_EQ(scalar(db, "SELECT COALESCE(SUM(pl_received), 0) FROM poline").toLongLong(), received);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM woparts WHERE woid = ?", {wo}).toLongLong(), charged);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM purchorder WHERE po_status = 'cancelled'").toLongLong(), cancelled);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM purchorder WHERE po_status = 'received'").toLongLong(),
+              8 * rounds - cancelled);
+    if (!onServer()) {
+        EXPECT_EQ(scalar(db, "PRAGMA integrity_check").toString(), "ok");
+    }
+    std::printf("%s: %lld units ordered, %lld received in %lld receipts (%lld retries counted once), %lld charged, "
+                "%lld cancelled; stock exact\n",
+                qPrintable(tamsel::test::backendName(GetParam())), ordered, received, receipts, retried, charged,
+                cancelled);
 }

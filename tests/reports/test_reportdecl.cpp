@@ -492,8 +492,9 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
     }
     // The code lists, the stores listings, the equipment, alarm, log and parts-list reports, the
     // daily-log, employee, safety and exception reports, the PM lists, and the work-order and
-    // work-request reports, and the reliability figures (a body the core layer registers).
-    EXPECT_EQ(available, 73);
+    // work-request reports, the reliability figures and the four purchasing reports (bodies the
+    // core layer registers).
+    EXPECT_EQ(available, 77);
 }
 
 TEST(Catalogue, EachFamilyDeclaresItsReportsInOneTableByName)
