@@ -622,10 +622,11 @@ ImportResult importCsv(Database &db, const QString &tableName, QIODevice &device
                                                 meterTimeFromStored(valueOf("readat").toString()),
                                                 storedBoolean(valueOf("isreset")), valueOf("enteredby").toString(),
                                                 id > 0 ? id : 0);
-                            const QVariant total = valueOf("total");
-                            if (!total.isNull() && std::abs(total.toDouble() - taken.total) > 1e-6 * std::max(1.0, std::abs(taken.total)))
+                            const QVariant filedTotal = valueOf("total");
+                            if (!filedTotal.isNull() &&
+                                std::abs(filedTotal.toDouble() - taken.total) > 1e-6 * std::max(1.0, std::abs(taken.total)))
                                 throw MeterReadingRefused(QStringLiteral("total %1 does not follow from the readings: they give %2")
-                                                              .arg(total.toDouble())
+                                                              .arg(filedTotal.toDouble())
                                                               .arg(taken.total));
                         });
                     } catch (const MeterReadingRefused &e) {

@@ -343,9 +343,7 @@ TEST_P(MeterCli, EightCopiesReadingOneMeterAtOnceKeepEveryReadingInOrder)
             const QString at = QDateTime(QDate(2026, 3, 1), QTime(8, 0)).addSecs(n).toString("yyyy-MM-dd HH:mm:ss");
             lines << QString("echo PLAN2026 | %1 meter --equipment '%2' --meter HOURS --value %3 --at '%4' --user PLANNER "
                              ">/dev/null 2>&1; echo \"status $?\"")
-                         .arg(base, code)
-                         .arg(n * 10)
-                         .arg(at);
+                         .arg(base, code, QString::number(n * 10), at);   // one pass: a server's %-escapes stay
         }
         auto p = std::make_unique<QProcess>();
         p->start("/bin/sh", {"-c", lines.join("; ")});
