@@ -35,7 +35,7 @@ const char *const CapitalFields[][2] = {
     {"inventory", "inv_number"}, {"inventory", "inv_desc"}, {"inventory", "inv_notes"},
     {"inventory", "inv_used_where"},
     {"location", "location"},
-    {"masterpm", "pmname"}, {"masterpm", "instructions"}, {"masterpm", "dueby"},
+    {"masterpm", "pmname"}, {"masterpm", "instructions"}, {"masterpm", "dueby"}, {"masterpm", "meterfrom"},
     {"meter", "metername"},
     {"partslist", "equipdesc"}, {"partslist", "equippart"},
     {"prioritycode", "prioritycode"},

@@ -81,7 +81,7 @@ std::vector<TableDef> buildSchema()
          f("duration", T::Float), f("startdate", T::Date), text("Freq", 10), f("instructions", T::Memo),
          f("toollist", T::Memo), f("attach", T::Memo), f("meterdate", T::Date), f("alarmdate", T::Date),
          text("codedesc", 80), f("freqnum", T::Integer), f("meterid", T::Integer), f("meterevery", T::Float),
-         f("meternext", T::Float), text("dueby", 10)},
+         f("meternext", T::Float), text("dueby", 10), text("meterfrom", 10)},
         {{"IndexName", ""}, {"equipid", "equipid"}}});
 
     // Meters came later (an older plant gets both tables on open): a machine's meters (running

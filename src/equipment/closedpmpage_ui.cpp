@@ -72,9 +72,22 @@ ClosedPmPage::ClosedPmPage(Tequipmentscreen &screen)
     grid->addWidget(close, 2, 2, 1, 2, Qt::AlignLeft);
     screen.registerControl("pmissue", "pmclose", close);
     // Closing (the check box or the grids' "Closed?" cell) records the day; reopening clears it.
+    // A meter PM counted from the closing takes its next due value from the meter's reading at
+    // the moment it was checked closed, once the row is stored closed.
     connect(m_pmissue, &TableCursor::fieldChanged, this, [this](int column) {
-        if (column == m_pmissue->columnOf(QStringLiteral("pmclose")))
-            notePmClosed(*m_pmissue, now().date());
+        if (column != m_pmissue->columnOf(QStringLiteral("pmclose")))
+            return;
+        notePmClosed(*m_pmissue, now().date());
+        m_closing.reset();
+        if (m_pmissue->state() == TableCursor::State::Edit && m_pmissue->field(QStringLiteral("pmclose")).asBool())
+            m_closing = Closing{m_pmissue->rowId(), now()};
+    });
+    connect(m_pmissue, &TableCursor::posted, this, [this] {
+        if (!m_closing || m_pmissue->rowId() != m_closing->pmissId || m_pmissue->state() != TableCursor::State::Browse)
+            return;
+        const Closing closing = *m_closing;
+        m_closing.reset();
+        runRule([&] { settleMeterPmClosed(this->screen().database(), closing.pmissId, closing.at); });
     });
     grid->setColumnMinimumWidth(0, 150);
     grid->setColumnStretch(3, 1);

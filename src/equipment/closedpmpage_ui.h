@@ -1,5 +1,8 @@
 #pragma once
+// The equipment screen's "  Closed PM's" tab: an issued PM closed, costed and annotated.
 #include "equipment/equippage_ui.h"
+#include <QDateTime>
+#include <optional>
 
 namespace tamsel {
 
@@ -11,6 +14,12 @@ public:
 private:
     TableCursor *m_pmissue;
     TableCursor *m_employee;
+    // The issued PM checked closed and not yet stored, and when.
+    struct Closing {
+        qint64 pmissId = 0;
+        QDateTime at;
+    };
+    std::optional<Closing> m_closing;
 };
 
 } // namespace tamsel

@@ -98,11 +98,23 @@ MasterPmPage::MasterPmPage(Tequipmentscreen &screen)
     every->setFixedWidth(100);
     every->setHelpText("Enter the meter's units between two PMs.  IE: 500 for every 500 hours.");
     addRow("Every (Meter Units) : ", every);
+    // The next due value counts on from the reading the PM was issued at, or from the reading
+    // when the issued PM is closed.
+    m_meterFrom = new QComboBox(this);
+    m_meterFrom->setObjectName("meterFromCombo");
+    m_meterFrom->addItem(QStringLiteral("The Reading at Issue"), QStringLiteral("ISSUE"));
+    m_meterFrom->addItem(QStringLiteral("The Reading at Closing"), QStringLiteral("CLOSING"));
+    m_meterFrom->setFixedWidth(270);
+    setHelpText(m_meterFrom, "Select what the next due value counts from: the meter's reading when the PM is issued, or "
+                             "its reading when the issued PM is closed (then the meter waits for the closing).");
+    addRow("Next Due From : ", m_meterFrom);
+    connect(m_meterFrom, &QComboBox::activated, this,
+            [this](int i) { storeChoice(QStringLiteral("meterfrom"), m_meterFrom->itemData(i)); });
     auto *next = new DbEdit(m_masterpm, "meternext", this);
     next->setObjectName("meterNextEdit");
     next->setFixedWidth(100);
-    next->setHelpText("The meter's use at which this PM falls due next; each issue sets it.  Blank: at the first "
-                      "Every.");
+    next->setHelpText("The meter's use at which this PM falls due next; each issue sets it (and each closing, when it "
+                      "counts from the closing).  Blank: at the first Every.");
     addRow("Next Due At : ", next);
     m_outlook = new QLabel(this);
     m_outlook->setObjectName("meterOutlookLabel");
@@ -174,11 +186,17 @@ void MasterPmPage::shown()
 
 void MasterPmPage::showMeterState()
 {
-    const QSignalBlocker blockDueBy(m_dueBy), blockMeter(m_meterChoice);
+    const QSignalBlocker blockDueBy(m_dueBy), blockMeter(m_meterChoice), blockFrom(m_meterFrom);
     const bool hasPm = !m_masterpm->isEmpty() || m_masterpm->state() == TableCursor::State::Insert;
     const QString dueBy = hasPm ? m_masterpm->field(QStringLiteral("dueby")).asString().trimmed().toUpper() : QString();
     const int byIndex = m_dueBy->findData(dueBy);
     m_dueBy->setCurrentIndex(byIndex < 0 ? 0 : byIndex);
+    const int fromIndex =
+        m_meterFrom->findData(hasPm && pmMeterFrom(m_masterpm->field(QStringLiteral("meterfrom")).asString()) ==
+                                           PmMeterFrom::Closing
+                                  ? QStringLiteral("CLOSING")
+                                  : QStringLiteral("ISSUE"));
+    m_meterFrom->setCurrentIndex(fromIndex < 0 ? 0 : fromIndex);
     m_meterChoice->clear();
     m_outlook->clear();
     m_meterChoice->addItem(QString(), QVariant());

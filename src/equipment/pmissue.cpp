@@ -114,7 +114,7 @@ struct Master {
     qint64 meterId = 0;
     double meterEvery = 0;
     std::optional<double> meterNext;
-    QString dueBy;
+    QString dueBy, meterFrom;
 };
 
 // The master PMs of one machine or of every machine, in the order of their machine.
@@ -123,11 +123,11 @@ std::vector<Master> readMasters(Database &db, const std::optional<qint64> &machi
     std::vector<Master> masters;
     const TableDef &def = *findTable(QStringLiteral("masterpm"));
     auto q = [&db](const char *name) { return db.quoted(QLatin1String(name)); };
-    const QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %12, %13, %14, %15 FROM %11")
+    const QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %12, %13, %14, %15, %16 FROM %11")
                             .arg(q("mpmid"), q("equipid"), q("pmname"), q("category"), q("codedesc"), q("duration"),
                                  q("startdate"), q("freqnum"), q("instructions"))
                             .arg(q("attach"), q("masterpm"))
-                            .arg(q("meterid"), q("meterevery"), q("meternext"), q("dueby")) +
+                            .arg(q("meterid"), q("meterevery"), q("meternext"), q("dueby"), q("meterfrom")) +
                         (machine ? QStringLiteral(" WHERE %1 = ?").arg(q("equipid")) : QString()) +
                         db.indexOrderSql(def, QStringLiteral("equipid"));
     db.select(sql, machine ? QVariantList{*machine} : QVariantList{}, [&](const Database::Row &r) {
@@ -139,6 +139,7 @@ std::vector<Master> readMasters(Database &db, const std::optional<qint64> &machi
         if (!r.isNull(12))
             m.meterNext = r.number(12);
         m.dueBy = r.text(13);
+        m.meterFrom = r.text(14);
         masters.push_back(std::move(m));
     });
     return masters;
@@ -179,6 +180,60 @@ PmDueBy pmDueBy(const QString &stored)
     if (t == QLatin1String("FIRST"))
         return PmDueBy::First;
     return PmDueBy::Calendar;
+}
+
+PmMeterFrom pmMeterFrom(const QString &stored)
+{
+    return stored.trimmed().toUpper() == QLatin1String("CLOSING") ? PmMeterFrom::Closing : PmMeterFrom::Issue;
+}
+
+std::optional<double> settleMeterPmClosed(Database &db, qint64 pmissId, const QDateTime &closedAt)
+{
+    std::optional<double> next;
+    db.write([&] {
+        qint64 pmId = 0;
+        bool closed = false;
+        db.select(QStringLiteral("SELECT pmid, pmclose FROM pmissue WHERE pmissid = ?"), {pmissId},
+                  [&](const Database::Row &r) {
+                      pmId = r.integer(0);
+                      closed = !r.isNull(1) && storedBoolean(QVariant(r.text(1)));
+                  });
+        if (pmId <= 0 || !closed)
+            return;
+        // A later issue of the same master PM counts on from its own issue or closing.
+        bool later = false;
+        db.select(QStringLiteral("SELECT COUNT(*) FROM pmissue WHERE pmid = ? AND pmissid > ?"), {pmId, pmissId},
+                  [&](const Database::Row &r) { later = r.integer(0) > 0; });
+        if (later)
+            return;
+        qint64 meterId = 0;
+        double every = 0;
+        QString dueBy, from;
+        db.select(QStringLiteral("SELECT meterid, meterevery, dueby, meterfrom FROM masterpm WHERE mpmid = ?"), {pmId},
+                  [&](const Database::Row &r) {
+                      meterId = r.integer(0);
+                      every = r.number(1);
+                      dueBy = r.text(2);
+                      from = r.text(3);
+                  });
+        if (meterId <= 0 || !(every > 0) || pmDueBy(dueBy) == PmDueBy::Calendar ||
+            pmMeterFrom(from) != PmMeterFrom::Closing)
+            return;
+        // The use counted at the last reading at or before the closing (across a reset the
+        // use counts on, so a meter replaced since the issue is counted right).
+        std::optional<double> total;
+        db.select(QStringLiteral("SELECT total FROM meterreading WHERE meterid = ? AND readat <= ? ORDER BY readat DESC "
+                                 "LIMIT 1"),
+                  {meterId, meterTimeText(closedAt)}, [&](const Database::Row &r) {
+                      if (!total)
+                          total = r.number(0);
+                  });
+        if (!total)
+            return;
+        next = *total + every;
+        db.exec(QStringLiteral("UPDATE masterpm SET meternext = ? WHERE mpmid = ?"), {*next, pmId});
+    });
+    return next;
 }
 
 QString meterPmProblem(qint64 meterId, double every, bool meterKnown)
@@ -323,6 +378,19 @@ void PmIssueRun::issue()
                             nextDue.insert(r.integer(0), r.isNull(1) ? std::nullopt : std::optional<double>(r.number(1)));
                         });
 
+        // Master PMs counted from the closing whose latest issue is still open: their meter waits
+        // for the closing, which sets the next due value.
+        QSet<qint64> awaitingClose;
+        if (std::any_of(masters.begin(), masters.end(), [](const Master &m) {
+                return countsOnMeter(m) && pmMeterFrom(m.meterFrom) == PmMeterFrom::Closing;
+            }))
+            m_db.select(QStringLiteral("SELECT p.pmid FROM pmissue p WHERE p.pmid IS NOT NULL AND (p.pmclose IS NULL OR "
+                                       "p.pmclose = 0) AND p.pmissid = (SELECT MAX(x.pmissid) FROM pmissue x WHERE "
+                                       "x.pmid = p.pmid)") +
+                            (m_machine ? QStringLiteral(" AND p.equipid = ?") : QString()),
+                        m_machine ? QVariantList{*m_machine} : QVariantList{},
+                        [&](const Database::Row &r) { awaitingClose.insert(r.integer(0)); });
+
         const int total = int(masters.size());
         for (const Master &m : masters) {
             ++examined;
@@ -369,7 +437,8 @@ void PmIssueRun::issue()
                 const double read = totals.value(m.meterId);
                 const double due = nextDue.value(m.pmId, m.meterNext).value_or(m.meterEvery);
                 const Meter &meter = meters[m.meterId];
-                if (read >= due) {
+                const bool waits = pmMeterFrom(m.meterFrom) == PmMeterFrom::Closing && awaitingClose.contains(m.pmId);
+                if (read >= due && !waits) {
                     if (issuedForDay.contains(m.pmId)) {
                         if (!counted)
                             ++already;

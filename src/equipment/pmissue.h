@@ -67,6 +67,21 @@ QString meterDueText(const IssuedPm &pm);
 // N units ("METER"), or whichever of the two comes first ("FIRST").
 enum class PmDueBy { Calendar, Meter, First };
 PmDueBy pmDueBy(const QString &stored);
+// What a meter PM's next due value counts from (its `meterfrom`): the use counted when it is
+// issued (empty, "ISSUE"), or the use counted when the issued PM is closed ("CLOSING").  Counted
+// from the closing, the meter does not make the PM due again while its latest issue is open.
+enum class PmMeterFrom { Issue, Closing };
+PmMeterFrom pmMeterFrom(const QString &stored);
+
+// Closing an issued PM whose master PM counts on a meter from the closing: the master's next due
+// value becomes the use counted at the meter's last reading at or before `closedAt`, plus its
+// every N units; that value is returned.  Nothing changes (none returned) when the issued PM is
+// not stored as closed, its master PM counts from the issue or by the calendar alone, the meter
+// has no reading by then, or a later issue of the same master PM exists (closing an older one,
+// or closing one again after the next was issued, leaves the next due value to the later one).
+// Closing again the latest issue counts from the new closing.  Joins the caller's unit of work.
+std::optional<double> settleMeterPmClosed(Database &db, qint64 pmissId, const QDateTime &closedAt);
+
 // Why a master PM counted on a meter cannot be tested (empty when it can): it names no meter of
 // its machine, or no number of units above 0.
 QString meterPmProblem(qint64 meterId, double every, bool meterKnown);

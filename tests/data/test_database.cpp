@@ -565,9 +565,10 @@ TEST_P(BothStores, AnOlderPlantGainsTheTablesDeclaredSinceWhenOpenedButAFirstTab
 {
     TempDb &t = this->t();
     for (const char *sql : {"DROP TABLE meterreading", "DROP TABLE meter", "ALTER TABLE masterpm DROP COLUMN dueby",
-                            "ALTER TABLE pmissue DROP COLUMN meterread"})
+                            "ALTER TABLE masterpm DROP COLUMN meterfrom", "ALTER TABLE pmissue DROP COLUMN meterread"})
         t.db->exec(QString::fromLatin1(sql));
-    EXPECT_EQ(t.db->missingSchemaItems(), QStringList({"masterpm.dueby", "meter", "meterreading", "pmissue.meterread"}));
+    EXPECT_EQ(t.db->missingSchemaItems(), QStringList({"masterpm.dueby", "masterpm.meterfrom", "meter", "meterreading",
+                                                     "pmissue.meterread"}));
     t.db.reset();
 
     t.db = Database::open(t.path);

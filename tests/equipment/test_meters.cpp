@@ -247,6 +247,95 @@ TEST_P(Meters, SteadyUseGivesTheExactDueDay)
     EXPECT_TRUE(listed);
 }
 
+TEST_P(Meters, CountedFromTheClosingTheNextDueValueIsTheReadingAtClosingPlusEvery)
+{
+    Database &db = *t().db;
+    const qint64 pm = addMeterPm("SERVICE COMPRESSOR", "METER", 500);
+    db.write([&] { db.exec("UPDATE masterpm SET meterfrom = 'CLOSING'"); });
+    read(100, at(1));
+    read(1100, at(19));
+    ASSERT_EQ(issueToday().issued().size(), 1u);   // 03/20: issued at 1,100, next due 1,600 for now
+    const qint64 issued = scalar(db, "SELECT MAX(pmissid) FROM pmissue").toLongLong();
+    // After the issue the meter is replaced (20, counting on from 1,100), then reads 70: 1,150.
+    addMeterReading(db, hours, 20, at(21, 6), true, "FITTER");
+    read(70, at(21, 12));
+
+    const struct {
+        const char *name;
+        QDateTime closedAt;
+        bool closed = true;
+        const char *from = "CLOSING";
+        const char *dueBy = "METER";
+        bool laterIssue = false;
+        std::optional<double> next;
+    } cases[] = {
+        {"after the reset: the use counted, not the new meter's value", at(21, 13), true, "CLOSING", "METER", false, 1650},
+        {"between two readings: the one before the closing", at(21, 9), true, "CLOSING", "METER", false, 1600},
+        {"whichever comes first counts on its meter too", at(21, 13), true, "CLOSING", "FIRST", false, 1650},
+        {"no reading by the closing: unchanged", at(1, 7), true, "CLOSING", "METER", false, std::nullopt},
+        {"not stored as closed", at(21, 13), false, "CLOSING", "METER", false, std::nullopt},
+        {"counted from the issue", at(21, 13), true, "ISSUE", "METER", false, std::nullopt},
+        {"counted from the issue when blank", at(21, 13), true, "", "METER", false, std::nullopt},
+        {"due by the calendar alone", at(21, 13), true, "CLOSING", "CALENDAR", false, std::nullopt},
+        {"a later issue set it already", at(21, 13), true, "CLOSING", "METER", true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.write([&] {
+            db.exec("UPDATE masterpm SET meternext = 1600, meterfrom = ?, dueby = ?",
+                    {QString::fromLatin1(c.from), QString::fromLatin1(c.dueBy)});
+            db.exec("UPDATE pmissue SET pmclose = ? WHERE pmissid = ?", {c.closed ? 1 : 0, issued});
+            db.exec("DELETE FROM pmissue WHERE pmissid > ?", {issued});
+        });
+        if (c.laterIssue)
+            addRow(db, "pmissue", {{"equipid", "1"}, {"pmname", "SERVICE COMPRESSOR"}, {"pmid", QString::number(pm)},
+                                   {"dueday", "03/21/2026"}});
+        EXPECT_EQ(settleMeterPmClosed(db, issued, c.closedAt), c.next);
+        EXPECT_DOUBLE_EQ(scalar(db, "SELECT meternext FROM masterpm WHERE mpmid = ?", {pm}).toDouble(),
+                         c.next.value_or(1600));
+    }
+}
+
+TEST_P(Meters, CountedFromTheClosingTheMeterWaitsForTheClosingBeforeItIssuesAgain)
+{
+    Database &db = *t().db;
+    const qint64 pm = addMeterPm("SERVICE COMPRESSOR", "METER", 500);
+    db.write([&] { db.exec("UPDATE masterpm SET meterfrom = 'CLOSING'"); });
+    auto next = [&] { return scalar(db, "SELECT meternext FROM masterpm WHERE mpmid = ?", {pm}).toDouble(); };
+    auto closeIssue = [&](qint64 id, bool closed) {
+        db.write([&] { db.exec("UPDATE pmissue SET pmclose = ? WHERE pmissid = ?", {closed ? 1 : 0, id}); });
+    };
+    read(100, at(1));
+    read(1100, at(19));
+    ASSERT_EQ(issueToday().issued().size(), 1u);
+    const qint64 first = scalar(db, "SELECT MAX(pmissid) FROM pmissue").toLongLong();
+    EXPECT_DOUBLE_EQ(next(), 1600);
+
+    // Past 1,600 while the PM is still open: the next due value is not known before the closing.
+    read(1700, at(21, 6));
+    m_now = at(21, 7);
+    const PmIssueRun waiting = issueToday();
+    EXPECT_TRUE(waiting.issued().empty());
+    EXPECT_TRUE(waiting.nothingDue());
+    // Closed at 08:00 on 03/21: 1,700 then, next due at 2,200.
+    closeIssue(first, true);
+    EXPECT_EQ(settleMeterPmClosed(db, first, at(21, 8)), std::optional<double>(2200));
+    EXPECT_TRUE(issueToday().issued().empty());
+    read(2200, at(22, 6));
+    m_now = at(22, 7);
+    const PmIssueRun again = issueToday();
+    ASSERT_EQ(again.issued().size(), 1u);
+    EXPECT_DOUBLE_EQ(again.issued().front().meterDue, 2200);
+    EXPECT_DOUBLE_EQ(next(), 2700);
+
+    // The first one reopened and closed again after the second was issued: the second decides.
+    closeIssue(first, false);
+    closeIssue(first, true);
+    EXPECT_EQ(settleMeterPmClosed(db, first, at(22, 8)), std::nullopt);
+    EXPECT_DOUBLE_EQ(next(), 2700);
+    EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM pmissue").toInt(), 2);
+}
+
 namespace {
 
 QString cliPath() { return QStringLiteral(TAMSEL_BIN_DIR "/tamsel-cli"); }

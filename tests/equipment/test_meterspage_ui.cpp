@@ -1,6 +1,7 @@
 // The equipment screen's Meters tab (readings entered through the reading rule, a refused one
 // shown in the error box and kept out) and the master PM's meter choices with the expected due
-// day on the Master PM tab.
+// day on the Master PM tab; a PM counted from the closing takes its next due value when it is
+// closed on the Closed PM's tab.
 #include <gtest/gtest.h>
 #include "../widgets/widgetfixture.h"
 #include "app/helpers.h"
@@ -10,6 +11,8 @@
 #include "equipment/masterpmpage_ui.h"
 #include "equipment/meters.h"
 #include "equipment/meterspage_ui.h"
+#include "equipment/pmissue.h"
+#include "widgets/dbcheckbox.h"
 #include "widgets/dbgrid.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,6 +78,62 @@ TEST(MetersTab, ReadingsGoThroughTheRuleAndTheMasterPmCountsOnAMeter)
         const QString outlook = pm->outlookLine()->text();
         EXPECT_TRUE(outlook.startsWith("Expected 03/2")) << outlook.toStdString();
         EXPECT_TRUE(outlook.contains(" by meter; HOURS: 125 of 200 hours, ")) << outlook.toStdString();
+    }
+    setClock({});
+    resetSession();
+    clearScreens();
+}
+
+TEST(MetersTab, APmCountedFromTheClosingTakesItsNextDueValueWhenClosedOnTheScreen)
+{
+    WidgetFixture f;
+    resetSession();
+    session().CurrentUserName = "ANNA PLANNER";
+    session().Rights.setAll(true);
+    QDateTime clock(QDate(2026, 3, 20), QTime(7, 0));
+    setClock([&clock] { return clock; });
+    Database &db = *f.t.db;
+    tamsel::test::addRow(db, "equipment", {{"equipcode", "CMP-1"}, {"description", "AIR COMPRESSOR"}});
+    const qint64 hours = addMeter(db, 1, "HOURS", "hours").id;
+    addMeterReading(db, hours, 520, QDateTime(QDate(2026, 3, 20), QTime(6, 0)), false, "PLC");
+    tamsel::test::addRow(db, "masterpm", {{"equipid", "1"}, {"pmname", "SERVICE"}, {"codedesc", "CMP-1 - AIR COMPRESSOR"},
+                                          {"dueby", "METER"}, {"meterid", QString::number(hours)},
+                                          {"meterevery", "500"}});
+    {
+        Tequipmentscreen screen(db, &f.window);
+        screen.pages()->setCurrentWidget(screen.page(EquipTab::MasterPM));
+        auto *pm = screen.page<MasterPmPage>();
+        pm->showMeterState();
+        EXPECT_EQ(pm->meterFromChoice()->currentText(), "The Reading at Issue");   // blank: as always
+        pm->meterFromChoice()->setCurrentIndex(1);
+        emit pm->meterFromChoice()->activated(1);
+        EXPECT_EQ(scalar(db, "SELECT meterfrom FROM masterpm").toString(), "CLOSING");
+
+        PmIssueRun run(db, 0);
+        run.issue();
+        ASSERT_EQ(run.issued().size(), 1u);
+        EXPECT_EQ(scalar(db, "SELECT meternext FROM masterpm").toDouble(), 1020);
+        addMeterReading(db, hours, 560, QDateTime(QDate(2026, 3, 21), QTime(9, 0)), false, "PLC");
+        addMeterReading(db, hours, 580, QDateTime(QDate(2026, 3, 21), QTime(11, 0)), false, "PLC");
+
+        // Checked closed at 10:00 on 03/21 and stored: 560 then, next due at 1,060.
+        clock = QDateTime(QDate(2026, 3, 21), QTime(10, 0));
+        screen.pages()->setCurrentWidget(screen.page(EquipTab::ClosedPM));
+        TableCursor *issued = screen.table("pmissue");
+        issued->refresh();
+        auto *close = screen.findChild<DbCheckBox *>("sDBCheckBox3");
+        ASSERT_NE(close, nullptr);
+        close->click();
+        ASSERT_TRUE(close->isChecked());
+        clock = QDateTime(QDate(2026, 3, 21), QTime(12, 0));   // stored later: the check counts
+        issued->post();
+        EXPECT_EQ(scalar(db, "SELECT closeday FROM pmissue").toString(), "2026-03-21");
+        EXPECT_EQ(scalar(db, "SELECT meternext FROM masterpm").toDouble(), 1060);
+        // Another post of the closed PM (its notes) changes nothing more.
+        issued->edit();
+        issued->field("closeinfo").setValue(QStringLiteral("DONE"));
+        issued->post();
+        EXPECT_EQ(scalar(db, "SELECT meternext FROM masterpm").toDouble(), 1060);
     }
     setClock({});
     resetSession();
