@@ -8,8 +8,10 @@
 
 namespace tamsel {
 
-std::vector<CliBatchRow> readCliBatch(const QString &option, const QString &path, const QStringList &columns)
+std::vector<CliBatchRow> readCliBatch(const QString &option, const QString &path, const QStringList &columns,
+                                      const QStringList &optional)
 {
+    const QStringList named = columns + optional;
     if (path.trimmed().isEmpty())
         throw CliError{QStringLiteral("%1 must name a CSV file").arg(option)};
     if (const QString problem = inputFileProblem(path); !problem.isEmpty())
@@ -28,9 +30,9 @@ std::vector<CliBatchRow> readCliBatch(const QString &option, const QString &path
             QSet<QString> seen;
             for (const QString &cell : record.cells) {
                 const QString name = cell.trimmed().toLower();
-                if (!columns.contains(name))
+                if (!named.contains(name))
                     throw cliRefusal(QStringLiteral("%1 %2: the first row names a column \"%3\"; the columns are %4")
-                                         .arg(option, path, cell, columns.join(QStringLiteral(", "))));
+                                         .arg(option, path, cell, named.join(QStringLiteral(", "))));
                 if (seen.contains(name))
                     throw cliRefusal(QStringLiteral("%1 %2: the first row names the column \"%3\" twice")
                                          .arg(option, path, name));

@@ -21,9 +21,12 @@ struct CliBatchRow {
 };
 
 // Reads the whole file before anything runs: a regular file that can be read, CSV throughout,
-// a first row naming each of `columns` once (in any order, in capitals or not) and nothing else;
-// blank lines are no rows.  Raises CliError (status 2, nothing run) naming `option` otherwise.
-std::vector<CliBatchRow> readCliBatch(const QString &option, const QString &path, const QStringList &columns);
+// a first row naming each of `columns` once (in any order, in capitals or not), any of
+// `optional` at most once, and nothing else (a row's cell of an optional column not named is
+// empty); blank lines are no rows.  Raises CliError (status 2, nothing run) naming `option`
+// otherwise.
+std::vector<CliBatchRow> readCliBatch(const QString &option, const QString &path, const QStringList &columns,
+                                      const QStringList &optional = {});
 
 // Runs `one` on each row in order.  A row done prints "line N: RESULT" on `out`; a row refused
 // (CliError) or failed (Error) prints "tamsel-cli: line N: TEXT" on `err` and the run goes on.

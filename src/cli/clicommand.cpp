@@ -1,6 +1,7 @@
 #include "cli/clicommand.h"
 #include "app/filesafety.h"
 #include "app/settings.h"
+#include "equipment/equiprules.h"
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
@@ -139,6 +140,14 @@ QDate cliDate(const QString &option, const QString &text)
     if (!d.isValid())
         throw CliError{QStringLiteral("%1 %2 is not a valid date (YYYY-MM-DD or MM/DD/YYYY)").arg(option, text)};
     return d;
+}
+
+qint64 cliMachine(Database &db, const QString &code, const QString &consequence)
+{
+    const std::optional<qint64> machine = machineByCode(db, code);
+    if (!machine)
+        throw cliRefusal(QStringLiteral("no machine has the code %1").arg(code.trimmed()) + consequence);
+    return *machine;
 }
 
 void requireOutputPath(const QString &option, const QString &path)

@@ -125,6 +125,10 @@ CliArgs parseCliArgs(const CliCommand &command, const QStringList &args);
 // date style.  Raises CliError naming the option when it is neither; a blank text is no date.
 QDate cliDate(const QString &option, const QString &text);
 
+// The machine `--equipment CODE` names: the one whose code, trimmed, is the code given.  Raises
+// CliError (status 2) "no machine has the code CODE" followed by `consequence` when none has it.
+qint64 cliMachine(Database &db, const QString &code, const QString &consequence = QString());
+
 // An output file named on the command line: a regular file (new or to be replaced) in a folder
 // that exists, or a device; never a folder, a pipe, a socket or a database file in use.
 // Raises CliError.

@@ -455,6 +455,73 @@ TEST_P(MeterCli, EightCopiesReadingOneMeterAtOnceKeepEveryReadingInOrder)
     }
 }
 
+TEST_P(MeterCli, ManyReadingsUnderOneLogInEachOnItsOwnAndABadFileRunsNothing)
+{
+    ASSERT_EQ(cli({"meter", "--equipment", code, "--add", "hours", "--unit", "hours", "--user", "PLANNER"}), 0) << err.toStdString();
+    auto readings = [&] {
+        t().db = Database::open(t().path);
+        const int n = scalar(*t().db, "SELECT COUNT(*) FROM meterreading").toInt();
+        t().db.reset();
+        return n;
+    };
+    const QString file = t().file("readings.csv");
+    const QByteArray c = code.toUtf8();
+    const struct {
+        const char *name;
+        QByteArray text;
+        int status;
+        QStringList says;   // in the output or the errors
+        int readings;       // kept after the run
+        QStringList more = {};
+        const char *user = "PLANNER";
+        const char *password = "PLAN2026";
+    } cases[] = {
+        {"columns in any order; refused rows change nothing and the rest go on",
+         "Value,AT,equipment,Meter,reset\r\n100,2026-03-01 08:00," + c + ",hours,\r\n90,2026-03-02 08:00," + c +
+             ",HOURS,no\r\n\r\n120,2026-03-03T08:00," + c + ",HOURS,\r\n20,2026-03-04 08:00," + c +
+             ",HOURS,yes\r\n5,2026-03-05 08:00,NOSUCH,HOURS,\r\n",
+         1,
+         {"line 2: " + code + "\tHOURS\t2026-03-01 08:00:00\t100\ttotal 100 hours\n",
+          "tamsel-cli: line 3: 90 is lower than the reading before it",
+          "line 5: " + code + "\tHOURS\t2026-03-03 08:00:00\t120\ttotal 120 hours\n",
+          "line 6: " + code + "\tHOURS\t2026-03-04 08:00:00\t20\ttotal 120 hours\treset\n",
+          "tamsel-cli: line 7: no machine has the code NOSUCH; nothing was changed.", "5 rows: 3 done, 2 not done.\n"},
+         3},
+        {"at and reset may be left out: now, no reset", "equipment,meter,value\n" + c + ",HOURS,30\n", 0,
+         {"total 130 hours\n", "1 row: 1 done, 0 not done.\n"}, 4},
+        {"cells that are no number, no date, no yes or no",
+         "equipment,meter,value,at,reset\n" + c + ",HOURS,x,,\n" + c + ",HOURS,400,2026-02-31 08:00,\n" + c +
+             ",HOURS,400,,maybe\n" + c + ",NOSUCH,400,,\n,HOURS,400,,\n",
+         1,
+         {"line 2: value must be a number", "line 3: at 2026-02-31 08:00 is not a valid date",
+          "line 4: reset must be yes or no, not \"maybe\"", "line 5: the machine " + code + " has no meter named NOSUCH",
+          "line 6: equipment must name a machine's code", "5 rows: 0 done, 5 not done."},
+         4},
+        {"a column missing", "equipment,meter\n" + c + ",HOURS\n", 2, {"the first row does not name the column \"value\""}, 4},
+        {"a column unknown", "equipment,meter,value,note\n" + c + ",HOURS,500,x\n", 2,
+         {"the first row names a column \"note\"; the columns are equipment, meter, value, at, reset"}, 4},
+        {"an optional column twice", "equipment,meter,value,at,AT\n", 2, {"the first row names the column \"at\" twice"}, 4},
+        {"a short line runs nothing", "equipment,meter,value\n" + c + ",HOURS,500\n" + c + ",HOURS\n", 2,
+         {"line 3 has 2 values where the first row names 3"}, 4},
+        {"an empty file", "", 2, {"the file is empty"}, 4},
+        {"--from with a single reading's options", "equipment,meter,value\n" + c + ",HOURS,500\n", 2,
+         {"cannot be given together"}, 4, {"--value", "500"}},
+        {"a user without the right: nothing", "equipment,meter,value\n" + c + ",HOURS,500\n", 3, {"Insufficient Rights"},
+         4, {}, "FITTER", "FIT2026"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        writeText(file, k.text);
+        EXPECT_EQ(cli(QStringList{"meter", "--from", file, "--user", k.user} + k.more, QString::fromLatin1(k.password)),
+                  k.status)
+            << err.toStdString();
+        for (const QString &text : k.says)
+            EXPECT_TRUE(out.contains(text) || err.contains(text)) << text.toStdString() << "\n"
+                                                                  << out.toStdString() << err.toStdString();
+        EXPECT_EQ(readings(), k.readings);
+    }
+}
+
 TEST_P(Meters, AnExportOfTheReadingsImportsAsItWasAndATotalTheReadingsDoNotGiveIsRejected)
 {
     Database &db = *t().db;
