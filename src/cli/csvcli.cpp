@@ -180,12 +180,7 @@ int runKpi(const CliArgs &a, CliContext &c)
     Database &db = *opened;
     if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), "Reports1Click", c.err))
         return CliRefused;
-    std::optional<qint64> machine;
-    if (oneMachine) {
-        machine = machineByCode(db, code);
-        if (!machine)
-            throw cliRefusal(QStringLiteral("no machine has the code %1").arg(code));
-    }
+    const std::optional<qint64> machine = oneMachine ? std::optional<qint64>(cliMachine(db, code)) : std::nullopt;
     const KpiReport report = computeKpis(db, from, to, machine);
     if (a.has(QStringLiteral("--csv")))
         c.out << QString::fromUtf8(kpiCsv(report));

@@ -52,13 +52,9 @@ int runIssuePms(const CliArgs &a, CliContext &c)
     if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), "sBitBtn18Click", c.err))
         return CliRefused;
 
-    std::optional<qint64> machine;
-    if (oneMachine) {
-        machine = machineByCode(db, code);
-        if (!machine)
-            throw cliRefusal(reprint ? QStringLiteral("no machine has the code %1").arg(code)
-                                     : QStringLiteral("no machine has the code %1; nothing was issued.").arg(code));
-    }
+    const std::optional<qint64> machine =
+        oneMachine ? std::optional<qint64>(cliMachine(db, code, reprint ? QString() : QStringLiteral("; nothing was issued.")))
+                   : std::nullopt;
 
     const ReportEntry *entry = findReport(QStringLiteral("pm-sheet"));
     if (!entry)
@@ -149,12 +145,7 @@ int runPmDue(const CliArgs &a, CliContext &c)
     Database &db = *opened;
     if (!commandLineLogin(db, user, c.readSecret(QStringLiteral("Password: ")), "Reports1Click", c.err))
         return CliRefused;
-    std::optional<qint64> machine;
-    if (oneMachine) {
-        machine = machineByCode(db, code);
-        if (!machine)
-            throw cliRefusal(QStringLiteral("no machine has the code %1").arg(code));
-    }
+    const std::optional<qint64> machine = oneMachine ? std::optional<qint64>(cliMachine(db, code)) : std::nullopt;
 
     const std::vector<PmDue> due = pmForecast(db, from, to, machine);
     if (a.has(QStringLiteral("--csv"))) {
