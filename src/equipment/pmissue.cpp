@@ -298,6 +298,24 @@ QHash<qint64, double> lastTotals(Database &db, const std::optional<qint64> &mach
 
 bool countsOnMeter(const Master &m) { return pmDueBy(m.dueBy) != PmDueBy::Calendar; }
 
+// The master PMs (of those given) counted on a meter from the closing whose latest issue is
+// still open.
+QSet<qint64> awaitingClosing(Database &db, const std::vector<Master> &masters, const std::optional<qint64> &machine)
+{
+    QSet<qint64> awaiting;
+    if (std::none_of(masters.begin(), masters.end(), [](const Master &m) {
+            return countsOnMeter(m) && pmMeterFrom(m.meterFrom) == PmMeterFrom::Closing;
+        }))
+        return awaiting;
+    db.select(QStringLiteral("SELECT p.pmid FROM pmissue p WHERE p.pmid IS NOT NULL AND (p.pmclose IS NULL OR "
+                             "p.pmclose = 0) AND p.pmissid = (SELECT MAX(x.pmissid) FROM pmissue x WHERE "
+                             "x.pmid = p.pmid)") +
+                  (machine ? QStringLiteral(" AND p.equipid = ?") : QString()),
+              machine ? QVariantList{*machine} : QVariantList{},
+              [&](const Database::Row &r) { awaiting.insert(r.integer(0)); });
+    return awaiting;
+}
+
 QString unitText(const QString &unit) { return unit.isEmpty() ? QString() : QLatin1Char(' ') + unit; }
 
 } // namespace
@@ -380,16 +398,7 @@ void PmIssueRun::issue()
 
         // Master PMs counted from the closing whose latest issue is still open: their meter waits
         // for the closing, which sets the next due value.
-        QSet<qint64> awaitingClose;
-        if (std::any_of(masters.begin(), masters.end(), [](const Master &m) {
-                return countsOnMeter(m) && pmMeterFrom(m.meterFrom) == PmMeterFrom::Closing;
-            }))
-            m_db.select(QStringLiteral("SELECT p.pmid FROM pmissue p WHERE p.pmid IS NOT NULL AND (p.pmclose IS NULL OR "
-                                       "p.pmclose = 0) AND p.pmissid = (SELECT MAX(x.pmissid) FROM pmissue x WHERE "
-                                       "x.pmid = p.pmid)") +
-                            (m_machine ? QStringLiteral(" AND p.equipid = ?") : QString()),
-                        m_machine ? QVariantList{*m_machine} : QVariantList{},
-                        [&](const Database::Row &r) { awaitingClose.insert(r.integer(0)); });
+        const QSet<qint64> awaitingClose = awaitingClosing(m_db, masters, m_machine);
 
         const int total = int(masters.size());
         for (const Master &m : masters) {
@@ -719,6 +728,7 @@ std::vector<MeterPmOutlook> meterPmOutlooks(Database &db, const QDateTime &now, 
         return outlooks;
     const QHash<qint64, QString> codes = machineCodes(db, machine);
     const QHash<qint64, Meter> meters = metersById(db, machine);
+    const QSet<qint64> awaiting = awaitingClosing(db, masters, machine);
     for (const Master &m : masters) {
         if (!countsOnMeter(m) || !pmProblem(m, meters).isEmpty())
             continue;
@@ -737,6 +747,9 @@ std::vector<MeterPmOutlook> meterPmOutlooks(Database &db, const QDateTime &now, 
         if (const std::optional<MeterReading> last = lastMeterReading(db, m.meterId)) {
             o.hasReading = true;
             o.lastTotal = last->total;
+            // Waiting for its closing: due at the earliest one interval after the use counted now.
+            if (awaiting.contains(m.pmId))
+                o.nextDue = std::max(o.nextDue, last->total + m.meterEvery);
             o.perDay = dailyUse(db, m.meterId, now);
             if (const auto when = expectedAt(*last, o.perDay.value_or(0), o.nextDue))
                 o.byMeter = when->date();

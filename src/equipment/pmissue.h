@@ -200,7 +200,8 @@ std::vector<PmDue> pmForecast(Database &db, const QDate &from, const QDate &to,
 // When a master PM counted on a meter is expected to fall due: its meter's next due value, the
 // use counted at the last reading, the use a day over the last 30 days (dailyUse), the day the
 // meter is expected to reach it (the last reading's day when it has), for whichever-first the
-// calendar's next due day from today, and the earlier of the two.
+// calendar's next due day from today, and the earlier of the two.  A PM counted from the closing
+// whose latest issue is open falls due at the earliest one interval after the use counted now.
 struct MeterPmOutlook {
     qint64 pmId = 0, equipId = 0, meterId = 0;
     QString equipCode, pmName, category, duration, meterName, unit;

@@ -317,6 +317,10 @@ TEST_P(Meters, CountedFromTheClosingTheMeterWaitsForTheClosingBeforeItIssuesAgai
     const PmIssueRun waiting = issueToday();
     EXPECT_TRUE(waiting.issued().empty());
     EXPECT_TRUE(waiting.nothingDue());
+    // The forecast does not call it due meanwhile: closed now, it would fall due at 2,200.
+    const std::vector<MeterPmOutlook> outlook = meterPmOutlooks(db, m_now);
+    ASSERT_EQ(outlook.size(), 1u);
+    EXPECT_DOUBLE_EQ(outlook.front().nextDue, 2200);
     // Closed at 08:00 on 03/21: 1,700 then, next due at 2,200.
     closeIssue(first, true);
     EXPECT_EQ(settleMeterPmClosed(db, first, at(21, 8)), std::optional<double>(2200));
