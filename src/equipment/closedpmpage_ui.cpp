@@ -87,7 +87,13 @@ ClosedPmPage::ClosedPmPage(Tequipmentscreen &screen)
             return;
         const Closing closing = *m_closing;
         m_closing.reset();
-        runRule([&] { settleMeterPmClosed(this->screen().database(), closing.pmissId, closing.at); });
+        runRule([&] {
+            // The Master PM tab shows the next due value set (unless a master PM is being typed).
+            TableCursor *masters = table("masterpm");
+            if (settleMeterPmClosed(this->screen().database(), closing.pmissId, closing.at) &&
+                masters->state() == TableCursor::State::Browse)
+                masters->refresh();
+        });
     });
     grid->setColumnMinimumWidth(0, 150);
     grid->setColumnStretch(3, 1);

@@ -129,6 +129,7 @@ TEST(MetersTab, APmCountedFromTheClosingTakesItsNextDueValueWhenClosedOnTheScree
         issued->post();
         EXPECT_EQ(scalar(db, "SELECT closeday FROM pmissue").toString(), "2026-03-21");
         EXPECT_EQ(scalar(db, "SELECT meternext FROM masterpm").toDouble(), 1060);
+        EXPECT_EQ(screen.table("masterpm")->field("meternext").asString(), "1060");   // the tab shows it
         // Another post of the closed PM (its notes) changes nothing more.
         issued->edit();
         issued->field("closeinfo").setValue(QStringLiteral("DONE"));
