@@ -4,12 +4,9 @@
 #include "cli/clicommands.h"
 #include "web/webserver.h"
 #include <QCoreApplication>
-#include <QFile>
 #include <QSocketNotifier>
 #include <QTextStream>
 #if QT_CONFIG(ssl)
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QSslSocket>
 #endif
 #include <csignal>
@@ -28,33 +25,6 @@ void onStopSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 
-#if QT_CONFIG(ssl)
-// The certificate chain and private key (PEM) the server shows; CliError when either cannot be read.
-QSslConfiguration tlsConfiguration(const QString &certFile, const QString &keyFile)
-{
-    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certFile, QSsl::Pem);
-    if (chain.isEmpty() || chain.first().isNull())
-        throw cliRefusal(QStringLiteral("--tls-cert %1 holds no PEM certificate").arg(certFile));
-    QFile file(keyFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw cliRefusal(QStringLiteral("--tls-key %1 cannot be read: %2").arg(keyFile, file.errorString()));
-    const QByteArray pem = file.readAll();
-    QSslKey key;
-    for (const QSsl::KeyAlgorithm a : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
-        key = QSslKey(pem, a, QSsl::Pem, QSsl::PrivateKey);
-        if (!key.isNull())
-            break;
-    }
-    if (key.isNull())
-        throw cliRefusal(QStringLiteral("--tls-key %1 holds no PEM private key without a passphrase").arg(keyFile));
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setLocalCertificateChain(chain);
-    ssl.setPrivateKey(key);
-    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
-    ssl.setProtocol(QSsl::TlsV1_2OrLater);
-    return ssl;
-}
-#endif
 
 } // namespace
 
@@ -100,7 +70,11 @@ CliCommand serveCommand()
                 if (options.tls) {
                     if (!QSslSocket::supportsSsl())
                         throw cliRefusal(QStringLiteral("TLS is not available: Qt found no TLS library"));
-                    options.ssl = tlsConfiguration(a.value("--tls-cert"), a.value("--tls-key"));
+                    QString tlsProblem;
+                    const auto ssl = web::loadTlsConfiguration(a.value("--tls-cert"), a.value("--tls-key"), &tlsProblem);
+                    if (!ssl)
+                        throw cliRefusal(tlsProblem);
+                    options.ssl = *ssl;
                 }
 #else
                 if (options.tls)

@@ -15,7 +15,11 @@
 #include <QTimer>
 #include <QUrl>
 #if QT_CONFIG(ssl)
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QSslServer>
+#include <QSslSocket>
 #endif
 #include <algorithm>
 #include <functional>
@@ -189,6 +193,40 @@ bool parseListenAddress(const QString &text, QHostAddress &address, quint16 &por
     port = quint16(p);
     return true;
 }
+
+#if QT_CONFIG(ssl)
+std::optional<QSslConfiguration> loadTlsConfiguration(const QString &certFile, const QString &keyFile,
+                                                      QString *problem)
+{
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certFile, QSsl::Pem);
+    if (chain.isEmpty() || chain.first().isNull()) {
+        *problem = QStringLiteral("--tls-cert %1 holds no PEM certificate").arg(certFile);
+        return std::nullopt;
+    }
+    QFile file(keyFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = QStringLiteral("--tls-key %1 cannot be read: %2").arg(keyFile, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray pem = file.read(64 * 1024);
+    QSslKey key;
+    for (const QSsl::KeyAlgorithm a : {QSsl::Rsa, QSsl::Ec}) {
+        key = QSslKey(pem, a, QSsl::Pem, QSsl::PrivateKey);
+        if (!key.isNull())
+            break;
+    }
+    if (key.isNull()) {
+        *problem = QStringLiteral("--tls-key %1 holds no PEM private key without a passphrase").arg(keyFile);
+        return std::nullopt;
+    }
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setLocalCertificateChain(chain);
+    ssl.setPrivateKey(key);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    return ssl;
+}
+#endif
 
 WorkRequestServer::WorkRequestServer(Database &db, ServerOptions options, QObject *parent)
     : QAbstractHttpServer(parent), m_db(db), m_opt(std::move(options))
@@ -442,9 +480,15 @@ WorkRequestServer::Reply WorkRequestServer::loginForm(const QHttpServerRequest &
     // Typed in capitals, as the log-in screen's boxes turn every letter into one.
     const QString user = UpperText(formValue(form, "user")).trimmed();
     const QString password = UpperText(formValue(form, "password")).trimmed();
-    if (user.isEmpty() || password.isEmpty() || !typable(user) || user.size() > 40 || password.size() > 128) {
+    if (user.isEmpty() || password.isEmpty()) {
         reply.status = 400;
         reply.body = loginPage(sessionFor(request, reply).csrf, user, QStringLiteral("Username or Password cannot be blank!"));
+        return reply;
+    }
+    if (!typable(user) || !typable(password) || user.size() > 40 || password.size() > 128) {
+        // Nobody typed that into the boxes: refused without a record of a name that is none.
+        reply.status = 400;
+        reply.body = loginPage(sessionFor(request, reply).csrf, QString(), QStringLiteral("Invalid Username or Password."));
         return reply;
     }
     const std::optional<EmployeeLogin> found = employeeLogin(m_db, user, password);

@@ -57,6 +57,13 @@ QString listenProblem(const QHostAddress &address, bool tls, bool insecureLan);
 // "ADDRESS:PORT", "[IPv6]:PORT" or a port alone (loopback); false when it is none.
 bool parseListenAddress(const QString &text, QHostAddress &address, quint16 &port);
 
+#if QT_CONFIG(ssl)
+// The certificate chain and the private key (PEM files, the key without a passphrase) the
+// server shows over TLS; nothing, with the cause in *problem, when either cannot be read.
+std::optional<QSslConfiguration> loadTlsConfiguration(const QString &certFile, const QString &keyFile,
+                                                      QString *problem);
+#endif
+
 class WorkRequestServer : public QAbstractHttpServer {
 public:
     WorkRequestServer(Database &db, ServerOptions options, QObject *parent = nullptr);

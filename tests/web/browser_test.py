@@ -65,6 +65,7 @@ def main():
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         server.stdin.write("FIT2026\n")
         server.stdin.close()
+        server.stdin = None
         ready, _, _ = select.select([server.stdout], [], [], 60)
         line = server.stdout.readline() if ready else ""
         check(line.startswith("serving on http://127.0.0.1:"), "the server tells where it listens: " + line.strip())
@@ -112,8 +113,9 @@ def main():
         wait.until(lambda d: "Invalid Username or Password." in d.page_source)
         check(time.monotonic() - started >= 1.0, "the refusal comes after a delay")
         check(driver.current_url.endswith("/login"), "a wrong password stays on the log-in page")
+        # An export guards a cell that a spreadsheet would take for a formula with an apostrophe.
         refusals = [r for r in table_rows(db, folder, "exception")
-                    if r["excep_thing"] == "-FITTER tried logging in on the web page."]
+                    if r["excep_thing"].lstrip("'") == "-FITTER tried logging in on the web page."]
         check(len(refusals) == 1, "the refused log-in is recorded")
 
         # The right one shows his open work orders.

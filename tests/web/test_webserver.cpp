@@ -9,9 +9,11 @@
 #include "app/helpers.h"
 #include "app/session.h"
 #include "equipment/workreqscrn.h"
+#include "equipment/workorders.h"
 #include "equipment/workrequests.h"
+#include "web/webpages.h"
 #include "web/webserver.h"
-#include <QThread>
+#include <QSslSocket>
 
 using namespace tamsel;
 using namespace tamsel::test;
@@ -165,7 +167,7 @@ TEST(WebRequest, BodiesAndRatesAreBounded)
 {
     web::ServerOptions o = WebFixture::quick();
     o.burst = 6;
-    o.requestsPerMinute = 6;
+    o.requestsPerMinute = 1;
     WebFixture f(o);
     WebClient phone(f.port());
     const QString csrf = WebClient::csrfOf(phone.get("/request/PM1-DRV").body);
@@ -174,9 +176,10 @@ TEST(WebRequest, BodiesAndRatesAreBounded)
                                                          {"note", QString(20 * 1024, 'n')}});
     EXPECT_EQ(big.status, 413) << int(big.error);
     EXPECT_EQ(f.count("workrequest"), before);
-    // Then the client's address has used 3 of its 6: three more, then refused.
+    // A body refused by its size is never read, so only the form page counted: five more from
+    // the same address, then refused.
     WebClient other(f.port());
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(other.get("/").status, 200) << i;
     const WebReply flood = other.get("/");
     EXPECT_EQ(flood.status, 429);
@@ -196,7 +199,7 @@ TEST(WebLogin, ATradesmanSeesHisOpenWorkOrdersWithHisOwnPassword)
         const char *user, *password;
         int status;
     } refused[] = {{"FITTER", "WRONG", 401}, {"NOBODY", "FIT2026", 401}, {"MAINTBOSS", "KLAX7391", 401},
-                   {"FITTER", "", 400}};
+                   {"FITTER", "", 400}, {"FIT\tTER", "FIT2026", 400}};
     for (const auto &c : refused) {
         SCOPED_TRACE(c.user);
         const WebReply r = phone.post("/login", {{"csrf", csrf}, {"user", c.user}, {"password", c.password}});
@@ -301,6 +304,39 @@ TEST(WebServer, OnlyLoopbackListensWithoutTls)
                                                       "FITTER"}, "FIT2026\n");
     EXPECT_EQ(refused.status, 3);
     EXPECT_TRUE(refused.err.contains("Insufficient Rights")) << refused.err.toStdString();
+}
+
+TEST(WebServer, OverTlsTheCookieIsSecure)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS library";
+    TempDb t;
+    resetSession();
+    fillDemoPlant(*t.db, QDate::currentDate());
+    const QString cert = t.file("cert.pem"), key = t.file("key.pem");
+    const ProgramRun made = runProgram("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                                                   "-out", cert, "-days", "2", "-subj", "/CN=localhost"});
+    if (made.status != 0)
+        GTEST_SKIP() << "openssl could not make a certificate: " << made.err.toStdString();
+    QString problem;
+    web::ServerOptions o;
+    o.tls = true;
+    const auto ssl = web::loadTlsConfiguration(cert, key, &problem);
+    ASSERT_TRUE(ssl) << problem.toStdString();
+    o.ssl = *ssl;
+    web::WorkRequestServer server(*t.db, o);
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    WebClient phone(server.port(), true);
+    const WebReply form = phone.get("/request/PM1-DRV");
+    ASSERT_EQ(form.status, 200) << int(form.error);
+    EXPECT_TRUE(form.setCookie.contains("; Secure")) << form.setCookie.toStdString();
+    const WebReply sent = phone.post("/request/PM1-DRV", {{"csrf", WebClient::csrfOf(form.body)}, {"title", "OVER TLS"},
+                                                          {"requestor", "CARL FITTER"}});
+    EXPECT_EQ(sent.status, 200);
+    // A file that is no key is refused in words.
+    EXPECT_FALSE(web::loadTlsConfiguration(cert, cert, &problem));
+    EXPECT_TRUE(problem.contains("holds no PEM private key")) << problem.toStdString();
 }
 
 } // namespace

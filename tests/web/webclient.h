@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QSslError>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
@@ -25,7 +26,13 @@ struct WebReply {
 
 class WebClient {
 public:
-    explicit WebClient(quint16 port) : m_base(QStringLiteral("http://127.0.0.1:%1").arg(port)) {}
+    explicit WebClient(quint16 port, bool tls = false)
+        : m_base(QStringLiteral("%1://127.0.0.1:%2").arg(tls ? "https" : "http").arg(port))
+    {
+        // The tests' certificate is their own.
+        QObject::connect(&nam, &QNetworkAccessManager::sslErrors, &nam,
+                         [](QNetworkReply *reply, const QList<QSslError> &) { reply->ignoreSslErrors(); });
+    }
 
     WebReply get(const QString &path) { return run(path, QByteArray(), false); }
     // A form posted as a browser posts it.
