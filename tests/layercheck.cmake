@@ -1,7 +1,7 @@
 # The layers of src/ kept honest: every source file is in exactly one layer, and an include
-# never points up a layer (base < data < reports < core < ui < programs).
+# never points up a layer (base < data < reports < core < web < ui < programs).
 #   cmake -DSRC=<src folder> -DLAYERS=<build>/layers.txt -P layercheck.cmake
-set(names base data reports core ui programs)
+set(names base data reports core web ui programs)
 file(STRINGS "${LAYERS}" entries)
 foreach(entry ${entries})
   string(REGEX MATCH "^([0-9]+) (.+)$" _ "${entry}")
@@ -38,6 +38,12 @@ foreach(f ${listed})
     string(MAKE_C_IDENTIFIER "${target}" tkey)
     if(NOT DEFINED RANK_${tkey})
       continue()   # reported above as a file in no layer
+    endif()
+    # The web page's library is linked into tamsel-cli only: the screens never reach it.
+    list(GET names ${rank} from_name)
+    list(GET names ${RANK_${tkey}} to_name)
+    if(from_name STREQUAL "ui" AND to_name STREQUAL "web")
+      string(APPEND problems "  ${f} (ui) includes ${target} (web), which only tamsel-cli links\n")
     endif()
     if(RANK_${tkey} GREATER rank)
       list(GET names ${rank} from)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include "app/corereports.h"
 #include "app/helpers.h"
+#include "web/servecli.h"
 
 int main(int argc, char **argv)
 {
@@ -12,6 +13,8 @@ int main(int argc, char **argv)
     tamsel::setDateStyle(tamsel::DateStyle{});
     // The catalogue's reports whose body is a rule of the core layer, as at the program's start.
     tamsel::registerCoreReports();
+    // The command line as tamsel-cli has it, the web page's command included.
+    tamsel::registerWebCommands();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

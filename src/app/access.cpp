@@ -167,22 +167,12 @@ const CommandDef &commandOf(Handler handler)
 
 // ---------------------------------------------------------------- log-in
 
-bool login(Database &db, const QString &userName, const QString &password, Dialogs &dlg)
+namespace {
+
+// The first employee row whose trimmed user name is u and whose password matches p; a row
+// whose password is still kept as typed is changed to keep its hash.
+std::optional<EmployeeLogin> findEmployeeLogin(Database &db, const QString &u, const QString &p)
 {
-    const QString u = userName.trimmed();
-    const QString p = password.trimmed();
-
-    const MasterAccount master = masterAccount();
-    if (!u.isEmpty() && !p.isEmpty() && u == master.user && verifyPassword(p, master.passwordHash)) {
-        session().CurrentUserName = master.name;
-        session().Rights.setAll(true);
-        return true;
-    }
-    if (u.isEmpty() || p.isEmpty()) {
-        dlg.message(QStringLiteral("Username or Password cannot be blank!"));
-        return false;
-    }
-
     TableCursor employees(db, QStringLiteral("employee"));
     employees.open();
     bool hashTried = false;
@@ -205,10 +195,12 @@ bool login(Database &db, const QString &userName, const QString &password, Dialo
         }
         if (!match)
             continue;
-        session().CurrentUserName = employees.field(QStringLiteral("emp_name")).asString().trimmed();
+        EmployeeLogin found;
+        found.name = employees.field(QStringLiteral("emp_name")).asString().trimmed();
+        found.trade = employees.field(QStringLiteral("emp_trade")).asString().trimmed();
         for (Right r : allRights())
-            session().Rights.set(r, employees.field(rightFieldName(r)).asBool());
-        return true;
+            found.rights.set(r, employees.field(rightFieldName(r)).asBool());
+        return found;
     }
     // A name no employee has takes as long to refuse as a wrong password, so the time of a
     // refusal does not tell which names exist: the password is checked against a hash of a
@@ -218,7 +210,59 @@ bool login(Database &db, const QString &userName, const QString &password, Dialo
             "$argon2id$v=19$m=65536,t=2,p=1$4uXsaE/zwdnqiyzlVgn7Uw$DqGxJWBzyc0rE9gZFOoZYNm8RnLTJb2kodXjcSf9QeQ");
         verifyPassword(p, nobody);
     }
-    return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool login(Database &db, const QString &userName, const QString &password, Dialogs &dlg)
+{
+    const QString u = userName.trimmed();
+    const QString p = password.trimmed();
+
+    const MasterAccount master = masterAccount();
+    if (!u.isEmpty() && !p.isEmpty() && u == master.user && verifyPassword(p, master.passwordHash)) {
+        session().CurrentUserName = master.name;
+        session().Rights.setAll(true);
+        return true;
+    }
+    if (u.isEmpty() || p.isEmpty()) {
+        dlg.message(QStringLiteral("Username or Password cannot be blank!"));
+        return false;
+    }
+    const std::optional<EmployeeLogin> found = findEmployeeLogin(db, u, p);
+    if (!found)
+        return false;
+    session().CurrentUserName = found->name;
+    session().Rights = found->rights;
+    return true;
+}
+
+std::optional<EmployeeLogin> employeeLogin(Database &db, const QString &userName, const QString &password)
+{
+    const QString u = userName.trimmed();
+    const QString p = password.trimmed();
+    if (u.isEmpty() || p.isEmpty())
+        return std::nullopt;
+    return findEmployeeLogin(db, u, p);
+}
+
+void recordRefusedLogin(Database &db, const QString &userName, const QString &where)
+{
+    if (db.isReadOnly())
+        return;
+    CommandDef refusal;
+    refusal.phrase = QStringLiteral(" tried logging in ") + where + QLatin1Char('.');
+    const QString keep = session().CurrentUserName;
+    // The record names who tried, not the user the process runs as.
+    session().CurrentUserName = userName.trimmed().left(40);
+    try {
+        AccessGate(db).recordRefusal(refusal);
+    } catch (...) {
+        session().CurrentUserName = keep;
+        throw;
+    }
+    session().CurrentUserName = keep;
 }
 
 void logout() { session().Rights.setAll(false); }

@@ -91,6 +91,20 @@ const CommandDef &commandOf(Handler handler);
 // is still kept as typed is changed to keep its hash instead.
 bool login(Database &db, const QString &userName, const QString &password, Dialogs &dlg);
 
+// An employee's own log-in checked as the log-in screen checks it (the same hash check, the
+// same time taken for a name nobody has), without touching the session: the web page's
+// log-in.  The master account is no employee and is not found here.
+struct EmployeeLogin {
+    QString name;      // emp_name, trimmed
+    QString trade;     // emp_trade, trimmed
+    SessionRights rights;
+};
+std::optional<EmployeeLogin> employeeLogin(Database &db, const QString &userName, const QString &password);
+
+// A refused log-in kept with the refused-access records: "-" + the name typed + " tried
+// logging in " + where + ".", and "Not sufficient rights at - " + the time.
+void recordRefusedLogin(Database &db, const QString &userName, const QString &where);
+
 // "Log out": every right is cleared; the user name stays.
 void logout();
 

@@ -40,12 +40,22 @@ namespace tamsel {
 TAMSEL_CLI_COMMANDS(TAMSEL_DECLARE_CLI_COMMAND)
 #undef TAMSEL_DECLARE_CLI_COMMAND
 
-const std::vector<CliCommand> &cliCommands()
+namespace {
+std::vector<CliCommand> &commandList()
 {
 #define TAMSEL_LIST_CLI_COMMAND(f) f().finish(),
-    static const std::vector<CliCommand> commands{TAMSEL_CLI_COMMANDS(TAMSEL_LIST_CLI_COMMAND)};
+    static std::vector<CliCommand> commands{TAMSEL_CLI_COMMANDS(TAMSEL_LIST_CLI_COMMAND)};
 #undef TAMSEL_LIST_CLI_COMMAND
     return commands;
+}
+} // namespace
+
+const std::vector<CliCommand> &cliCommands() { return commandList(); }
+
+void addCliCommand(CliCommand command)
+{
+    if (!findCliCommand(command.name))
+        commandList().push_back(std::move(command.finish()));
 }
 
 const CliCommand *findCliCommand(const QString &name)

@@ -11,6 +11,10 @@ namespace tamsel {
 
 // Every command, in the order the help lists them.
 const std::vector<CliCommand> &cliCommands();
+// Adds a command whose code lives above the core (the web page, linked into tamsel-cli only):
+// its program adds it at start, before the list is read; it is listed after the others.  A
+// name already listed is not added again.
+void addCliCommand(CliCommand command);
 // The command of that name, or null.
 const CliCommand *findCliCommand(const QString &name);
 

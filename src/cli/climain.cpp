@@ -4,6 +4,7 @@
 #include "app/arguments.h"
 #include "cli/clicommands.h"
 #include "app/corereports.h"
+#include "web/servecli.h"
 #include <cstdio>
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("Tamsel");
     registerCoreReports();
+    registerWebCommands();
     QTextStream out(stdout), err(stderr), in(stdin);
     // The CLI prints only its own lines: the statements behind a failure, and the database
     // drivers' and Qt's own warnings (a lost server's "Unable to free statement"), are logged

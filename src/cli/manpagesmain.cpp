@@ -3,6 +3,7 @@
 #include "cli/clihelp.h"
 #include "app/filesafety.h"
 #include "app/helpers.h"
+#include "web/servecli.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
@@ -10,6 +11,7 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    tamsel::registerWebCommands();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: tamsel-manpages FOLDER\n");

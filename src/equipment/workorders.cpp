@@ -413,3 +413,37 @@ void followCloseDay(TableCursor &workorder)
 }
 
 } // namespace tamsel
+
+namespace tamsel {
+
+std::vector<TradesmanWorkOrder> openWorkOrdersFor(Database &db, const QString &employeeName, const QString &trade)
+{
+    std::vector<TradesmanWorkOrder> orders;
+    const QString name = employeeName.trimmed();
+    const QString hisTrade = trade.trimmed();
+    if (name.isEmpty())
+        return orders;
+    const auto q = [&db](const char *n) { return db.quoted(QLatin1String(n)); };
+    const QString closed = q("Closed");
+    // An open row: its flag not set (no value counts as not set).
+    const QString sql =
+        QStringLiteral("SELECT w.%1, w.%2, w.%3, w.%4, w.%5, w.%6 FROM %7 w WHERE (w.%8 IS NULL OR w.%8 = 0) AND "
+                       "((? <> '' AND TRIM(w.%6) = ?) OR EXISTS (SELECT 1 FROM %9 l WHERE l.%1 = w.%1 AND "
+                       "TRIM(l.%10) = ?)) ORDER BY w.%2, w.%1")
+            .arg(q("woid"), q("created"), q("equipname"), q("task"), q("priority"), q("Trade"), q("workorder"), closed,
+                 q("wolabour"))
+            .arg(q("lab_name"));
+    db.select(sql, {hisTrade, hisTrade, name}, [&](const Database::Row &r) {
+        TradesmanWorkOrder o;
+        o.woid = r.integer(0);
+        o.created = DateTextFromIso(r.text(1).trimmed());
+        o.machine = r.text(2).trimmed();
+        o.task = r.text(3).trimmed();
+        o.priority = r.text(4).trimmed();
+        o.trade = r.text(5).trimmed();
+        orders.push_back(std::move(o));
+    });
+    return orders;
+}
+
+} // namespace tamsel

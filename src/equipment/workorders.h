@@ -12,6 +12,7 @@
 // so two copies charging one item at once both count.
 
 #include <QString>
+#include <vector>
 
 namespace tamsel {
 
@@ -122,5 +123,21 @@ void setLabourTotal(TableCursor &wolabour);
 // posted: the day goes with the flag.  The reliability figures read it for the backlog of a
 // past period.
 void followCloseDay(TableCursor &workorder);
+
+} // namespace tamsel
+
+namespace tamsel {
+
+// ---------------------------------------------------------------- a tradesman's work
+
+// A tradesman's open work orders (not Closed), the oldest first: those with a labour line in
+// his name and those given to his trade ("Trade : ").  The web page's read-only list.
+struct TradesmanWorkOrder {
+    qint64 woid = 0;
+    QString created;      // in the date style
+    QString machine;      // equipname
+    QString task, priority, trade;
+};
+std::vector<TradesmanWorkOrder> openWorkOrdersFor(Database &db, const QString &employeeName, const QString &trade);
 
 } // namespace tamsel

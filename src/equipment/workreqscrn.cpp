@@ -4,6 +4,7 @@
 #include "app/helpers.h"
 #include "app/settings.h"
 #include "equipment/lumoSearchTreeview.h"
+#include "equipment/workrequests.h"
 #include "widgets/dbcheckbox.h"
 #include "widgets/dbdateedit.h"
 #include "widgets/controlrules.h"
@@ -96,6 +97,15 @@ Tworrequestscreen::Tworrequestscreen(Database &db, QWidget *parent)
     sDBNavigator1 = new DbNavigator(wr, this);
     sDBNavigator1->setObjectName("sDBNavigator1");
     hookNavigator(sDBNavigator1, sDBEdit1);
+    // Every row is checked by the work-request rule before it is stored, as the web page's are.
+    sDBNavigator1->setBeforeHook([wr](DbNavigator::Button b) {
+        if (b == DbNavigator::Post && wr->state() != TableCursor::State::Browse)
+            checkWorkRequest(*wr);
+    });
+    setPostRule(wr, [wr] {
+        checkWorkRequest(*wr);
+        wr->post();
+    });
     navRow->addWidget(sDBNavigator1);
     navRow->addStretch();
     recNo = new TRecNoLabel(this);
@@ -146,7 +156,7 @@ void Tworrequestscreen::sDBEdit2Enter()
 
 QString Tworrequestscreen::placeOfWork(const QTreeWidgetItem *node)
 {
-    return TLumoSearchTreeview::parentText(node) + TLumoSearchTreeview::nodeText(node).trimmed();
+    return placeOfWorkText(TLumoSearchTreeview::parentText(node), TLumoSearchTreeview::nodeText(node));
 }
 
 void Tworrequestscreen::TVLeafNodeChecked(QTreeWidgetItem *node)
@@ -156,7 +166,10 @@ void Tworrequestscreen::TVLeafNodeChecked(QTreeWidgetItem *node)
     TV->hide();
     TableCursor *wr = m_workrequest.get();
     if (sDBEdit2->link().write(text) && FieldLink::updateRecord(wr))
-        reportErrors([wr] { wr->post(); });
+        reportErrors([wr] {
+            checkWorkRequest(*wr);
+            wr->post();
+        });
     sDBMemo1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -51,7 +51,7 @@ TEST(CliHelp, TheFullHelpDescribesEveryCommandAndOption)
     }
     EXPECT_EQ(names, (QStringList{"init", "demo", "path", "paths", "master-password", "report", "adjust", "reorder",
                                   "order", "receive", "issue-pms", "pm-due", "meter", "digest", "charge", "backup",
-                                  "export", "import", "kpi", "copy-db", "outline"}));
+                                  "export", "import", "kpi", "copy-db", "outline", "serve"}));
     EXPECT_TRUE(cliCommandHelpText("nothing").isEmpty());
 }
 
