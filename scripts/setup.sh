@@ -7,7 +7,7 @@ BUILD=${1:-build}
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6sql6-sqlite
           libqt6sql6-psql libsodium-dev libgtest-dev libsqlite3-dev sqlite3 xvfb xauth xdg-utils fonts-dejavu-core fonts-liberation2
-          desktop-file-utils dpkg-dev ccache)
+          desktop-file-utils dpkg-dev ccache libqrencode-dev libzint-dev zbar-tools poppler-utils)
 . scripts/packages.sh
 ensure_packages "${PACKAGES[@]}"
 

@@ -150,11 +150,15 @@ bool renderToPaintDevice(const ReportDocument &doc, QPagedPaintDevice &device, P
 {
     const auto orientation = doc.orientation == Orientation::Portrait ? QPageLayout::Portrait
                                                                       : QPageLayout::Landscape;
-    QPageLayout layout(QPageSize(QPageSize::Letter), orientation, QMarginsF(0, 0, 0, 0));
+    const QPageSize sheet = doc.paper == PaperSize::letter() ? QPageSize(QPageSize::Letter)
+                            : doc.paper == PaperSize::a4()   ? QPageSize(QPageSize::A4)
+                                                             : QPageSize(QSizeF(doc.paper.width, doc.paper.height),
+                                                                         QPageSize::Inch, QString(), QPageSize::ExactMatch);
+    QPageLayout layout(sheet, orientation, QMarginsF(0, 0, 0, 0));
     layout.setMode(QPageLayout::FullPageMode);
     if (!device.setPageLayout(layout)) {
         // A printer with hardware margins: keep its margins, take the sheet and orientation.
-        device.setPageSize(QPageSize(QPageSize::Letter));
+        device.setPageSize(sheet);
         device.setPageOrientation(orientation);
     }
     const int first = range.first(doc);

@@ -434,7 +434,8 @@ TEST(Catalogue, NamesTitlesAndDeclarationsHoldTogether)
               (QStringList{"Department", "Failure Codes", "Locations", "Priority Codes", "Trades", "Warranty Types",
                            "Work Order Types", "Daily Log", "Employee", "Safety", "Suppliers", "Inventory",
                            "Exception Report", "Equipment", "Alarms", "Logs", "Parts List", "Master PM's", "Issued Pm",
-                           "Closed PM", "Work Orders (Open)", "Closed Work Orders", "Work Requests", "Status"}));
+                           "Closed PM", "Work Orders (Open)", "Closed Work Orders", "Work Requests", "Status",
+                           "Labels"}));
 }
 
 TEST(Catalogue, EveryBoxLeadsToTheReportItStarts)
