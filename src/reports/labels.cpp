@@ -314,6 +314,21 @@ void printLabels(PageEngine &engine, const LabelLayout &layout, int start, const
     }
 }
 
+namespace {
+
+// A run with nothing to label says so on its one page, under the report's title.
+void nothingToLabel(PageEngine &engine, LabelKind kind)
+{
+    engine.SetFontBold(true);
+    engine.PrintAt(engine.title(), 0.25, 0.25);
+    engine.SetFontBold(false);
+    engine.PrintAt(kind == LabelKind::Machine ? QStringLiteral("There is no machine to label.")
+                                              : QStringLiteral("There is no stores item to label."),
+                   0.25, 0.25 + engine.LineHeight());
+}
+
+} // namespace
+
 BodyFunction labelBody(LabelKind kind, bool currentOnly)
 {
     return [kind, currentOnly](PageEngine &engine, ReportTables &tables, const ParamValues &params) {
@@ -331,6 +346,8 @@ BodyFunction labelBody(LabelKind kind, bool currentOnly)
                                       ? QStringLiteral("This machine has no equipment code to print on its label.")
                                       : QStringLiteral("This item has no stock number to print on its label."));
             printLabels(engine, *findLabelLayout(QStringLiteral("single")), 1, items, engine.companyName());
+            if (items.empty())
+                nothingToLabel(engine, kind);
             return;
         }
         const LabelSheet sheet{params.labelLayout, params.labelStart};
@@ -352,6 +369,8 @@ BodyFunction labelBody(LabelKind kind, bool currentOnly)
                                            unknown.join(QStringLiteral(", "))));
         }
         printLabels(engine, layout, sheet.start, items, engine.companyName());
+        if (items.empty())
+            nothingToLabel(engine, kind);
     };
 }
 

@@ -93,8 +93,8 @@ int runLabels(const CliArgs &a, CliContext &c)
         throw TamselError(result.error.isEmpty() ? QStringLiteral("the labels could not be written") : result.error);
     const LabelLayout &layout = sheet.layout.isEmpty() ? defaultLabelLayout() : *findLabelLayout(sheet.layout);
     c.out << "Wrote " << items.size() << (items.size() == 1 ? " label" : " labels") << " on " << result.pages
-          << (result.pages == 1 ? " sheet " : " sheets ") << layout.name << " to " << QFileInfo(out).absoluteFilePath()
-          << "\n";
+          << (result.pages == 1 ? " page (" : " pages (") << layout.name << ") to "
+          << QFileInfo(out).absoluteFilePath() << "\n";
     return CliDone;
 }
 

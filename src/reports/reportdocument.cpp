@@ -462,9 +462,7 @@ QString TextGrid::pageText(const ReportPage &page) const
     return out;
 }
 
-} // namespace
-
-QString toPlainText(const ReportDocument &doc, PageRange range)
+QString pagesAsText(const ReportDocument &doc, PageRange range)
 {
     QString out;
     const int first = range.first(doc);
@@ -478,6 +476,28 @@ QString toPlainText(const ReportDocument &doc, PageRange range)
         out += grid.pageText(doc.pages[p - 1]);
     }
     return out;
+}
+
+} // namespace
+
+QString toPlainText(const ReportDocument &doc, PageRange range)
+{
+    // The text's first line is the top margin's; a page drawn above it (a sheet of labels) is
+    // moved down as a whole so that nothing it shows is left out.
+    float top = float(PageGeometry::TopMargin);
+    for (const ReportPage &page : doc.pages)
+        for (const DrawOp &op : page.ops)
+            if ((op.kind == DrawOp::Text || op.kind == DrawOp::Cell) && !op.text.isEmpty())
+                top = std::min(top, op.y);
+    if (top < float(PageGeometry::TopMargin)) {
+        ReportDocument moved = doc;
+        const float by = float(PageGeometry::TopMargin) - top;
+        for (ReportPage &page : moved.pages)
+            for (DrawOp &op : page.ops)
+                op.y += by;
+        return pagesAsText(moved, range);
+    }
+    return pagesAsText(doc, range);
 }
 
 bool writeText(const ReportDocument &doc, const QString &fileName, QString *error, PageRange range)

@@ -141,7 +141,8 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
 // than its inches give, what lies right of it moves further right on every line of the pages
 // written (the columns stay lined up, a text keeps a blank before the next), and a rule of one
 // repeated character wider than the sheet runs across the page as widened.  Trailing blanks and
-// trailing empty lines of a page are dropped; pages are separated by "\f".
+// trailing empty lines of a page are dropped; pages are separated by "\f".  Pages drawn above
+// the top margin (label sheets) are moved down as a whole, so their first line is shown too.
 QString toPlainText(const ReportDocument &doc, PageRange range = {});
 bool writeText(const ReportDocument &doc, const QString &fileName, QString *error = nullptr,
                PageRange range = {});

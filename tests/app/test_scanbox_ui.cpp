@@ -53,7 +53,10 @@ protected:
     QString scan(const QString &typed)
     {
         QString opened;
-        QTimer::singleShot(0, [&] {
+        // A timer of this call's own: when no screen opens it never fires later, elsewhere.
+        QTimer closer;
+        closer.setSingleShot(true);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
             QWidget *w = QApplication::activeModalWidget();
             if (auto *e = qobject_cast<Tequipmentscreen *>(w)) {
                 opened = "equipment " + e->equipment()->field("equipcode").asString().trimmed() + " tab " +
@@ -64,6 +67,7 @@ protected:
                 i->reject();
             }
         });
+        closer.start(0);
         auto *box = main->findChild<QLineEdit *>("scanbox");
         box->setFocus();
         QTest::keyClicks(box, typed);
@@ -111,12 +115,15 @@ TEST_F(ScanBox, OpensTheMachineOrItemBehindItsScreensRight)
     EXPECT_EQ(scan("PUMP-7"), "");
     session().Rights.set(Right::inassets, true);
     QString opened;
-    QTimer::singleShot(0, [&] {
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto *e = qobject_cast<Tequipmentscreen *>(QApplication::activeModalWidget())) {
             opened = e->equipment()->field("equipcode").asString().trimmed();
             e->reject();
         }
     });
+    closer.start(0);
     QTest::mouseClick(main->findChild<QToolButton *>("sBitBtn10"), Qt::LeftButton);
     EXPECT_EQ(opened, "FAN-1");
     // An empty Enter does nothing.

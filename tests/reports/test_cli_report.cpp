@@ -260,8 +260,12 @@ TEST_F(CliReport, EveryReportOfTheCatalogueIsReachedByName)
             EXPECT_EQ(r.status, 0) << qPrintable(r.err);
             QFile f(out);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            // The title as written up to its first parameter (a line's trailing blanks are not written).
-            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(TrimTrailing(e.title().section(QLatin1Char('{'), 0, 0))));
+            // The title as written up to its first parameter (a line's trailing blanks are not written);
+            // a machine's labels carry its code instead.
+            const bool machineLabels = e.name.startsWith(QLatin1String("machine-label"));
+            EXPECT_TRUE(QString::fromUtf8(f.readAll())
+                            .contains(machineLabels ? QStringLiteral("P-01")
+                                                    : TrimTrailing(e.title().section(QLatin1Char('{'), 0, 0))));
         } else {
             EXPECT_EQ(r.status, 2);
             EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this version"))) << qPrintable(r.err);

@@ -116,13 +116,13 @@ TEST_F(Labels, EveryCodeOnASheetFromAStartPositionReadsBack)
     EXPECT_EQ(pages[0], expectedCodes({"PM1-DRV", "PM1-VAC", "BLR-FWP", "FIN-WND"}));
     EXPECT_EQ(pages[1], expectedCodes({"YRD-CMP"}));
 
-    // The first drawing of the first sheet lies inside label 21 (row 7, column 1); of the
-    // second inside label 1.
+    // The first drawing of the first sheet lies inside label 21 (row 7, column 3, counted
+    // along the rows); of the second inside label 1.
     const LabelLayout &a4 = defaultLabelLayout();
     auto inside = [](const DrawOp &op, double left, double top, double w, double h) {
         return op.x >= left && op.x < left + w && op.y >= top && op.y < top + h;
     };
-    EXPECT_TRUE(inside(doc.pages[0].ops.first(), a4.left, a4.top + 6 * a4.down, a4.width, a4.height));
+    EXPECT_TRUE(inside(doc.pages[0].ops.first(), a4.left + 2 * a4.across, a4.top + 6 * a4.down, a4.width, a4.height));
     EXPECT_TRUE(inside(doc.pages[1].ops.first(), a4.left, a4.top, a4.width, a4.height));
 
     // The stores items on a US Letter 2x7 sheet, named by their numbers in the order given.
@@ -152,8 +152,10 @@ TEST_F(Labels, TheSingleLabelOfTheMachineInHandReadsBack)
     const std::vector<QStringList> pages = decodePages(pdf(doc, QStringLiteral("one.pdf")), png.path());
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0], expectedCodes({"FIN-WND"}));
-    // The description and the company's name are printed beside the code.
-    const QString text = toPlainText(doc);
+    // The code, the description and the company's name are printed beside the codes.
+    const QString text = toRecording(doc).join('\n');
+    EXPECT_TRUE(text.contains("\"FIN-WND\"")) << text.toStdString();
+    EXPECT_TRUE(toPlainText(doc).contains("FIN-WND")) << toPlainText(doc).toStdString();   // its first line too
     EXPECT_TRUE(text.contains("FINISHING WINDER")) << text.toStdString();
     EXPECT_TRUE(text.contains("RIVERSIDE PAPER MILL")) << text.toStdString();
 }
@@ -169,7 +171,7 @@ TEST(LabelScreens, ButtonsAndMenuPrintTheOneInHandOrASheet)
     auto record = [&](const Report &r) {
         const ReportDocument doc = buildDocument(r);
         printed.push_back(QString::number(doc.pageCount()) + "|" + QString::number(doc.pageWidth(), 'f', 2) + "|" +
-                          toPlainText(doc));
+                          toRecording(doc).join('\n'));
     };
 
     Tequipmentscreen equipment(*f.t.db, &f.window);
@@ -267,7 +269,7 @@ TEST(LabelsCli, WritesTheSheetAndRefusesBadRequests)
                                     "--out", out, "--user", "PLANNER"},
                                    "PLAN2026");
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("Wrote 2 labels on 1 sheet a4-2x7")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Wrote 2 labels on 1 page (a4-2x7)")) << r.out.toStdString();
     if (haveDecoders()) {
         QTemporaryDir png;
         const std::vector<QStringList> pages = decodePages(out, png.path());

@@ -494,8 +494,8 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
     // The code lists, the stores listings, the equipment, alarm, log and parts-list reports, the
     // daily-log, employee, safety and exception reports, the PM lists, and the work-order and
     // work-request reports, the reliability figures and the four purchasing reports (bodies the
-    // core layer registers).
-    EXPECT_EQ(available, 77);
+    // core layer registers), and the four label reports (nothing to label, said under the title).
+    EXPECT_EQ(available, 81);
 }
 
 TEST(Catalogue, EachFamilyDeclaresItsReportsInOneTableByName)
