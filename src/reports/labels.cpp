@@ -107,14 +107,17 @@ std::vector<LabelItem> readAll(Database &db, LabelKind kind)
 
 } // namespace
 
-std::optional<LabelItem> findLabelled(Database &db, LabelKind kind, const QString &code)
+namespace {
+
+// The item of `items` a code names: the code trimmed, exactly, else the one differing in case only.
+std::optional<LabelItem> findIn(const std::vector<LabelItem> &items, const QString &code)
 {
     const QString wanted = code.trimmed();
     if (wanted.isEmpty())
         return std::nullopt;
     std::optional<LabelItem> caseOnly;
     int caseMatches = 0;
-    for (LabelItem &item : readAll(db, kind)) {
+    for (const LabelItem &item : items) {
         if (item.code == wanted)
             return item;
         if (item.code.compare(wanted, Qt::CaseInsensitive) == 0) {
@@ -125,6 +128,15 @@ std::optional<LabelItem> findLabelled(Database &db, LabelKind kind, const QStrin
     if (caseMatches == 1)
         return caseOnly;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<LabelItem> findLabelled(Database &db, LabelKind kind, const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return std::nullopt;
+    return findIn(readAll(db, kind), code);
 }
 
 std::vector<LabelItem> everyLabelled(Database &db, LabelKind kind)
@@ -139,8 +151,9 @@ std::vector<LabelItem> everyLabelled(Database &db, LabelKind kind)
 std::vector<LabelItem> labelledByCodes(Database &db, LabelKind kind, const QStringList &codes, QStringList *unknown)
 {
     std::vector<LabelItem> items;
+    const std::vector<LabelItem> all = readAll(db, kind);
     for (const QString &code : codes) {
-        if (std::optional<LabelItem> item = findLabelled(db, kind, code))
+        if (std::optional<LabelItem> item = findIn(all, code))
             items.push_back(*item);
         else if (unknown)
             unknown->append(code.trimmed());
