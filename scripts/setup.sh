@@ -6,11 +6,10 @@ cd "$(dirname "$0")/.."
 BUILD=${1:-build}
 
 # The web page (tamsel-cli serve) builds on Qt HTTP Server, whose CMake package asks for Qt
-# WebSockets' too; its browser test drives chromium through python3-selenium.
+# WebSockets' too; labels draw QR codes with libqrencode and Code 128 barcodes with libzint.
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6sql6-sqlite
           libqt6sql6-psql libsodium-dev libgtest-dev libsqlite3-dev sqlite3 xvfb xauth xdg-utils fonts-dejavu-core fonts-liberation2
-          desktop-file-utils dpkg-dev ccache msmtp python3-aiosmtpd
-          qt6-httpserver-dev qt6-websockets-dev chromium chromium-driver python3-selenium)
+          desktop-file-utils dpkg-dev ccache libqrencode-dev libzint-dev qt6-httpserver-dev qt6-websockets-dev)
 . scripts/packages.sh
 ensure_packages "${PACKAGES[@]}"
 

@@ -6,7 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-ensure_packages postgresql
+# Tools only the tests use: the server store, a loopback mail sink behind a sendmail-compatible
+# client (the digest), a PDF rasterizer and a barcode reader (labels), a headless browser driven
+# by selenium (the web page).
+ensure_packages postgresql msmtp python3-aiosmtpd poppler-utils zbar-tools chromium chromium-driver python3-selenium
 START=$SECONDS
 scripts/setup.sh build
 BUILD_TIME=$((SECONDS - START))

@@ -6,6 +6,7 @@
 #include "app/helpers.h"
 #include "app/loginscrn.h"
 #include "app/noticeboard.h"
+#include "app/scancode.h"
 #include "app/screens.h"
 #include "app/session.h"
 #include "app/settings.h"
@@ -387,6 +388,22 @@ void Tmainscreen::buildContents()
             }
         }
 
+    // A keyboard-wedge scanner types the code on a label and Enter.
+    const int scanY = top + 3 * (ButtonHeight + ButtonGap) + 60;
+    auto *scanLabel = new QLabel(QStringLiteral("Scan or type a code"), client);
+    scanLabel->setObjectName(QStringLiteral("scanlabel"));
+    scanLabel->setGeometry(8, scanY, 4 * ButtonWidth + 3 * ButtonGap, 20);
+    m_scanBox = new QLineEdit(client);
+    m_scanBox->setObjectName(QStringLiteral("scanbox"));
+    m_scanBox->setGeometry(8, scanY + 22, 4 * ButtonWidth + 3 * ButtonGap, 28);
+    m_scanBox->setMaxLength(100);
+    scanLabel->setBuddy(m_scanBox);
+    connect(m_scanBox, &QLineEdit::returnPressed, this, [this] {
+        const QString code = m_scanBox->text();
+        m_scanBox->clear();
+        openScannedCode(code);
+    });
+
     auto *banner = new Banner(client);
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setGeometry((ClientWidth - 425) / 2, top, 425, 473);
@@ -473,6 +490,25 @@ void Tmainscreen::runCommand(const QString &handler)
             backUpDatabase();
         else
             showScreen(r.screen, dialogs());
+    });
+}
+
+void Tmainscreen::openScannedCode(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    guarded([&] {
+        const ScannedCode found = findScannedCode(m_db, text);
+        if (!found) {
+            dialogs().message(unknownCodeText(text));
+            return;
+        }
+        // The screen opens as its own button opens it, behind the same gate and rights; it
+        // puts the record in hand as it shows.
+        const bool machine = found.kind == ScannedCode::Kind::Machine;
+        requestScreenRecord(machine ? ScreenId::Equipment : ScreenId::Inventory, found.item.rowId);
+        runCommand(machine ? Handler("sBitBtn10Click").text() : Handler("sBitBtn7Click").text());
+        clearScreenRecords();
     });
 }
 

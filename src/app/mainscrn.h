@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QTimer;
 class QToolButton;
 
@@ -44,6 +45,9 @@ public slots:
     void sBitBtn1Click();    // "&Close"
     void sBitBtn12Click();   // "Log In"
     void sBitBtn13Click();   // "Log out"
+    // A code scanned or typed into "Scan or type a code" and Enter: its machine on the
+    // equipment screen or its item on the inventory screen, opened as their buttons open them.
+    void openScannedCode(const QString &text);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -71,6 +75,7 @@ private:
     std::function<void()> m_terminate;
 
     QComboBox *noticebox = nullptr;
+    QLineEdit *m_scanBox = nullptr;
     NoticeLines *m_noticeModel = nullptr;
     QLabel *sLabel1 = nullptr;
     QLabel *sLabel2 = nullptr;

@@ -8,7 +8,22 @@ namespace tamsel {
 namespace {
 std::map<ScreenId, ScreenOpener> g_openers;
 std::map<ScreenId, ScreenMaker> g_makers;
+std::map<ScreenId, qint64> g_records;
 }
+
+void requestScreenRecord(ScreenId id, qint64 rowId) { g_records[id] = rowId; }
+
+std::optional<qint64> takeScreenRecord(ScreenId id)
+{
+    auto it = g_records.find(id);
+    if (it == g_records.end())
+        return std::nullopt;
+    const qint64 rowId = it->second;
+    g_records.erase(it);
+    return rowId;
+}
+
+void clearScreenRecords() { g_records.clear(); }
 
 const std::vector<ScreenId> &screenCreationOrder()
 {

@@ -6,6 +6,7 @@
 
 #include "app/access.h"
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -40,5 +41,12 @@ bool hasScreen(ScreenId id);
 void showScreen(ScreenId id, Dialogs &dlg);
 QString screenNotAvailableText(ScreenId id);
 void clearScreens();   // tests
+
+// The record a screen puts in hand when it is next shown (a code scanned on the main screen
+// opens its machine or item): the screen takes it as it shows; whoever asked clears what no
+// screen took (the screen was refused).
+void requestScreenRecord(ScreenId id, qint64 rowId);
+std::optional<qint64> takeScreenRecord(ScreenId id);
+void clearScreenRecords();
 
 } // namespace tamsel

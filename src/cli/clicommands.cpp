@@ -18,6 +18,7 @@
     X(pathsCommand)            \
     X(masterPasswordCommand)   \
     X(reportCommand)           \
+    X(labelsCommand)           \
     X(adjustCommand)           \
     X(reorderCommand)          \
     X(orderCommand)            \

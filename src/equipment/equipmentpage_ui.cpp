@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <utility>
 #include <QVBoxLayout>
 
 namespace tamsel {
@@ -170,6 +171,20 @@ EquipmentPage::EquipmentPage(Tequipmentscreen &screen)
     memos->addWidget(attachMemo, 1, 1);
     memos->setColumnMinimumWidth(0, 180);
     screen.registerControl("equipment", "attach", attachMemo);
+
+    // The machine's label, or a sheet of every machine's, through the catalogue's reports.
+    auto *labelRow = new QHBoxLayout;
+    labelRow->addStretch();
+    for (const auto &[name, object] : {std::pair{"machine-label", "sBitBtnLabel"}, std::pair{"machine-labels", "sBitBtnLabels"}}) {
+        const QString report = QString::fromLatin1(name);
+        auto *b = new QPushButton(screen.reportCaption(report), this);
+        b->setObjectName(QString::fromLatin1(object));
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, b, report] { this->screen().printReport(report, b->text()); });
+        labelRow->addWidget(b);
+    }
+    lay->addLayout(labelRow);
 
     // The register at a glance: it follows the machine in hand but takes no clicks.
     lay->addWidget(addGrid(m_equipment, 1, {{"equipcode", "Equipment Code ", 300}, {"description", "DEscription", 500}}),

@@ -11,6 +11,7 @@
 #include "equipment/logpage_ui.h"
 #include "equipment/partslistpage_ui.h"
 #include "equipment/workorderspage_ui.h"
+#include "reports/reportparams.h"
 #include "widgets/controlrules.h"
 #include "widgets/dbdateedit.h"
 #include "widgets/dbedit.h"
@@ -65,8 +66,8 @@ Tequipmentscreen::Tequipmentscreen(Database &db, QWidget *parent)
     table("meterreading")->setMaster(table("meter"), "meterid", "meterid");
 
     // The reports the tabs start (the PM sheets of an issue run, the work-order sheet).
-    useReports(m_db, {m_equipment, table("masterpm"), table("pmissue"), workorder, table("woparts"),
-                      table("wolabour")});
+    useReports(m_db, reports::Screen::Equipment,
+               {m_equipment, table("masterpm"), table("pmissue"), workorder, table("woparts"), table("wolabour")});
 
     QVBoxLayout *body = makeFrame("Equipment Data Entry Screen.", {10, 6, 10, 6}, -1, "Infobar");
 
@@ -176,6 +177,11 @@ void Tequipmentscreen::screenShown()
 {
     // Each entry to the screen (a new login among them) starts with the drill-down tree hidden.
     page<WorkOrdersPage>()->hideDrillDown();
+    // A machine's code scanned on the main screen: that machine in hand.
+    if (const std::optional<qint64> machine = takeScreenRecord(ScreenId::Equipment)) {
+        reportErrors([&] { m_equipment->gotoRowId(*machine); });
+        rebuildTitles();
+    }
     selectTabBySelector();
 }
 

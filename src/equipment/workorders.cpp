@@ -3,6 +3,7 @@
 #include "admin/memowrap.h"
 #include "app/helpers.h"
 #include "data/tablecursor.h"
+#include "reports/labels.h"
 #include "stores/stockadjust.h"
 #include <QSqlQuery>
 #include <cmath>
@@ -351,6 +352,26 @@ PartsCharge chargeNewLine(TableCursor &woparts, TableCursor &inventory, qint64 w
         done.onHand = WholeFromText(inventory.field("inv_onHand").asString());
     });
     return done;
+}
+
+qint64 pickScannedItem(TableCursor &woparts, TableCursor &inventory, qint64 woid, const QString &stockNumber)
+{
+    Database &db = woparts.database();
+    const std::optional<reports::LabelItem> item =
+        reports::findLabelled(db, reports::LabelKind::StockItem, stockNumber);
+    if (!item)
+        throw TamselError(QStringLiteral("No stores item has the stock number %1.").arg(stockNumber.trimmed()));
+    if (woid <= 0)
+        throw TamselError(QStringLiteral("There is no work order in hand to charge the part to."));
+    UnitOfWork(db, {&woparts, &inventory}).run([&] {
+        if (woparts.state() == TableCursor::State::Browse || woparts.isEmpty()) {
+            woparts.insert();
+            woparts.field("woid").setAsInteger(woid);
+        }
+        setLineItem(woparts, inventory, item->rowId);
+        postAndSettle(woparts, inventory);
+    });
+    return item->rowId;
 }
 
 // ---------------------------------------------------------------- labour lines

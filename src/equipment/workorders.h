@@ -101,6 +101,12 @@ struct PartsCharge {
 PartsCharge chargeNewLine(TableCursor &woparts, TableCursor &inventory, qint64 woid, qint64 item,
                           const QString &unitsText);
 
+// A stock number scanned (or typed, then Enter) on "Assign Parts": the item it names is the
+// item of the line being added or edited, else of a new line on work order `woid`; the line is
+// posted with the stock in step, as choosing the item's description does (no units yet: none
+// taken).  A number no item has is refused and nothing is written.  Returns the item's row.
+qint64 pickScannedItem(TableCursor &woparts, TableCursor &inventory, qint64 woid, const QString &stockNumber);
+
 // ---------------------------------------------------------------- labour lines
 
 // ST hours x ST rate + OT-1 hours x OT-1 rate + OT-2 hours x OT-2 rate, to four decimals; an

@@ -368,6 +368,20 @@ void WorkOrdersPage::buildParts(QWidget *tab)
         total->setReadOnly(ro);
     });
 
+    // A scanner at the stores counter types the stock number on the item's label and Enter.
+    m_partScan = new QLineEdit(tab);
+    m_partScan->setObjectName("partscanbox");
+    m_partScan->setFixedWidth(300);
+    m_partScan->setMaxLength(100);
+    setHelpText(m_partScan, "Scan the label of a stores item, or type its stock number and press Enter: the item is "
+                            "put on the line being added, or on a new line.");
+    connect(m_partScan, &QLineEdit::returnPressed, this, [this] {
+        const QString code = m_partScan->text();
+        m_partScan->clear();
+        scanPart(code);
+    });
+    addRow(grid, fieldLabel("Scan or type a stock number : ", m_partScan), m_partScan);
+
     DbNavigator *nav = subNavigatorFor(tab, lay, m_woparts, 7, units);
     m_navigators[size_t(WorkOrderTab::AssignParts)] = nav;
     // Every write of a line keeps the stock in step: a post moves it by the change (inside the
@@ -570,6 +584,17 @@ void WorkOrdersPage::requireWorkOrderRight()
 {
     static const std::vector<Right> workOrderRight{Right::inworkorders};
     requireCommandRights(screen().database(), "sBitBtn19Click", &workOrderRight);
+}
+
+void WorkOrdersPage::scanPart(const QString &stockNumber)
+{
+    if (stockNumber.trimmed().isEmpty())
+        return;
+    runRule([&] {
+        requireWorkOrderRight();
+        requireWorkOrderInHand(*m_workorder);
+        pickScannedItem(*m_woparts, *m_inventory, m_workorder->field("woid").asInteger(), stockNumber);
+    });
 }
 
 void WorkOrdersPage::attachClick()

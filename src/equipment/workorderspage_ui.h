@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -63,6 +64,10 @@ public:
     // ---- the actions, as the controls start them
     void attachClick();
     void printClick();
+    // A stock number scanned or typed into "Scan or type a stock number" and Enter: the item
+    // of the line in hand, or of a new line (pickScannedItem), behind the work-order right.
+    void scanPart(const QString &stockNumber);
+    QLineEdit *partScanBox() const { return m_partScan; }
     // Without the right to work on work orders: the refusal recorded, TamselError raised.
     void requireWorkOrderRight();
 
@@ -80,6 +85,7 @@ private:
     QWidget *TV = nullptr;
     std::array<DbNavigator *, 4> m_navigators{};
     QPushButton *m_attach = nullptr, *m_print = nullptr;
+    QLineEdit *m_partScan = nullptr;
     std::vector<std::function<void(bool)>> m_readOnly;   // the data controls, read-only without the right
     std::unique_ptr<reports::ScreenReports> m_reports;
 };

@@ -1,4 +1,5 @@
 #include "reports/equipmentreports.h"
+#include "reports/labels.h"
 #include "reports/reporttables.h"
 
 namespace tamsel::reports {
@@ -89,6 +90,8 @@ const ReportDecls &equipmentReports()
         // The figures are worked out by the kpi rule above this layer, which registers the body
         // (app/corereports.h).
         {"reliability-figures", titled("Reliability Figures From {from} To {to}", Landscape)},
+        {"machine-label", labelReport(QStringLiteral("Machine Label"), LabelKind::Machine, true)},
+        {"machine-labels", labelReport(QStringLiteral("Machine Labels"), LabelKind::Machine, false)},
 
         {"alarms-by-date",
          report("Alarm Listing for [ {date} ]", Landscape,

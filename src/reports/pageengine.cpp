@@ -191,6 +191,27 @@ void PageEngine::PrintCenter(const QString &text, double position)
         m_doc.pages.last().ops.append(makeOp(DrawOp::Text, text, position, Justify::Center));
 }
 
+void PageEngine::FillRect(double x, double y, double width, double height, int shade)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    DrawOp op = makeOp(DrawOp::Rect, QString(), x, Justify::Left);
+    op.y = float(y);
+    op.w = float(width);
+    op.h = float(height);
+    op.shade = quint8(qBound(0, shade, 100));
+    m_doc.pages.last().ops.append(std::move(op));
+}
+
+void PageEngine::PrintAt(const QString &text, double x, double y, Justify justify)
+{
+    if (text.isEmpty())
+        return;
+    DrawOp op = makeOp(DrawOp::Text, text, x, justify);
+    op.y = float(y);
+    m_doc.pages.last().ops.append(std::move(op));
+}
+
 void PageEngine::CrLf()
 {
     m_y += LineHeight();

@@ -57,8 +57,17 @@ public:
 
     // ---- where we are
     int LinesLeft() const;
-    double GetPageWidth() const { return PageGeometry::pageWidth(m_doc.orientation); }
-    double GetPageHeight() const { return PageGeometry::pageHeight(m_doc.orientation); }
+    double GetPageWidth() const { return m_doc.pageWidth(); }
+    double GetPageHeight() const { return m_doc.pageHeight(); }
+    // The sheet of the whole document (US Letter unless a body says otherwise before it draws).
+    void SetPaper(const PaperSize &paper) { m_doc.paper = paper; }
+
+    // ---- drawing placed anywhere on the page (label sheets)
+    // A filled rectangle, shade percent grey (100: black), in inches from the sheet's corner.
+    void FillRect(double x, double y, double width, double height, int shade = 100);
+    // A text whose line starts at y inches from the top of the sheet, anchored at x as
+    // justify says, in the current font.
+    void PrintAt(const QString &text, double x, double y, Justify justify = Justify::Left);
     int currentPage() const { return m_page; }
     int currentLine() const { return m_line; }
     double LineHeight() const;

@@ -265,6 +265,11 @@ std::vector<ReportEntry> buildCatalogue()
     // Status (the last tab)
     add("status-code-listing", F::CodeLists,
         {R("Status", "Print Status Report", 6), pick("  &Status Codes", "Status code Listing", 5)});
+    // Labels: a sheet of every machine's or item's label, or the label of the one in hand.
+    add("machine-labels", F::Equipment,
+        {R("Labels", "Machine Labels", 68), on(Screen::Equipment, "Print Label &Sheet", 5)});
+    add("stock-labels", F::Stores,
+        {R("Labels", "Stock Item Labels", 69), on(Screen::Inventory, "Print Label &Sheet", 5)});
 
     // ---- only on other screens
     add("incident-type-listing", F::CodeLists, {pick("Incident Types ", "Incident Type Listing", 9)});
@@ -272,6 +277,8 @@ std::vector<ReportEntry> buildCatalogue()
     add("daily-log-between-dates", F::People,
         {oneBoxAtATime(on(Screen::DailyLog, "Print Between Dates", 3, {B::logScreenStart, B::logScreenEnd}))});
     add("single-employee", F::People, {on(Screen::Employee, "Print This &Employee", 3)});
+    add("machine-label", F::Equipment, {on(Screen::Equipment, "Print &Label", 4)});
+    add("stock-label", F::Stores, {on(Screen::Inventory, "Print &Label", 4)});
     add("supplier-full-list-portrait", F::Stores, {on(Screen::Supplier, "&Print Full List", 2)});
     add("work-order-sheet", F::WorkOrders, {on(Screen::Equipment, "Print Work Order", 1)});
     add("pm-sheet", F::PreventiveMaintenance,

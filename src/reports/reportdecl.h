@@ -53,6 +53,11 @@ enum class Param {
 struct ParamValues {
     QString fromKey, toKey, choice, altChoice, equipCode, todayKey, tomorrowKey;
     qint64 equipId = 0;
+    // A run of labels: the sheet by name (empty: the default), the first position on it, and
+    // the codes printed (none: every machine or item).
+    QString labelLayout;
+    int labelStart = 1;
+    QStringList labelCodes;
     static ParamValues fromSession();
     QString text(Param p) const;
 };
@@ -190,6 +195,9 @@ struct ReportDecl {
     // run): the report cannot run on its own.
     bool bodyFromRule = false;
     bool presetPrinter = false;      // the output options start on the printer (the sheets)
+    // A run of labels on a sheet: the screen that starts it asks first which sheet and from
+    // which position (ParamValues::labelLayout, labelStart).
+    bool asksLabelSheet = false;
     double headerDatePosition = 0.5;
     double headerPageNumberEnd = 8.0;
     bool titleOnDateLine = false;    // the title centred on the date line (the listing for one supplier)

@@ -150,11 +150,15 @@ bool renderToPaintDevice(const ReportDocument &doc, QPagedPaintDevice &device, P
 {
     const auto orientation = doc.orientation == Orientation::Portrait ? QPageLayout::Portrait
                                                                       : QPageLayout::Landscape;
-    QPageLayout layout(QPageSize(QPageSize::Letter), orientation, QMarginsF(0, 0, 0, 0));
+    const QPageSize sheet = doc.paper == PaperSize::letter() ? QPageSize(QPageSize::Letter)
+                            : doc.paper == PaperSize::a4()   ? QPageSize(QPageSize::A4)
+                                                             : QPageSize(QSizeF(doc.paper.width, doc.paper.height),
+                                                                         QPageSize::Inch, QString(), QPageSize::ExactMatch);
+    QPageLayout layout(sheet, orientation, QMarginsF(0, 0, 0, 0));
     layout.setMode(QPageLayout::FullPageMode);
     if (!device.setPageLayout(layout)) {
         // A printer with hardware margins: keep its margins, take the sheet and orientation.
-        device.setPageSize(QPageSize(QPageSize::Letter));
+        device.setPageSize(sheet);
         device.setPageOrientation(orientation);
     }
     const int first = range.first(doc);
@@ -458,9 +462,7 @@ QString TextGrid::pageText(const ReportPage &page) const
     return out;
 }
 
-} // namespace
-
-QString toPlainText(const ReportDocument &doc, PageRange range)
+QString pagesAsText(const ReportDocument &doc, PageRange range)
 {
     QString out;
     const int first = range.first(doc);
@@ -474,6 +476,28 @@ QString toPlainText(const ReportDocument &doc, PageRange range)
         out += grid.pageText(doc.pages[p - 1]);
     }
     return out;
+}
+
+} // namespace
+
+QString toPlainText(const ReportDocument &doc, PageRange range)
+{
+    // The text's first line is the top margin's; a page drawn above it (a sheet of labels) is
+    // moved down as a whole so that nothing it shows is left out.
+    float top = float(PageGeometry::TopMargin);
+    for (const ReportPage &page : doc.pages)
+        for (const DrawOp &op : page.ops)
+            if ((op.kind == DrawOp::Text || op.kind == DrawOp::Cell) && !op.text.isEmpty())
+                top = std::min(top, op.y);
+    if (top < float(PageGeometry::TopMargin)) {
+        ReportDocument moved = doc;
+        const float by = float(PageGeometry::TopMargin) - top;
+        for (ReportPage &page : moved.pages)
+            for (DrawOp &op : page.ops)
+                op.y += by;
+        return pagesAsText(moved, range);
+    }
+    return pagesAsText(doc, range);
 }
 
 bool writeText(const ReportDocument &doc, const QString &fileName, QString *error, PageRange range)

@@ -39,6 +39,16 @@ struct PageGeometry {
     static double lineHeight(double points) { return points * LineSpacingFactor / 72.0; }
 };
 
+// The sheet a document is printed on, in inches as it stands upright: US Letter for every
+// report but the label sheets (A4 and a single label as well).
+struct PaperSize {
+    double width = PageGeometry::LetterShort;
+    double height = PageGeometry::LetterLong;
+    static PaperSize letter() { return {}; }
+    static PaperSize a4() { return {210.0 / 25.4, 297.0 / 25.4}; }
+    bool operator==(const PaperSize &o) const { return width == o.width && height == o.height; }
+};
+
 QString defaultFontName();   // "Liberation Sans" (Arial's widths), else "DejaVu Sans"
 
 // One font of a document, with the metrics the engine measured it with (inches).
@@ -81,11 +91,12 @@ class ReportDocument {
 public:
     QString title;                 // the job title shown in queues and PDF properties
     Orientation orientation = Orientation::Portrait;
+    PaperSize paper;               // the sheet upright; landscape turns it
     QVector<ReportFont> fonts;     // fonts[0] is the default font
     QVector<ReportPage> pages;
 
-    double pageWidth() const { return PageGeometry::pageWidth(orientation); }
-    double pageHeight() const { return PageGeometry::pageHeight(orientation); }
+    double pageWidth() const { return orientation == Orientation::Portrait ? paper.width : paper.height; }
+    double pageHeight() const { return orientation == Orientation::Portrait ? paper.height : paper.width; }
     int pageCount() const { return pages.size(); }
 };
 
@@ -108,7 +119,7 @@ void renderPage(const ReportDocument &doc, int index, QPainter &painter, double 
                 QPointF origin = QPointF());
 
 // Renders the pages of `range` onto a paged device (a PDF writer or a printer), a new sheet for
-// each page.  Sets the device's page layout (Letter, the document's orientation, no margins
+// each page.  Sets the device's page layout (the document's sheet and orientation, no margins
 // where the device allows).  Calls progress(page number) before each page; a progress callback
 // that returns false stops the output.  False when the painter could not start.
 using PageProgress = std::function<bool(int pageNumber)>;
@@ -130,7 +141,8 @@ bool writePdf(const ReportDocument &doc, const QString &fileName, QString *error
 // than its inches give, what lies right of it moves further right on every line of the pages
 // written (the columns stay lined up, a text keeps a blank before the next), and a rule of one
 // repeated character wider than the sheet runs across the page as widened.  Trailing blanks and
-// trailing empty lines of a page are dropped; pages are separated by "\f".
+// trailing empty lines of a page are dropped; pages are separated by "\f".  Pages drawn above
+// the top margin (label sheets) are moved down as a whole, so their first line is shown too.
 QString toPlainText(const ReportDocument &doc, PageRange range = {});
 bool writeText(const ReportDocument &doc, const QString &fileName, QString *error = nullptr,
                PageRange range = {});

@@ -1,4 +1,5 @@
 #include "reports/reportscrn.h"
+#include "reports/labelask.h"
 #include "widgets/dbdateedit.h"
 #include "widgets/dblookupcombo.h"
 
@@ -333,7 +334,12 @@ void Treportsscreen::startReport(const ReportEntry &entry, const QString &picked
         m_runner(entry, nullptr);
         return;
     }
-    const Report report = buildReport(entry, *m_tables, pickedText);
+    // A sheet of labels asks which sheet and where on it first.
+    ReportRequest request;
+    request.picked = pickedText;
+    if (!askLabelSheetFor(entry, request.params, dialogs()))
+        return;
+    const Report report = buildReport(entry, *m_tables, request);
     m_runner(entry, &report);
 }
 

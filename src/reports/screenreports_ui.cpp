@@ -1,4 +1,5 @@
 #include "reports/screenreports_ui.h"
+#include "reports/labelask.h"
 
 #include "app/dialogs.h"
 #include "reports/reportcatalogue.h"
@@ -33,8 +34,12 @@ void ScreenReports::run(const QString &name, const ReportRequest &request)
                               .arg(caption.isEmpty() ? name : QString(caption).remove(QLatin1Char('&'))));
         return;
     }
+    // A sheet of labels asks which sheet and where on it first.
+    ReportRequest asked = request;
+    if (!askLabelSheetFor(*entry, asked.params, dialogs()))
+        return;
     reportErrors([&] {
-        Report report = buildReport(*entry, *m_tables, request);
+        Report report = buildReport(*entry, *m_tables, asked);
         report.texts = m_texts;
         m_runner(report);
     });

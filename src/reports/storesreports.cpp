@@ -1,4 +1,5 @@
 #include "reports/storesreports.h"
+#include "reports/labels.h"
 
 #include "app/helpers.h"
 
@@ -125,6 +126,8 @@ const ReportDecls &storesReports()
         {"inventory-quick-list",
          inventoryReport("Quick Inventory Listing", list("inventory", "indexname", inventoryRow()))},
         {"inventory-full-list", inventoryReport("Complete Inventory Listing", complete())},
+        {"stock-label", labelReport(QStringLiteral("Stock Item Label"), LabelKind::StockItem, true)},
+        {"stock-labels", labelReport(QStringLiteral("Stock Item Labels"), LabelKind::StockItem, false)},
         {"inventory-levels", inventoryReport("On Hand/On Order VS Min/Max Listing", levels())},
         {"inventory-by-supplier", bySupplier()},
         {"supplier-quick-list",

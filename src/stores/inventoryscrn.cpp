@@ -191,6 +191,12 @@ void Tinventoryscreen::sSpeedButton1Click()
     reportErrors([&] { storePicture(*m_inventory, "inv_pic", path); });
 }
 
+void Tinventoryscreen::screenShown()
+{
+    if (const std::optional<qint64> item = takeScreenRecord(ScreenId::Inventory))
+        reportErrors([&] { m_inventory->gotoRowId(*item); });
+}
+
 void Tinventoryscreen::sSpeedButton2Click() { findByKey(m_inventory.get(), FindNumber); }
 void Tinventoryscreen::sSpeedButton3Click() { findByKey(m_inventory.get(), FindDescription); }
 

@@ -35,12 +35,17 @@ public:
     DbImage *picture() const { return sDBImage1; }
     DbNavigator *navigator() const { return sDBNavigator1; }
     QTabWidget *pages() const { return sPageControl1; }
-    QAction *reportAction(int n) const;   // the catalogue's order: 0 complete, 1 quick, 2 on hand vs levels
+    QAction *reportAction(int n) const;   // the catalogue's order: 0 complete, 1 quick, 2 on hand vs levels,
+                                          // 3 this item's label, 4 a sheet of labels
 
     // "Select the picture =>": a file dialog starting beside the program, then the picture.
     void sSpeedButton1Click();
     void sSpeedButton2Click();   // "Find Inventory Number"
     void sSpeedButton3Click();   // "Find Inventory Description"
+
+protected:
+    // An item's stock number scanned on the main screen: that item in hand.
+    void screenShown() override;
 
 private:
     Database &m_db;

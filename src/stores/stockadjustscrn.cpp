@@ -1,5 +1,8 @@
 #include "stores/stockadjustscrn.h"
+#include "app/dialogs.h"
 #include "app/session.h"
+#include "reports/labels.h"
+#include "widgets/controlrules.h"
 #include "widgets/dbedit.h"
 #include "widgets/dbgrid.h"
 #include "widgets/fieldlink.h"
@@ -7,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -35,7 +39,7 @@ const QString EnterHelp = QStringLiteral(
 } // namespace
 
 Tstockadjustscreen::Tstockadjustscreen(Database &db, QWidget *parent)
-    : EntryScreen("stockadjustscreen", "Tamsel.  A CMMS for the rest of us.", QSize(604, 516), parent)
+    : EntryScreen("stockadjustscreen", "Tamsel.  A CMMS for the rest of us.", QSize(604, 516), parent), m_db(db)
 {
     m_inventory = std::make_unique<TableCursor>(db, "inventory", QString());
     m_exception = std::make_unique<TableCursor>(db, "exception", QString());
@@ -47,6 +51,22 @@ Tstockadjustscreen::Tstockadjustscreen(Database &db, QWidget *parent)
     auto *hint = new QLabel("Double-Click on a record to select it for entry", this);
     hint->setAlignment(Qt::AlignCenter);
     body->addWidget(hint);
+    // A scanner types the stock number on the item's label and Enter.
+    auto *scanRow = new QHBoxLayout;
+    m_scan = new QLineEdit(this);
+    m_scan->setObjectName("scanbox");
+    m_scan->setMaxLength(100);
+    setHelpText(m_scan, "Scan the label of a stores item, or type its stock number and press Enter, to select it.");
+    auto *scanLabel = new QLabel("Scan or type a stock number : ", this);
+    scanLabel->setBuddy(m_scan);
+    scanRow->addWidget(scanLabel);
+    scanRow->addWidget(m_scan, 1);
+    body->addLayout(scanRow);
+    connect(m_scan, &QLineEdit::returnPressed, this, [this] {
+        const QString code = m_scan->text();
+        m_scan->clear();
+        scanItem(code);
+    });
 
     sDBGrid1 = new DbGrid(this);
     sDBGrid1->setObjectName("sDBGrid1");
@@ -115,6 +135,27 @@ void Tstockadjustscreen::sDBGrid1DblClick()
         m_accepts[size_t(i)]->setEnabled(true);
     }
     m_amounts[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void Tstockadjustscreen::scanItem(const QString &stockNumber)
+{
+    if (stockNumber.trimmed().isEmpty())
+        return;
+    reportErrors([&] {
+        const std::optional<reports::LabelItem> item =
+            reports::findLabelled(m_db, reports::LabelKind::StockItem, stockNumber);
+        if (!item) {
+            dialogs().message(QStringLiteral("No stores item has the stock number \"%1\".").arg(stockNumber.trimmed()));
+            return;
+        }
+        if (!postIfEditing(m_inventory.get()))
+            return;
+        if (!m_inventory->gotoRowId(item->rowId)) {
+            dialogs().message(QStringLiteral("No stores item has the stock number \"%1\".").arg(stockNumber.trimmed()));
+            return;
+        }
+        sDBGrid1DblClick();
+    });
 }
 
 void Tstockadjustscreen::accept(StockFigure figure)

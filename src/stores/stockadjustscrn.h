@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -31,11 +32,17 @@ public:
     DbEdit *current(StockFigure f) const { return m_current[size_t(f)]; }
 
     void sDBGrid1DblClick();           // enables the entries, focus on the on-hand amount
+    // A stock number scanned or typed into "Scan or type a stock number" and Enter: that item
+    // in hand and picked, as a double click picks it; an unknown number is said so.
+    void scanItem(const QString &stockNumber);
+    QLineEdit *scanBox() const { return m_scan; }
     void accept(StockFigure figure);   // sSpeedButton1Click ... sSpeedButton4Click
 
 private:
     std::unique_ptr<TableCursor> m_inventory, m_exception;
+    Database &m_db;
     DbGrid *sDBGrid1 = nullptr;
+    QLineEdit *m_scan = nullptr;
     std::array<DbEdit *, 4> m_current{};
     std::array<QSpinBox *, 4> m_amounts{};
     std::array<QPushButton *, 4> m_accepts{};

@@ -49,9 +49,9 @@ TEST(CliHelp, TheFullHelpDescribesEveryCommandAndOption)
             EXPECT_TRUE(all.contains(o.option)) << o.option.toStdString();
         }
     }
-    EXPECT_EQ(names, (QStringList{"init", "demo", "path", "paths", "master-password", "report", "adjust", "reorder",
-                                  "order", "receive", "issue-pms", "pm-due", "meter", "digest", "charge", "backup",
-                                  "export", "import", "kpi", "copy-db", "outline", "serve"}));
+    EXPECT_EQ(names, (QStringList{"init", "demo", "path", "paths", "master-password", "report", "labels", "adjust",
+                                  "reorder", "order", "receive", "issue-pms", "pm-due", "meter", "digest", "charge",
+                                  "backup", "export", "import", "kpi", "copy-db", "outline", "serve"}));
     EXPECT_TRUE(cliCommandHelpText("nothing").isEmpty());
 }
 

@@ -63,16 +63,16 @@ TEST_F(CliReport, ListNamesEveryReportWithEachPlaceThatStartsIt)
     const CliResult r = runCli({QStringLiteral("report"), QStringLiteral("--list")});
     ASSERT_EQ(r.status, 0) << qPrintable(r.err);
     const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // The 67 reports of the Reports screen and the 11 that only other screens start (the four
-    // purchasing reports among them).
-    ASSERT_EQ(lines.size(), 78);
+    // The 69 reports of the Reports screen and the 13 that only other screens start (the four
+    // purchasing reports and the two single labels among them).
+    ASSERT_EQ(lines.size(), 82);
     QSet<QString> names;
     for (const QString &line : lines) {
         const QStringList cols = line.split(QLatin1Char('\t'));
         ASSERT_EQ(cols.size(), 4) << qPrintable(line);
         names.insert(cols[0]);
     }
-    EXPECT_EQ(names.size(), 78);
+    EXPECT_EQ(names.size(), 82);
     EXPECT_EQ(lines.first(),
               QStringLiteral("department-listing\tReports screen, tab \"Department\": button \"Print Department Report\" "
                              "| pick-list screen, tab \"  &Departments\": button \"Department &Listing\"\t-\tavailable"));
@@ -260,8 +260,12 @@ TEST_F(CliReport, EveryReportOfTheCatalogueIsReachedByName)
             EXPECT_EQ(r.status, 0) << qPrintable(r.err);
             QFile f(out);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            // The title as written up to its first parameter (a line's trailing blanks are not written).
-            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(TrimTrailing(e.title().section(QLatin1Char('{'), 0, 0))));
+            // The title as written up to its first parameter (a line's trailing blanks are not written);
+            // a machine's labels carry its code instead.
+            const bool machineLabels = e.name.startsWith(QLatin1String("machine-label"));
+            EXPECT_TRUE(QString::fromUtf8(f.readAll())
+                            .contains(machineLabels ? QStringLiteral("P-01")
+                                                    : TrimTrailing(e.title().section(QLatin1Char('{'), 0, 0))));
         } else {
             EXPECT_EQ(r.status, 2);
             EXPECT_TRUE(r.err.contains(QStringLiteral("not available in this version"))) << qPrintable(r.err);

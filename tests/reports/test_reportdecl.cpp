@@ -434,7 +434,8 @@ TEST(Catalogue, NamesTitlesAndDeclarationsHoldTogether)
               (QStringList{"Department", "Failure Codes", "Locations", "Priority Codes", "Trades", "Warranty Types",
                            "Work Order Types", "Daily Log", "Employee", "Safety", "Suppliers", "Inventory",
                            "Exception Report", "Equipment", "Alarms", "Logs", "Parts List", "Master PM's", "Issued Pm",
-                           "Closed PM", "Work Orders (Open)", "Closed Work Orders", "Work Requests", "Status"}));
+                           "Closed PM", "Work Orders (Open)", "Closed Work Orders", "Work Requests", "Status",
+                           "Labels"}));
 }
 
 TEST(Catalogue, EveryBoxLeadsToTheReportItStarts)
@@ -493,8 +494,8 @@ TEST(Catalogue, AvailableReportsRunOnAnEmptyDatabase)
     // The code lists, the stores listings, the equipment, alarm, log and parts-list reports, the
     // daily-log, employee, safety and exception reports, the PM lists, and the work-order and
     // work-request reports, the reliability figures and the four purchasing reports (bodies the
-    // core layer registers).
-    EXPECT_EQ(available, 77);
+    // core layer registers), and the four label reports (nothing to label, said under the title).
+    EXPECT_EQ(available, 81);
 }
 
 TEST(Catalogue, EachFamilyDeclaresItsReportsInOneTableByName)

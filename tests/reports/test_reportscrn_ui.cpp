@@ -123,7 +123,7 @@ TEST_F(ReportsScreen, FrameTabsAndDepartmentTabOnShow)
                               "Warranty Types", "Work Order Types", "Daily Log", "Employee", "Safety", "Suppliers",
                               "Inventory", "Exception Report", "Equipment", "Alarms", "Logs", "Parts List",
                               "Master PM's", "Issued Pm", "Closed PM", "Work Orders (Open)", "Closed Work Orders",
-                              "Work Requests", "Status"};
+                              "Work Requests", "Status", "Labels"};
     ASSERT_EQ(screen->tabs()->count(), tabs.size());
     for (int i = 0; i < tabs.size(); ++i)
         EXPECT_EQ(screen->tabs()->tabText(i), tabs[i]);
@@ -144,7 +144,7 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
     int buttons = 0;
     for (int i = 0; i < screen->tabs()->count(); ++i)
         buttons += screen->buttons(screen->tabs()->tabText(i)).size();
-    EXPECT_EQ(buttons, 67);   // one per report: a box-started report has the button that reveals its box
+    EXPECT_EQ(buttons, 69);   // one per report: a box-started report has the button that reveals its box
     int onScreen = 0;
     for (const ReportEntry &e : reportCatalogue()) {
         SCOPED_TRACE(qPrintable(e.name));
@@ -162,7 +162,7 @@ TEST_F(ReportsScreen, ButtonsMatchTheCatalogueAndUnavailableFamiliesAreDisabled)
             EXPECT_FALSE(screen->box(box)->isVisibleTo(screen.get()));
         }
     }
-    EXPECT_EQ(onScreen, 67);
+    EXPECT_EQ(onScreen, 69);
     EXPECT_TRUE(screen->button("Daily Log", "Print Todays Log")->isEnabled());
     EXPECT_TRUE(screen->button("Work Orders (Open)", "All Work Orders")->isEnabled());
     EXPECT_TRUE(screen->button("Master PM's", "Print All Master PM ")->isEnabled());
@@ -585,6 +585,10 @@ TEST_F(ReportsScreen, EveryReportIsReachedFromItsButtonAndBoxes)
         SCOPED_TRACE(qPrintable(e.name));
         started.clear();
         resetSession();
+        if (e.decl.asksLabelSheet) {   // a sheet of labels: which sheet, and from where on it
+            dlg.inputAnswers.push_back(QStringLiteral("a4-3x8"));
+            dlg.inputAnswers.push_back(QStringLiteral("1"));
+        }
         clickAnyway(s->tab, s->button);
         BoxValues values;
         for (BoxId id : s->boxes) {
@@ -621,7 +625,7 @@ TEST_F(ReportsScreen, EveryReportIsReachedFromItsButtonAndBoxes)
         EXPECT_EQ(ss.ReportEquipId, byScreen.equipId);
         EXPECT_EQ(ss.ReportEquipCode, byScreen.equipCode);
     }
-    EXPECT_EQ(reached, 67);
+    EXPECT_EQ(reached, 69);
 }
 
 TEST_F(ReportsScreen, DateBoxesTakeADatePickedFromTheCalendar)
