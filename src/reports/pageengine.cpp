@@ -79,6 +79,11 @@ void PageEngine::endPage()
         m_footer(*this);
         m_inHook = false;
     }
+    if (m_sink && !m_doc.pages.isEmpty()) {
+        const ReportPage page = std::move(m_doc.pages.last());
+        m_doc.pages.clear();
+        m_sink->page(m_doc, m_page, page);
+    }
 }
 
 void PageEngine::NewPage()

@@ -1,7 +1,7 @@
 #pragma once
 // The page engine a report body speaks to: rows of boxed cells, text at inch positions,
 // new lines and new pages with the header and footer called around each page.  It builds a
-// ReportDocument; it never knows where the document goes.
+// ReportDocument, or hands each finished page to a PageSink; it never knows where they go.
 
 #include "reports/reportdocument.h"
 
@@ -30,6 +30,9 @@ public:
     void setFooter(PageHook footer) { m_footer = std::move(footer); }
     // Called when a page starts, with its number (the status window follows it).
     void setPageStarted(std::function<void(int)> fn) { m_pageStarted = std::move(fn); }
+    // Each page goes to the sink once its footer is drawn and the engine keeps none: finish()
+    // then hands over a document without pages.  Set before begin().
+    void setPageSink(PageSink *sink) { m_sink = sink; }
 
     // Starts page 1 (its header); finish() ends the last page (its footer) and hands the
     // document over.  The engine is spent afterwards.
@@ -106,6 +109,7 @@ private:
     QString m_company;
     PageHook m_header, m_footer;
     std::function<void(int)> m_pageStarted;
+    PageSink *m_sink = nullptr;
     QVector<Tab> m_tabs;
     std::array<QVector<Tab>, 3> m_saved;
     int m_tabIndex = 0;
