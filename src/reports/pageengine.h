@@ -6,6 +6,7 @@
 #include "reports/reportdocument.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <array>
 #include <functional>
 #include <memory>
@@ -125,6 +126,16 @@ private:
     mutable QVector<std::shared_ptr<QFontMetricsF>> m_metrics;
     mutable QVector<std::shared_ptr<std::array<double, 128>>> m_asciiAdvances;   // per font
     bool surelyFits(const QString &text, double limit) const;
+    // Texts measured to cut them to a cell, with what was kept of them: a list repeats its
+    // values (dates, codes, trades) row after row, and each is shaped once.
+    struct CutKey {
+        QString text;
+        qint64 limit;   // the bits of the cell's room in measuring-device units
+        int font;
+        bool operator==(const CutKey &o) const { return limit == o.limit && font == o.font && text == o.text; }
+        friend size_t qHash(const CutKey &k, size_t seed = 0) { return qHashMulti(seed, k.text, k.limit, k.font); }
+    };
+    mutable QHash<CutKey, QString> m_cuts;
 };
 
 } // namespace tamsel::reports
