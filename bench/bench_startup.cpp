@@ -1,8 +1,10 @@
 // Start-up and notice board on a large plant, measured side by side in one run:
 //   bench_startup LARGE.ABS EMPTY.ABS [RUNS]
-// 1. `tamsel --quit-after-start` on the large database against the empty one (goal: at most the empty
-//    start plus 1.3 times the shell's selections);
-// 2. the notice board build against the sqlite3 shell running the same selections (goal: at most 2x).
+// 1. `tamsel --quit-after-start` on the empty database against `bench_barewindow`, a Qt Widgets
+//    program that opens one window and quits (goal: at most 1.5x);
+// 2. `tamsel --quit-after-start` on the large database against the empty one (goal: at most the empty
+//    start plus the shell running the notice board's four selections);
+// 3. the notice board build against the sqlite3 shell running the same selections (goal: at most 2x).
 // Each pair is run in turn, A B A B ..., and the medians and the median of the pairwise ratios printed.
 #include "app/noticeboard.h"
 #include "data/database.h"
@@ -70,6 +72,11 @@ int main(int argc, char **argv)
     auto startup = [&](const QString &db) {
         return runProcess(tamsel, {"--database", db, "--settings", ini, "--quit-after-start", "-platform", "offscreen"});
     };
+    const QString bare = QCoreApplication::applicationDirPath() + "/bench_barewindow";
+    const auto [emptyAlone, bareStart] =
+        pair("Empty start against a bare Qt Widgets program", "tamsel --quit-after-start, empty database",
+             "bench_barewindow (one window, then quit)", runs, [&] { return startup(empty); },
+             [&] { return runProcess(bare, {"-platform", "offscreen"}); });
     const auto [largeStart, emptyStart] = pair("Start-up with --quit-after-start", "large plant", "empty database", runs, [&] { return startup(large); },
          [&] { return startup(empty); });
 
@@ -95,8 +102,11 @@ int main(int argc, char **argv)
                               runs, build, [&] { return runProcess("sqlite3", {large, sql}); })
                              .second;
     std::printf("  notice lines: %d\n", lines);
-    const double goal = emptyStart + 1.3 * shell;
-    std::printf("Goal: large start at most the empty start plus 1.3 times the shell's selections\n"
+    const double bareGoal = 1.5 * bareStart;
+    std::printf("Goal: empty start at most 1.5 times the bare Qt Widgets program\n"
+                "  %.1f ms against %.1f ms: %s\n", emptyAlone, bareGoal, emptyAlone <= bareGoal ? "met" : "NOT met");
+    const double goal = emptyStart + shell;
+    std::printf("Goal: large start at most the empty start plus the shell's selections\n"
                 "  %.1f ms against %.1f ms: %s\n", largeStart, goal, largeStart <= goal ? "met" : "NOT met");
     return 0;
 }
