@@ -427,9 +427,9 @@ void putText(QString &row, int col, const QString &text)
     const int end = col + int(text.size());
     if (end > row.size())
         row.append(QString(end - row.size(), QLatin1Char(' ')));
-    for (int i = 0; i < text.size(); ++i)
-        if (col + i >= 0)
-            row[col + i] = text[i];
+    const int skip = col < 0 ? std::min(-col, int(text.size())) : 0;
+    if (skip < text.size())
+        std::copy(text.cbegin() + skip, text.cend(), row.begin() + (col + skip));
 }
 
 QString TextGrid::pageText(const ReportPage &page) const
@@ -527,6 +527,8 @@ struct TextPages::Impl {
     Impl(Orientation o, PageRange r, qint64 limit)
         : grid(PageGeometry::pageWidth(o)), range(r), memoryLimit(limit)
     {
+        static_assert(sizeof(DrawOp::x) == 4 && sizeof(DrawOp::margin) == 4);
+        memory.reserve(qsizetype(std::min(limit, DefaultMemoryLimit)) + (1 << 16));
     }
     TextGrid grid;
     PageRange range;
@@ -537,6 +539,7 @@ struct TextPages::Impl {
     std::unique_ptr<QTemporaryFile> file;    // the pages beyond the memory limit
     QString failure;
 
+    static constexpr qsizetype OpHeader = 22;   // kind, alignment, x, y, width, margin, length
     template <typename T> static void put(QByteArray &out, T value)
     {
         out.append(reinterpret_cast<const char *>(&value), sizeof value);
@@ -561,14 +564,20 @@ void TextPages::Impl::keep(const ReportPage &page)
     for (const DrawOp &op : page.ops) {
         if (!TextGrid::shows(op))
             continue;
-        put(memory, quint8(op.kind));
-        put(memory, quint8(op.align));
-        put(memory, op.x);
-        put(memory, op.y);
-        put(memory, op.w);
-        put(memory, op.margin);
-        put(memory, quint32(op.text.size()));
-        memory.append(reinterpret_cast<const char *>(op.text.utf16()), op.text.size() * qsizetype(sizeof(char16_t)));
+        const qsizetype textBytes = op.text.size() * qsizetype(sizeof(char16_t));
+        const qsizetype at = memory.size();
+        memory.resize(at + OpHeader + textBytes);
+        char *out = memory.data() + at;
+        const quint8 kind = quint8(op.kind), align = quint8(op.align);
+        const quint32 length = quint32(op.text.size());
+        std::memcpy(out, &kind, 1);
+        std::memcpy(out + 1, &align, 1);
+        std::memcpy(out + 2, &op.x, 4);
+        std::memcpy(out + 6, &op.y, 4);
+        std::memcpy(out + 10, &op.w, 4);
+        std::memcpy(out + 14, &op.margin, 4);
+        std::memcpy(out + 18, &length, 4);
+        std::memcpy(out + OpHeader, op.text.utf16(), size_t(textBytes));
     }
     const quint32 length = quint32(memory.size() - start - qsizetype(sizeof(quint32)));
     std::memcpy(memory.data() + start, &length, sizeof length);
