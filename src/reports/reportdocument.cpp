@@ -273,6 +273,7 @@ private:
     // "The shift at place b is at least the shift at place a plus k" (a left of b), the largest
     // k of each pair kept.
     QHash<QPair<qint64, qint64>, int> m_needs;
+    std::vector<Item> m_items;        // the page being taken
     std::vector<qint64> m_places;     // sorted, once settled
     std::vector<int> m_shift;
 };
@@ -359,7 +360,8 @@ void TextGrid::need(qint64 a, qint64 b, int k)
 
 void TextGrid::take(const ReportPage &page)
 {
-    std::map<int, std::vector<Item>> rows;
+    std::vector<Item> &items = m_items;   // the page's items, kept for the next page's use
+    items.clear();
     for (const DrawOp &op : page.ops) {
         if (!shows(op))
             continue;
@@ -379,22 +381,27 @@ void TextGrid::take(const ReportPage &page)
             int &least = m_least[item.startAt];
             least = std::max(least, -item.startCol);
         }
-        rows[item.row].push_back(item);
+        items.push_back(item);
     }
     // On each line, a thing starts after the thing left of it ends (a text a blank apart); the
     // things further left are kept apart through it.
-    for (auto &[row, items] : rows) {
-        std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
-            return a.startAt != b.startAt ? a.startAt < b.startAt : a.startCol < b.startCol;
-        });
-        for (size_t j = 1; j < items.size(); ++j) {
-            const Item &b = items[j];
-            for (size_t i = j; i-- > 0;) {
-                const Item &a = items[i];
-                if (a.endAt < b.startAt) {
-                    need(a.endAt, b.startAt, a.endCol + ((a.text || b.text) ? 1 : 0) - b.startCol);
-                    break;
-                }
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        if (a.row != b.row)
+            return a.row < b.row;
+        return a.startAt != b.startAt ? a.startAt < b.startAt : a.startCol < b.startCol;
+    });
+    size_t lineStart = 0;
+    for (size_t j = 1; j < items.size(); ++j) {
+        const Item &b = items[j];
+        if (b.row != items[j - 1].row) {
+            lineStart = j;
+            continue;
+        }
+        for (size_t i = j; i-- > lineStart;) {
+            const Item &a = items[i];
+            if (a.endAt < b.startAt) {
+                need(a.endAt, b.startAt, a.endCol + ((a.text || b.text) ? 1 : 0) - b.startCol);
+                break;
             }
         }
     }
