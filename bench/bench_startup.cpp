@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 #include "benchsupport.h"
 
 using namespace tamsel;
@@ -37,8 +38,8 @@ double runProcess(const QString &program, const QStringList &args)
     return t.nsecsElapsed() / 1e6;
 }
 
-// Runs the pair and prints the medians; returns them.
-std::pair<double, double> pair(const char *title, const char *a, const char *b, int runs,
+// Runs the pair and prints the medians; returns them and the median of the pairwise ratios.
+std::tuple<double, double, double> pair(const char *title, const char *a, const char *b, int runs,
                                const std::function<double()> &fa, const std::function<double()> &fb)
 {
     fa();   // warm-up: the files are in the page cache for both
@@ -51,7 +52,7 @@ std::pair<double, double> pair(const char *title, const char *a, const char *b, 
     }
     std::printf("%s\n  %-40s median %9.1f ms\n  %-40s median %9.1f ms\n  ratio (pairwise median)                  %9.2fx\n",
                 title, a, median(ta), b, median(tb), median(ratio));
-    return {median(ta), median(tb)};
+    return {median(ta), median(tb), median(ratio)};
 }
 
 } // namespace
@@ -73,11 +74,11 @@ int main(int argc, char **argv)
         return runProcess(tamsel, {"--database", db, "--settings", ini, "--quit-after-start", "-platform", "offscreen"});
     };
     const QString bare = QCoreApplication::applicationDirPath() + "/bench_barewindow";
-    const auto [emptyAlone, bareStart] =
+    const auto [emptyAlone, bareStart, bareRatio] =
         pair("Empty start against a bare Qt Widgets program", "tamsel --quit-after-start, empty database",
              "bench_barewindow (one window, then quit)", runs, [&] { return startup(empty); },
              [&] { return runProcess(bare, {"-platform", "offscreen"}); });
-    const auto [largeStart, emptyStart] = pair("Start-up with --quit-after-start", "large plant", "empty database", runs, [&] { return startup(large); },
+    [[maybe_unused]] const auto [largeStart, emptyStart, largeRatio] = pair("Start-up with --quit-after-start", "large plant", "empty database", runs, [&] { return startup(large); },
          [&] { return startup(empty); });
 
     auto db = Database::openSqlite(large);
@@ -98,13 +99,13 @@ int main(int argc, char **argv)
         "SELECT woid, created, task FROM workorder WHERE Closed IS NULL ORDER BY woid;"
         "SELECT woid, created, task FROM workorder WHERE Closed = 0 ORDER BY woid;"
         "SELECT pmissid, issuedate, codedesc FROM pmissue WHERE (pmclose IS NULL OR pmclose = 0) ORDER BY pmissid;";
-    const double shell = pair("Notice board", "build (query, lines, file, read back)", "sqlite3 shell, same selections",
-                              runs, build, [&] { return runProcess("sqlite3", {large, sql}); })
-                             .second;
+    const auto board = pair("Notice board", "build (query, lines, file, read back)", "sqlite3 shell, same selections",
+                              runs, build, [&] { return runProcess("sqlite3", {large, sql}); });
+    const double shell = std::get<1>(board);
     std::printf("  notice lines: %d\n", lines);
-    const double bareGoal = 1.5 * bareStart;
-    std::printf("Goal: empty start at most 1.5 times the bare Qt Widgets program\n"
-                "  %.1f ms against %.1f ms: %s\n", emptyAlone, bareGoal, emptyAlone <= bareGoal ? "met" : "NOT met");
+    std::printf("Goal: empty start at most 1.5 times the bare Qt Widgets program (pairwise median)\n"
+                "  %.2fx (%.1f ms against %.1f ms): %s\n", bareRatio, emptyAlone, bareStart,
+                bareRatio <= 1.5 ? "met" : "NOT met");
     const double goal = emptyStart + shell;
     std::printf("Goal: large start at most the empty start plus the shell's selections\n"
                 "  %.1f ms against %.1f ms: %s\n", largeStart, goal, largeStart <= goal ? "met" : "NOT met");
