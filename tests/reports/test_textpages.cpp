@@ -111,10 +111,20 @@ TEST_F(TextPagesTest, PagesWrittenAsTheyAreDrawnGiveTheWholeDocumentsText)
         for (const PageRange &range : ranges) {
             SCOPED_TRACE(QStringLiteral("pages %1 to %2").arg(range.from).arg(range.to).toStdString());
             const QString whole = toPlainText(doc, range);
-            // The run's own path to a file.
+            // The run's own path to a file, and inside a unit of work (the rows a report
+            // writes, its pages and its file kept together).
             int pages = 0;
             EXPECT_EQ(writtenByRun(report(c.report), range, &pages), whole);
             EXPECT_EQ(pages, doc.pageCount());
+            Report inUnit = report(c.report);
+            int units = 0;
+            inUnit.unit = [&units](const std::function<void()> &steps) {
+                ++units;
+                steps();
+            };
+            EXPECT_EQ(writtenByRun(inUnit, range, &pages), whole);
+            EXPECT_EQ(pages, doc.pageCount());
+            EXPECT_EQ(units, 1);
             // The pages kept in memory, and every page through a temporary file.
             for (const qint64 limit : {TextPages::DefaultMemoryLimit, qint64(0)}) {
                 TextPages sink(doc.orientation, range, limit);
