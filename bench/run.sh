@@ -33,6 +33,8 @@ if [ -x "$BIN/bench_grouped" ]; then
   echo "== grouped report declaration"
   "$BIN/bench_grouped"
 fi
+echo "== a 100,000-row text report, its pages written as drawn, against the sqlite3 shell's select"
+"$BIN/bench_textreport" 100000 5 "$DATA"
 echo "== safety listing by incident type: the store's pick against a walk per type"
 "$BIN/bench_people"
 echo "== the plant-wide PM issue run: rows and sheets against the sqlite3 shell and bare QPainter"

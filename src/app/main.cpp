@@ -1,5 +1,5 @@
-// The program: splash, settings and database, the date style, every screen once in a
-// fixed order, the login on first show, then the event loop.
+// The program: splash, settings and database, the date style, the main screen (every other
+// screen made when it is first opened), the login on first show, then the event loop.
 //
 //   tamsel [--database PATH] [--settings PATH] [--quit-after-start]
 
@@ -70,7 +70,8 @@ const char ProgramHelp[] =
     "\n"
     "  --database PATH     the plant's database: a file, or postgresql://USER@HOST:PORT/DATABASE\n"
     "  --settings PATH     the settings file (default: tamsel.INI in the data folder)\n"
-    "  --quit-after-start  build every screen and the notice board, write the notice file and quit\n"
+    "  --quit-after-start  start as usual (the main screen and the notice board, the notice file\n"
+    "                      written), then quit\n"
     "  --help              this text\n"
     "  --version           the program's version\n"
     "\n"
@@ -178,7 +179,7 @@ int main(int argc, char **argv)
     try {
         mainScreen = std::make_unique<Tmainscreen>(*db);
         registerAllScreens();
-        createRegisteredScreens(*db, mainScreen.get());
+        registerScreensOnFirstShow(*db, mainScreen.get());
         loginScreen = std::make_unique<Tloginscreen>(*db, mainScreen.get());
         mainScreen->setLoginScreen(loginScreen.get());
     } catch (const Error &e) {

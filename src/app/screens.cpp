@@ -1,7 +1,9 @@
 #include "app/screens.h"
 #include "app/dialogs.h"
+#include "app/helpers.h"
 
 #include <map>
+#include <memory>
 
 namespace tamsel {
 
@@ -43,6 +45,27 @@ void createRegisteredScreens(Database &db, QWidget *mainWindow)
         auto it = g_makers.find(id);
         if (it != g_makers.end() && it->second)
             registerScreen(id, it->second(db, mainWindow));
+    }
+}
+
+void registerScreensOnFirstShow(Database &db, QWidget *mainWindow)
+{
+    for (ScreenId id : screenCreationOrder()) {
+        auto it = g_makers.find(id);
+        if (it == g_makers.end() || !it->second)
+            continue;
+        auto made = std::make_shared<ScreenOpener>();
+        registerScreen(id, [maker = it->second, made, &db, mainWindow] {
+            if (!*made) {
+                try {
+                    *made = maker(db, mainWindow);
+                } catch (const Error &e) {
+                    dialogs().error(e.text());
+                    return;
+                }
+            }
+            (*made)();
+        });
     }
 }
 

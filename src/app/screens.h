@@ -1,12 +1,13 @@
 #pragma once
-// The screens the main screen shows, by what they are.  Each screen is created once at
-// start-up, in a fixed order, and lives until the program ends; the registry keeps for
-// each one how to show it modally.  A screen that has no maker registered yet shows
+// The screens the main screen shows, by what they are.  The program creates each screen the
+// first time it is shown and keeps it until the program ends; the registry keeps for each one
+// how to show it modally.  A screen that has no maker registered yet shows
 // "The <name> screen is not available in this version." instead.
 
 #include "app/access.h"
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -32,8 +33,12 @@ ScreenOpener makeModalScreen(Database &db, QWidget *mainWindow)
 const std::vector<ScreenId> &screenCreationOrder();
 
 void registerScreenMaker(ScreenId id, ScreenMaker maker);
-// Calls every registered maker once, in the creation order.
+// Calls every registered maker once, in the creation order (every screen made now).
 void createRegisteredScreens(Database &db, QWidget *mainWindow);
+// Registers every registered maker's screen to be made the first time it is shown, then kept:
+// the program starts without building the screens nobody opens.  A screen that cannot be
+// made says why in the error box, and is tried again at its next opening.
+void registerScreensOnFirstShow(Database &db, QWidget *mainWindow);
 
 void registerScreen(ScreenId id, ScreenOpener opener);
 bool hasScreen(ScreenId id);

@@ -4,6 +4,7 @@
 #include "app/session.h"
 
 #include <QImage>
+#include <bit>
 #include <cmath>
 
 namespace tamsel::reports {
@@ -78,6 +79,11 @@ void PageEngine::endPage()
         m_inHook = true;
         m_footer(*this);
         m_inHook = false;
+    }
+    if (m_sink && !m_doc.pages.isEmpty()) {
+        const ReportPage page = std::move(m_doc.pages.last());
+        m_doc.pages.clear();
+        m_sink->page(m_doc, m_page, page);
     }
 }
 
@@ -309,8 +315,17 @@ QString PageEngine::CutToFit(const QString &text, double width) const
         return text;
     const QFontMetricsF &fm = metrics();
     const double limit = width * MeasureDpi + 1e-6;
-    if (surelyFits(text, limit) || fm.horizontalAdvance(text) <= limit)
+    if (surelyFits(text, limit))
         return text;
+    const CutKey key{text, std::bit_cast<qint64>(limit), m_font};
+    if (const auto it = m_cuts.constFind(key); it != m_cuts.cend())
+        return *it;
+    if (m_cuts.size() >= 8192)
+        m_cuts.clear();   // a bound on what is kept; the next values are measured afresh
+    if (fm.horizontalAdvance(text) <= limit) {
+        m_cuts.insert(key, text);
+        return text;
+    }
     // Cut at the right, a character at a time, until what is left fits: the longest start
     // that fits, found by halving (widths grow with the length).
     int lo = 0, hi = text.size() - 1;
@@ -323,7 +338,9 @@ QString PageEngine::CutToFit(const QString &text, double width) const
     }
     if (lo > 0 && text.at(lo - 1).isHighSurrogate())
         --lo;
-    return text.left(lo);
+    const QString kept = text.left(lo);
+    m_cuts.insert(key, kept);
+    return kept;
 }
 
 // ------------------------------------------------------------------ the shared frame

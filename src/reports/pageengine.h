@@ -1,11 +1,12 @@
 #pragma once
 // The page engine a report body speaks to: rows of boxed cells, text at inch positions,
 // new lines and new pages with the header and footer called around each page.  It builds a
-// ReportDocument; it never knows where the document goes.
+// ReportDocument, or hands each finished page to a PageSink; it never knows where they go.
 
 #include "reports/reportdocument.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <array>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ public:
     void setFooter(PageHook footer) { m_footer = std::move(footer); }
     // Called when a page starts, with its number (the status window follows it).
     void setPageStarted(std::function<void(int)> fn) { m_pageStarted = std::move(fn); }
+    // Each page goes to the sink once its footer is drawn and the engine keeps none: finish()
+    // then hands over a document without pages.  Set before begin().
+    void setPageSink(PageSink *sink) { m_sink = sink; }
 
     // Starts page 1 (its header); finish() ends the last page (its footer) and hands the
     // document over.  The engine is spent afterwards.
@@ -115,6 +119,7 @@ private:
     QString m_company;
     PageHook m_header, m_footer;
     std::function<void(int)> m_pageStarted;
+    PageSink *m_sink = nullptr;
     QVector<Tab> m_tabs;
     std::array<QVector<Tab>, 3> m_saved;
     int m_tabIndex = 0;
@@ -130,6 +135,16 @@ private:
     mutable QVector<std::shared_ptr<QFontMetricsF>> m_metrics;
     mutable QVector<std::shared_ptr<std::array<double, 128>>> m_asciiAdvances;   // per font
     bool surelyFits(const QString &text, double limit) const;
+    // Texts measured to cut them to a cell, with what was kept of them: a list repeats its
+    // values (dates, codes, trades) row after row, and each is shaped once.
+    struct CutKey {
+        QString text;
+        qint64 limit;   // the bits of the cell's room in measuring-device units
+        int font;
+        bool operator==(const CutKey &o) const { return limit == o.limit && font == o.font && text == o.text; }
+        friend size_t qHash(const CutKey &k, size_t seed = 0) { return qHashMulti(seed, k.text, k.limit, k.font); }
+    };
+    mutable QHash<CutKey, QString> m_cuts;
 };
 
 } // namespace tamsel::reports

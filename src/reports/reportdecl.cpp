@@ -196,6 +196,50 @@ private:
     QVector<int> m_columns;
 };
 
+// The rows of a cursor's view read a page at a time without moving it (only the fields the
+// report uses, no digests), each value read as the cursor's own fields read it.
+class ViewRowsView : public RecordView {
+public:
+    ViewRowsView(TableCursor &cursor, const QStringList &fields)
+    {
+        for (const QString &f : fields) {
+            const int column = cursor.columnOf(f);
+            if (column < 0)
+                throw DbError(QStringLiteral("The report reads %1.%2, which is not there.").arg(cursor.tableName(), f));
+            m_columns << column;
+            m_defs << &cursor.def().fields[size_t(column)];
+        }
+    }
+    const QVector<int> &columns() const { return m_columns; }
+    const TableCursor::ViewRow *row = nullptr;
+    QString text(int c) const override { return displayText(*m_defs[c], value(c)); }
+    QString stored(int c) const override { return isNull(c) ? QString() : value(c).toString(); }
+    bool isNull(int c) const override
+    {
+        const QVariant &v = value(c);
+        return !v.isValid() || v.isNull();
+    }
+    qint64 integer(int c) const override
+    {
+        if (isNull(c))
+            return 0;
+        const QVariant &v = value(c);
+        return v.typeId() == QMetaType::QString ? WholeFromText(v.toString().trimmed()) : v.toLongLong();
+    }
+    double number(int c) const override
+    {
+        if (isNull(c))
+            return 0.0;
+        const QVariant &v = value(c);
+        return v.typeId() == QMetaType::QString ? NumberFromText(v.toString().trimmed()) : v.toDouble();
+    }
+
+private:
+    const QVariant &value(int c) const { return row->values[m_columns[c]]; }
+    QVector<int> m_columns;
+    QVector<const FieldDef *> m_defs;
+};
+
 class FastView : public RecordView {
 public:
     explicit FastView(QVector<FieldType> types) : m_types(std::move(types)) {}
@@ -253,10 +297,22 @@ QStringList fieldsRead(const CardDecl &d)
 
 void walkCursor(TableCursor &cursor, const QStringList &fields, const RecordFn &fn)
 {
-    const CursorView view(cursor, fields);
+    // The rows of the cursor's view in its order, read a few hundred at a time beside it; the
+    // cursor is left on its first row.
+    constexpr int WalkRows = 512;
+    ViewRowsView view(cursor, fields);
     CursorScan scan(cursor);
-    for (; !cursor.eof() && !cursor.isEmpty(); cursor.next())
-        fn(view);
+    std::vector<TableCursor::ViewRow> rows = cursor.readAfter(nullptr, WalkRows, view.columns());
+    while (!rows.empty()) {
+        for (const TableCursor::ViewRow &row : rows) {
+            view.row = &row;
+            fn(view);
+        }
+        if (rows.size() < size_t(WalkRows))
+            break;
+        const TableCursor::ViewRow last = rows.back();
+        rows = cursor.readAfter(&last, WalkRows, view.columns());
+    }
 }
 
 void withCurrentRecord(TableCursor &cursor, const QStringList &fields, const RecordFn &fn)

@@ -15,6 +15,9 @@
 #include <map>
 #include <vector>
 #include <QHash>
+#include <QSet>
+#include <QTemporaryFile>
+#include <cstring>
 
 namespace tamsel::reports {
 
@@ -237,28 +240,45 @@ namespace {
 // text or a cell's value needs more columns than its inches give, the places right of it are
 // shifted further right, on every line of the pages written, so the columns stay lined up and
 // nothing is cut.  The shifts never fall from left to right.
+//
+// The grid takes the pages one at a time (take), gathering the places and what the characters
+// need of them; settle() then works out the shifts once, and pageText lays out any page taken.
+// What it gathers grows with the places of the layout, not with the pages.
 class TextGrid {
 public:
-    TextGrid(const ReportDocument &doc, int firstPage, int lastPage);
+    explicit TextGrid(double pageWidth);
+    void take(const ReportPage &page);
+    void settle();
     QString pageText(const ReportPage &page) const;
+    // The operations a page's text is made of (a text or cell that shows something).
+    static bool shows(const DrawOp &op);
 
 private:
+    // Places are named by their key (the inch position in ten-thousandths) while pages are
+    // taken, and by their index in the sorted places once settled: the order is the same.
     struct Item {
         int row = 0;
-        int startAt = 0, endAt = 0;   // the places (indexes into m_places) its ends hang on
-        int startCol = 0, endCol = 0; // its natural columns: [startCol, endCol)
-        bool text = false;            // a text (kept one blank from its neighbours), not a cell
+        qint64 startAt = 0, endAt = 0;   // the places its ends hang on
+        int startCol = 0, endCol = 0;    // its natural columns: [startCol, endCol)
+        bool text = false;               // a text (kept one blank from its neighbours), not a cell
     };
     static qint64 placeKey(double inches) { return std::llround(inches * 10000.0); }
-    int placeOf(double inches) const;
+    int placeOf(qint64 key) const;
     // The item an operation makes; false for one that shows nothing or is a rule.
     bool itemOf(const DrawOp &op, Item &item) const;
     bool isRule(const DrawOp &op) const;
     int shift(int place) const { return m_shift[size_t(place)]; }
+    void need(qint64 a, qint64 b, int k);
 
     int m_columns = 0;                // the sheet's natural width in columns
     double m_pageWidth = 0;
-    std::vector<qint64> m_places;     // sorted
+    QSet<qint64> m_taken;             // the places met so far
+    QHash<qint64, int> m_least;       // the least shift of a place (nothing left of the sheet)
+    // "The shift at place b is at least the shift at place a plus k" (a left of b), the largest
+    // k of each pair kept.
+    QHash<QPair<qint64, qint64>, int> m_needs;
+    std::vector<Item> m_items;        // the page being taken
+    std::vector<qint64> m_places;     // sorted, once settled
     std::vector<int> m_shift;
 };
 
@@ -278,7 +298,7 @@ int cellTo(const DrawOp &op) { return int(std::floor(cellRight(op) * TextColumns
 
 long textRow(const DrawOp &op) { return std::lround((op.y - PageGeometry::TopMargin) * TextLinesPerInch); }
 
-bool shows(const DrawOp &op)
+bool TextGrid::shows(const DrawOp &op)
 {
     return (op.kind == DrawOp::Text || op.kind == DrawOp::Cell) && !op.text.isEmpty() && textRow(op) >= 0;
 }
@@ -296,9 +316,9 @@ bool TextGrid::isRule(const DrawOp &op) const
     return true;
 }
 
-int TextGrid::placeOf(double inches) const
+int TextGrid::placeOf(qint64 key) const
 {
-    const auto it = std::lower_bound(m_places.begin(), m_places.end(), placeKey(inches));
+    const auto it = std::lower_bound(m_places.begin(), m_places.end(), key);
     return int(it - m_places.begin());
 }
 
@@ -309,89 +329,99 @@ bool TextGrid::itemOf(const DrawOp &op, Item &item) const
     item.row = int(textRow(op));
     if (op.kind == DrawOp::Text) {
         item.text = true;
-        item.startAt = item.endAt = placeOf(op.x);
+        item.startAt = item.endAt = placeKey(op.x);
         item.startCol = naturalStart(op);
         item.endCol = item.startCol + int(op.text.size());
     } else {
         if (cellRight(op) <= cellLeft(op))
             return false;   // no room inside the margins: the PDF shows nothing either
-        item.startAt = placeOf(cellLeft(op));
-        item.endAt = placeOf(cellRight(op));
+        item.startAt = placeKey(cellLeft(op));
+        item.endAt = placeKey(cellRight(op));
         item.startCol = cellFrom(op);
         item.endCol = cellTo(op);
     }
     return true;
 }
 
-TextGrid::TextGrid(const ReportDocument &doc, int firstPage, int lastPage)
-    : m_columns(int(std::lround(doc.pageWidth() * TextColumnsPerInch))), m_pageWidth(doc.pageWidth())
+TextGrid::TextGrid(double pageWidth)
+    : m_columns(int(std::lround(pageWidth * TextColumnsPerInch))), m_pageWidth(pageWidth)
 {
-    // The places the pages' texts and cells hang on, and the sheet's right edge.
-    m_places.push_back(placeKey(0));
-    m_places.push_back(placeKey(m_pageWidth));
-    for (int p = firstPage; p <= lastPage; ++p)
-        for (const DrawOp &op : doc.pages[p - 1].ops) {
-            if (!shows(op))
-                continue;
-            if (op.kind == DrawOp::Text) {
-                m_places.push_back(placeKey(op.x));
-            } else {
-                m_places.push_back(placeKey(cellLeft(op)));
-                m_places.push_back(placeKey(cellRight(op)));
-            }
-        }
-    std::sort(m_places.begin(), m_places.end());
-    m_places.erase(std::unique(m_places.begin(), m_places.end()), m_places.end());
+    // The sheet's left and right edges.
+    m_taken.insert(placeKey(0));
+    m_taken.insert(placeKey(m_pageWidth));
+}
 
-    // What the characters need, as "the shift at place b is at least the shift at place a
-    // plus k" (a left of b), the largest k of each pair kept; and the least shift of a place.
-    const size_t n = m_places.size();
-    std::vector<int> least(n, 0);
-    QHash<quint64, int> needs;
-    auto need = [&](int a, int b, int k) {
-        if (a >= b)
-            return;   // two things hung on one place overlap in the PDF as well
-        const quint64 key = (quint64(quint32(a)) << 32) | quint32(b);
-        auto it = needs.find(key);
-        if (it == needs.end())
-            needs.insert(key, k);
-        else if (*it < k)
-            *it = k;
-    };
-    for (int p = firstPage; p <= lastPage; ++p) {
-        std::map<int, std::vector<Item>> rows;
-        for (const DrawOp &op : doc.pages[p - 1].ops) {
-            Item item;
-            if (!itemOf(op, item))
-                continue;
-            // A cell's value fits between its margins; nothing starts left of the sheet.
-            if (!item.text)
-                need(item.startAt, item.endAt, int(op.text.size()) - (item.endCol - item.startCol));
-            if (item.startCol < 0)
-                least[size_t(item.startAt)] = std::max(least[size_t(item.startAt)], -item.startCol);
-            rows[item.row].push_back(item);
+void TextGrid::need(qint64 a, qint64 b, int k)
+{
+    if (a >= b)
+        return;   // two things hung on one place overlap in the PDF as well
+    auto it = m_needs.find({a, b});
+    if (it == m_needs.end())
+        m_needs.insert({a, b}, k);
+    else if (*it < k)
+        *it = k;
+}
+
+void TextGrid::take(const ReportPage &page)
+{
+    std::vector<Item> &items = m_items;   // the page's items, kept for the next page's use
+    items.clear();
+    for (const DrawOp &op : page.ops) {
+        if (!shows(op))
+            continue;
+        if (op.kind == DrawOp::Text) {
+            m_taken.insert(placeKey(op.x));
+        } else {
+            m_taken.insert(placeKey(cellLeft(op)));
+            m_taken.insert(placeKey(cellRight(op)));
         }
-        // On each line, a thing starts after the thing left of it ends (a text a blank apart);
-        // the things further left are kept apart through it.
-        for (auto &[row, items] : rows) {
-            std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
-                return a.startAt != b.startAt ? a.startAt < b.startAt : a.startCol < b.startCol;
-            });
-            for (size_t j = 1; j < items.size(); ++j) {
-                const Item &b = items[j];
-                for (size_t i = j; i-- > 0;) {
-                    const Item &a = items[i];
-                    if (a.endAt < b.startAt) {
-                        need(a.endAt, b.startAt, a.endCol + ((a.text || b.text) ? 1 : 0) - b.startCol);
-                        break;
-                    }
-                }
+        Item item;
+        if (!itemOf(op, item))
+            continue;
+        // A cell's value fits between its margins; nothing starts left of the sheet.
+        if (!item.text)
+            need(item.startAt, item.endAt, int(op.text.size()) - (item.endCol - item.startCol));
+        if (item.startCol < 0) {
+            int &least = m_least[item.startAt];
+            least = std::max(least, -item.startCol);
+        }
+        items.push_back(item);
+    }
+    // On each line, a thing starts after the thing left of it ends (a text a blank apart); the
+    // things further left are kept apart through it.
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        if (a.row != b.row)
+            return a.row < b.row;
+        return a.startAt != b.startAt ? a.startAt < b.startAt : a.startCol < b.startCol;
+    });
+    size_t lineStart = 0;
+    for (size_t j = 1; j < items.size(); ++j) {
+        const Item &b = items[j];
+        if (b.row != items[j - 1].row) {
+            lineStart = j;
+            continue;
+        }
+        for (size_t i = j; i-- > lineStart;) {
+            const Item &a = items[i];
+            if (a.endAt < b.startAt) {
+                need(a.endAt, b.startAt, a.endCol + ((a.text || b.text) ? 1 : 0) - b.startCol);
+                break;
             }
         }
     }
+}
+
+void TextGrid::settle()
+{
+    m_places.assign(m_taken.cbegin(), m_taken.cend());
+    std::sort(m_places.begin(), m_places.end());
+    const size_t n = m_places.size();
     std::vector<std::vector<std::pair<int, int>>> into(n);
-    for (auto it = needs.cbegin(); it != needs.cend(); ++it)
-        into[size_t(it.key() & 0xffffffffu)].push_back({int(it.key() >> 32), it.value()});
+    for (auto it = m_needs.cbegin(); it != m_needs.cend(); ++it)
+        into[size_t(placeOf(it.key().second))].push_back({placeOf(it.key().first), it.value()});
+    std::vector<int> least(n, 0);
+    for (auto it = m_least.cbegin(); it != m_least.cend(); ++it)
+        least[size_t(placeOf(it.key()))] = it.value();
     m_shift.assign(n, 0);
     for (size_t b = 0; b < n; ++b) {
         int s = std::max(b > 0 ? m_shift[b - 1] : 0, least[b]);
@@ -408,14 +438,14 @@ void putText(QString &row, int col, const QString &text)
     const int end = col + int(text.size());
     if (end > row.size())
         row.append(QString(end - row.size(), QLatin1Char(' ')));
-    for (int i = 0; i < text.size(); ++i)
-        if (col + i >= 0)
-            row[col + i] = text[i];
+    const int skip = col < 0 ? std::min(-col, int(text.size())) : 0;
+    if (skip < text.size())
+        std::copy(text.cbegin() + skip, text.cend(), row.begin() + (col + skip));
 }
 
 QString TextGrid::pageText(const ReportPage &page) const
 {
-    const int width = m_columns + shift(placeOf(m_pageWidth));
+    const int width = m_columns + shift(placeOf(placeKey(m_pageWidth)));
     QStringList rows;
     for (const DrawOp &op : page.ops) {
         if (!shows(op))
@@ -431,12 +461,12 @@ QString TextGrid::pageText(const ReportPage &page) const
         Item item;
         if (!itemOf(op, item))
             continue;
-        const int from = item.startCol + shift(item.startAt);
+        const int from = item.startCol + shift(placeOf(item.startAt));
         if (item.text) {
             putText(row, from, op.text);
             continue;
         }
-        const int to = item.endCol + shift(item.endAt);
+        const int to = item.endCol + shift(placeOf(item.endAt));
         const int len = int(op.text.size());
         int start = from;
         if (op.align == Justify::Right)
@@ -462,6 +492,12 @@ QString TextGrid::pageText(const ReportPage &page) const
     return out;
 }
 
+// The pages of a range as the text grid needs them.
+bool inRange(const PageRange &range, int number)
+{
+    return number >= (range.from > 0 ? range.from : 1) && (range.to <= 0 || number <= range.to);
+}
+
 QString pagesAsText(const ReportDocument &doc, PageRange range)
 {
     QString out;
@@ -469,7 +505,10 @@ QString pagesAsText(const ReportDocument &doc, PageRange range)
     const int last = range.last(doc);
     if (first > last)
         return out;
-    const TextGrid grid(doc, first, last);
+    TextGrid grid(doc.pageWidth());
+    for (int p = first; p <= last; ++p)
+        grid.take(doc.pages[p - 1]);
+    grid.settle();
     for (int p = first; p <= last; ++p) {
         if (p > first)
             out += QLatin1Char('\f');
@@ -506,6 +545,238 @@ bool writeText(const ReportDocument &doc, const QString &fileName, QString *erro
     if (!file.open() || !file.write(toPlainText(doc, range).toUtf8()) || !file.commit()) {
         if (error)
             *error = file.error();
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ the text fed page by page
+
+// A page kept: its length in bytes, then each operation the text shows: kind, alignment, x,
+// y, width and margin (floats as drawn), the text's length in UTF-16 units and the units.
+struct TextPages::Impl {
+    Impl(Orientation o, PageRange r, qint64 limit)
+        : pageWidth(PageGeometry::pageWidth(o)), grid(pageWidth), range(r), memoryLimit(limit)
+    {
+        static_assert(sizeof(DrawOp::x) == 4 && sizeof(DrawOp::margin) == 4);
+        memory.reserve(qsizetype(std::min(limit, DefaultMemoryLimit)) + (1 << 16));
+    }
+    double pageWidth;
+    TextGrid grid;
+    PageRange range;
+    qint64 memoryLimit;
+    float top = float(PageGeometry::TopMargin);   // the highest text on any page
+    int seen = 0;
+    int kept = 0;
+    QByteArray memory;                       // pages not yet in the file
+    std::unique_ptr<QTemporaryFile> file;    // the pages beyond the memory limit
+    QString failure;
+
+    static constexpr qsizetype OpHeader = 22;   // kind, alignment, x, y, width, margin, length
+    template <typename T> static void put(QByteArray &out, T value)
+    {
+        out.append(reinterpret_cast<const char *>(&value), sizeof value);
+    }
+    template <typename T> static bool get(const char *&at, const char *end, T &value)
+    {
+        if (end - at < qptrdiff(sizeof value))
+            return false;
+        std::memcpy(&value, at, sizeof value);
+        at += sizeof value;
+        return true;
+    }
+    // What a page keeps: every text, also one drawn above the top margin (a sheet of labels),
+    // which moves the pages down as a whole when the text is written.
+    static bool kept(const DrawOp &op)
+    {
+        return (op.kind == DrawOp::Text || op.kind == DrawOp::Cell) && !op.text.isEmpty();
+    }
+    void keep(const ReportPage &page);
+    bool spill();
+    bool readPage(const char *&at, const char *end, ReportPage &page) const;
+};
+
+void TextPages::Impl::keep(const ReportPage &page)
+{
+    const qsizetype start = memory.size();
+    put(memory, quint32(0));
+    for (const DrawOp &op : page.ops) {
+        if (!kept(op))
+            continue;
+        const qsizetype textBytes = op.text.size() * qsizetype(sizeof(char16_t));
+        const qsizetype at = memory.size();
+        memory.resize(at + OpHeader + textBytes);
+        char *out = memory.data() + at;
+        const quint8 kind = quint8(op.kind), align = quint8(op.align);
+        const quint32 length = quint32(op.text.size());
+        std::memcpy(out, &kind, 1);
+        std::memcpy(out + 1, &align, 1);
+        std::memcpy(out + 2, &op.x, 4);
+        std::memcpy(out + 6, &op.y, 4);
+        std::memcpy(out + 10, &op.w, 4);
+        std::memcpy(out + 14, &op.margin, 4);
+        std::memcpy(out + 18, &length, 4);
+        std::memcpy(out + OpHeader, op.text.utf16(), size_t(textBytes));
+    }
+    const quint32 length = quint32(memory.size() - start - qsizetype(sizeof(quint32)));
+    std::memcpy(memory.data() + start, &length, sizeof length);
+    if (memory.size() > memoryLimit)
+        spill();
+}
+
+bool TextPages::Impl::spill()
+{
+    if (!failure.isEmpty())
+        return false;
+    if (!file) {
+        file = std::make_unique<QTemporaryFile>();
+        if (!file->open()) {
+            failure = QStringLiteral("A temporary file for the report's pages could not be made: %1").arg(file->errorString());
+            return false;
+        }
+    }
+    if (file->write(memory) != memory.size()) {
+        failure = QStringLiteral("The report's pages could not be kept in a temporary file: %1").arg(file->errorString());
+        return false;
+    }
+    memory.resize(0);   // the buffer is kept for the next pages
+    return true;
+}
+
+bool TextPages::Impl::readPage(const char *&at, const char *end, ReportPage &page) const
+{
+    page.ops.clear();
+    while (at < end) {
+        DrawOp op;
+        quint8 kind = 0, align = 0;
+        quint32 length = 0;
+        if (!get(at, end, kind) || !get(at, end, align) || !get(at, end, op.x) || !get(at, end, op.y) ||
+            !get(at, end, op.w) || !get(at, end, op.margin) || !get(at, end, length) ||
+            end - at < qptrdiff(length) * qptrdiff(sizeof(char16_t)))
+            return false;
+        op.kind = kind;
+        op.align = Justify(align);
+        op.text = QString(reinterpret_cast<const QChar *>(at), qsizetype(length));
+        at += qptrdiff(length) * qptrdiff(sizeof(char16_t));
+        page.ops.append(std::move(op));
+    }
+    return true;
+}
+
+TextPages::TextPages(Orientation orientation, PageRange range, qint64 memoryLimit)
+    : d(std::make_unique<Impl>(orientation, range, memoryLimit))
+{
+}
+
+TextPages::~TextPages() = default;
+
+void TextPages::page(const ReportDocument &frame, int number, const ReportPage &page)
+{
+    if (d->seen++ == 0 && frame.pageWidth() != d->pageWidth) {
+        d->pageWidth = frame.pageWidth();   // a sheet other than Letter
+        d->grid = TextGrid(d->pageWidth);
+    }
+    for (const DrawOp &op : page.ops)
+        if (Impl::kept(op))
+            d->top = std::min(d->top, op.y);
+    if (!inRange(d->range, number) || !d->failure.isEmpty())
+        return;
+    d->grid.take(page);
+    d->keep(page);
+    ++d->kept;
+}
+
+int TextPages::pagesSeen() const { return d->seen; }
+
+bool TextPages::spilled() const { return bool(d->file); }
+
+bool TextPages::write(const std::function<bool(const QByteArray &)> &put, QString *error)
+{
+    auto failed = [&](const QString &text) {
+        if (error && !text.isEmpty())
+            *error = text;
+        return false;
+    };
+    if (d->file && !d->spill())
+        return failed(d->failure);
+    if (!d->failure.isEmpty())
+        return failed(d->failure);
+    const QString unreadable = QStringLiteral("The report's pages could not be read back from their temporary file.");
+    // Pages drawn above the top margin move down as a whole, as toPlainText moves them.
+    const float by = d->top < float(PageGeometry::TopMargin) ? float(PageGeometry::TopMargin) - d->top : 0.0f;
+    ReportPage page;
+    bool useFailed = false;
+    // Reads the kept pages back in order and hands each to use; false when one could not be
+    // read back or use said no (useFailed tells which).
+    auto eachPage = [&](const std::function<bool(const ReportPage &)> &use) {
+        useFailed = false;
+        auto one = [&](const char *at, const char *end) {
+            if (!d->readPage(at, end, page))
+                return false;
+            if (by > 0)
+                for (DrawOp &op : page.ops)
+                    op.y += by;
+            useFailed = !use(page);
+            return !useFailed;
+        };
+        if (d->file) {
+            if (!d->file->seek(0))
+                return false;
+            QByteArray chunk;
+            for (int p = 0; p < d->kept; ++p) {
+                quint32 length = 0;
+                if (d->file->read(reinterpret_cast<char *>(&length), sizeof length) != qint64(sizeof length))
+                    return false;
+                chunk.resize(qsizetype(length));
+                if (d->file->read(chunk.data(), length) != qint64(length))
+                    return false;
+                if (!one(chunk.constData(), chunk.constData() + chunk.size()))
+                    return false;
+            }
+            return true;
+        }
+        const char *at = d->memory.constData();
+        const char *end = at + d->memory.size();
+        for (int p = 0; p < d->kept; ++p) {
+            quint32 length = 0;
+            if (!Impl::get(at, end, length) || end - at < qptrdiff(length))
+                return false;
+            if (!one(at, at + length))
+                return false;
+            at += length;
+        }
+        return true;
+    };
+    if (by > 0) {
+        // The pages were taken as drawn: take them again as they will be written.
+        d->grid = TextGrid(d->pageWidth);
+        if (!eachPage([&](const ReportPage &moved) {
+                d->grid.take(moved);
+                return true;
+            }))
+            return failed(unreadable);
+    }
+    d->grid.settle();
+    int written = 0;
+    if (!eachPage([&](const ReportPage &moved) {
+            QByteArray bytes = d->grid.pageText(moved).toUtf8();
+            if (written++ > 0)
+                bytes.prepend('\f');
+            return put(bytes);
+        }))
+        return failed(useFailed ? QString() : unreadable);
+    return true;
+}
+
+bool writeText(TextPages &pages, const QString &fileName, QString *error)
+{
+    OutputFile file(fileName);
+    QString failure;
+    if (!file.open() || !pages.write([&](const QByteArray &bytes) { return file.write(bytes); }, &failure) ||
+        !file.commit()) {
+        file.cancel();
+        if (error)
+            *error = failure.isEmpty() ? file.error() : failure;
         return false;
     }
     return true;

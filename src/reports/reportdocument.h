@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QPointF>
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -148,6 +149,45 @@ bool writeText(const ReportDocument &doc, const QString &fileName, QString *erro
                PageRange range = {});
 constexpr int TextColumnsPerInch = 10;
 constexpr int TextLinesPerInch = 6;
+
+// Where the page engine hands each page once it is finished (its footer drawn), for a
+// destination that does not need the whole document: the engine then keeps no page.  `frame`
+// is the document without pages: its title, orientation and the fonts used so far.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    virtual void page(const ReportDocument &frame, int number, const ReportPage &page) = 0;
+};
+
+// The text destination fed a page at a time, as the engine finishes them: the same text as
+// toPlainText of the whole document, byte for byte.  The columns of every page depend on the
+// widest value of each place over all the pages written, so the text can only be written once
+// the last page is in: meanwhile each page in the range is kept in a compact form (only what
+// the text shows), in memory up to `memoryLimit` bytes and then in a temporary file, so the
+// memory a report needs does not grow with its pages.  Pages outside the range are passed over.
+class TextPages : public PageSink {
+public:
+    static constexpr qint64 DefaultMemoryLimit = 4 << 20;
+    explicit TextPages(Orientation orientation, PageRange range = {}, qint64 memoryLimit = DefaultMemoryLimit);
+    ~TextPages() override;
+    TextPages(const TextPages &) = delete;
+    TextPages &operator=(const TextPages &) = delete;
+    void page(const ReportDocument &frame, int number, const ReportPage &page) override;
+    // The pages handed over, in the range or not.
+    int pagesSeen() const;
+    // Whether the pages went to a temporary file (more than the memory limit).
+    bool spilled() const;
+    // Writes the text of the pages kept, a page at a time, through put (UTF-8 bytes); false
+    // (and an error text) when put failed or the kept pages could not be read back.
+    bool write(const std::function<bool(const QByteArray &)> &put, QString *error = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Writes the text of the pages `pages` took to a file, put in place once whole.
+bool writeText(TextPages &pages, const QString &fileName, QString *error = nullptr);
 
 // The operations as readable lines, for tests:
 //   "page 1"

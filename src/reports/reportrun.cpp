@@ -20,7 +20,7 @@ QString ReportTexts::withPage(const QString &text, int page)
     return t.replace(QStringLiteral("%p"), QString::number(page));
 }
 
-ReportDocument buildDocument(const Report &report, const std::function<void(int)> &pageStarted)
+ReportDocument buildDocument(const Report &report, const std::function<void(int)> &pageStarted, PageSink *sink)
 {
     PageEngine engine(report.orientation, report.title, report.companyName);
     if (report.header) {
@@ -39,6 +39,7 @@ ReportDocument buildDocument(const Report &report, const std::function<void(int)
         engine.setFooter([](PageEngine &e) { e.RecordCounterFooter(); });
     if (pageStarted)
         engine.setPageStarted(pageStarted);
+    engine.setPageSink(sink);
     engine.begin();
     if (report.body)
         report.body(engine);
@@ -115,20 +116,26 @@ RunResult runInUnit(const Report &report, const OutputOptions &options, ReportPr
     if (status)
         status->started();
     ReportDocument doc;
+    // A text file takes the pages as they are drawn.
+    std::unique_ptr<TextPages> text;
+    if (file && options.fileFormat == FileFormat::Text)
+        text = std::make_unique<TextPages>(report.orientation, options.range());
     try {
         report.unit([&] {
             if (report.write)
                 report.write();
-            doc = buildDocument(report, say);
+            doc = buildDocument(report, say, text.get());
             if (status && status->cancelRequested())
                 throw StoppedInUnit{};
             if (!file)
                 return;
-            const bool drawn = options.fileFormat == FileFormat::Pdf
-                                   ? drawPdf(doc, file->device(), options.range(), goOn)
-                                   : file->write(toPlainText(doc, options.range()).toUtf8());
+            QString textError;
+            const bool drawn = text ? text->write([&](const QByteArray &bytes) { return file->write(bytes); }, &textError)
+                                    : drawPdf(doc, file->device(), options.range(), goOn);
             if (stopped)
                 throw StoppedInUnit{};
+            if (!drawn && !textError.isEmpty())
+                throw FileFailedInUnit{textError};
             if (!drawn && file->cause().isEmpty())
                 throw FileFailedInUnit{
                     QStringLiteral("Cannot write \"%1\": the pages could not be drawn.").arg(options.fileName)};
@@ -154,7 +161,7 @@ RunResult runInUnit(const Report &report, const OutputOptions &options, ReportPr
             status->finished();
         throw;
     }
-    result.pages = doc.pageCount();
+    result.pages = text ? text->pagesSeen() : doc.pageCount();
     // The rows are kept: from here a failure leaves them written, and says so.
     const QString kept = QStringLiteral(" The rows were saved; print the pages again from their records.");
     bool ok = true;
@@ -231,19 +238,24 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
 
     if (status)
         status->started();
+    // A text file takes the pages as they are drawn; the preview, the printer and a PDF file
+    // take the whole document.
+    std::unique_ptr<TextPages> text;
+    if (options.destination == Destination::File && options.fileFormat == FileFormat::Text)
+        text = std::make_unique<TextPages>(report.orientation, options.range());
     // The rows are written and the pages laid out only now that the output is known.
     const ReportDocument doc = [&] {
         try {
             if (report.write)
                 report.write();
-            return buildDocument(report, say);
+            return buildDocument(report, say, text.get());
         } catch (...) {
             if (status)
                 status->finished();
             throw;
         }
     }();
-    result.pages = doc.pageCount();
+    result.pages = text ? text->pagesSeen() : doc.pageCount();
     if (status && status->cancelRequested()) {   // stopped while the pages were laid out
         status->finished();
         result.outcome = RunOutcome::Cancelled;
@@ -275,7 +287,7 @@ RunResult runReport(const Report &report, OutputChooser &chooser, ReportPresente
             // A file cut short is never put in place: any earlier file of that name is kept.
             ok = writePdf(doc, options.fileName, &result.error, options.range(), goOn);
         } else {
-            ok = writeText(doc, options.fileName, &result.error, options.range());
+            ok = writeText(*text, options.fileName, &result.error);
         }
         break;
     }

@@ -65,8 +65,12 @@ struct Report {
 };
 
 // Builds the document: page 1's header, the body once, the last page's footer.
-// pageStarted (may be empty) is called with each page number as it starts.
-ReportDocument buildDocument(const Report &report, const std::function<void(int)> &pageStarted = {});
+// pageStarted (may be empty) is called with each page number as it starts.  With a sink each
+// page goes to it as it is finished and the document comes back without pages (a text file is
+// written this way, so its memory does not grow with its pages; the preview and the printer
+// take the whole document).
+ReportDocument buildDocument(const Report &report, const std::function<void(int)> &pageStarted = {},
+                             PageSink *sink = nullptr);
 
 // Asks where the output goes.  nullopt: the user cancelled and nothing runs.
 class OutputChooser {

@@ -212,6 +212,43 @@ TEST_F(MainScreenTest, CommandsOpenTheScreensBuiltSoFar)
     EXPECT_TRUE(dlg.texts("error").isEmpty());
 }
 
+TEST_F(MainScreenTest, ScreensAreMadeWhenFirstOpenedThenKept)
+{
+    // As the program starts: no screen but the main one exists until a command opens it; the
+    // second opening shows the same window; a screen that cannot be made says why, opens
+    // nothing, and is tried again at its next opening.
+    auto m = makeScreen();
+    registerAllScreens();
+    int skinTries = 0;
+    registerScreenMaker(ScreenId::Skins, [&skinTries](Database &, QWidget *) -> ScreenOpener {
+        ++skinTries;
+        throw TamselError(QStringLiteral("The skins folder cannot be read."));
+    });
+    registerScreensOnFirstShow(db(), m.get());
+    EXPECT_TRUE(m->findChildren<QDialog *>().isEmpty());
+    session().Rights.setAll(true);
+    QVector<QDialog *> shown;
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, [&] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown << d;
+                d->reject();
+            }
+        });
+        m->runCommand(QStringLiteral("Company1Click"));
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(QString::fromLatin1(shown[0]->metaObject()->className()).section("::", -1), "Tcompanyscreen");
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(m->findChildren<QDialog *>().size(), 1);   // only the company screen was made
+
+    for (int i = 0; i < 2; ++i)
+        showScreen(ScreenId::Skins, dialogs());
+    EXPECT_EQ(skinTries, 2);
+    EXPECT_EQ(dlg.texts("error"), QStringList(2, QStringLiteral("The skins folder cannot be read.")));
+    EXPECT_EQ(m->findChildren<QDialog *>().size(), 1);
+}
+
 TEST_F(MainScreenTest, LogInLogOutAndTheUserLabel)
 {
     masterAccount();
