@@ -587,7 +587,7 @@ struct TextPages::Impl {
     }
     // What a page keeps: every text, also one drawn above the top margin (a sheet of labels),
     // which moves the pages down as a whole when the text is written.
-    static bool kept(const DrawOp &op)
+    static bool keeps(const DrawOp &op)
     {
         return (op.kind == DrawOp::Text || op.kind == DrawOp::Cell) && !op.text.isEmpty();
     }
@@ -601,7 +601,7 @@ void TextPages::Impl::keep(const ReportPage &page)
     const qsizetype start = memory.size();
     put(memory, quint32(0));
     for (const DrawOp &op : page.ops) {
-        if (!kept(op))
+        if (!keeps(op))
             continue;
         const qsizetype textBytes = op.text.size() * qsizetype(sizeof(char16_t));
         const qsizetype at = memory.size();
@@ -677,7 +677,7 @@ void TextPages::page(const ReportDocument &frame, int number, const ReportPage &
         d->grid = TextGrid(d->pageWidth);
     }
     for (const DrawOp &op : page.ops)
-        if (Impl::kept(op))
+        if (Impl::keeps(op))
             d->top = std::min(d->top, op.y);
     if (!inRange(d->range, number) || !d->failure.isEmpty())
         return;
