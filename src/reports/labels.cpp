@@ -90,16 +90,19 @@ KindTable kindTable(LabelKind kind)
             QStringLiteral("inv_short_desc")};
 }
 
-// Every row's code, description and row id, in the index's order.
-std::vector<LabelItem> readAll(Database &db, LabelKind kind)
+// Every row's code, description and row id, in the index's order; with `like`, only the rows
+// whose code is `like` but for blanks around it and the case of its ASCII letters.
+std::vector<LabelItem> readAll(Database &db, LabelKind kind, const QString &like = QString())
 {
     const KindTable t = kindTable(kind);
     const TableDef &def = *findTable(t.table);
-    const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4%5")
+    const QString where = like.isEmpty() ? QString()
+                                         : QStringLiteral(" WHERE upper(trim(%1)) = upper(?)").arg(db.quoted(t.code));
+    const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4%5%6")
                             .arg(db.quoted(t.code), db.quoted(t.description), db.rowIdColumn(def),
-                                 db.quoted(def.name), db.indexOrderSql(def, t.index));
+                                 db.quoted(def.name), where, db.indexOrderSql(def, t.index));
     std::vector<LabelItem> items;
-    db.select(sql, {}, [&](const Database::Row &row) {
+    db.select(sql, like.isEmpty() ? QVariantList() : QVariantList{like}, [&](const Database::Row &row) {
         items.push_back(LabelItem{row.text(0).trimmed(), row.text(1).trimmed(), row.integer(2)});
     });
     return items;
@@ -134,9 +137,14 @@ std::optional<LabelItem> findIn(const std::vector<LabelItem> &items, const QStri
 
 std::optional<LabelItem> findLabelled(Database &db, LabelKind kind, const QString &code)
 {
-    if (code.trimmed().isEmpty())
+    const QString wanted = code.trimmed();
+    if (wanted.isEmpty())
         return std::nullopt;
-    return findIn(readAll(db, kind), code);
+    // A scan reads only the rows whose code can match: both stores fold ASCII letters alike; a
+    // code with other letters (whose case the two stores fold differently) is looked for among
+    // every row.
+    const bool ascii = std::all_of(wanted.cbegin(), wanted.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return findIn(ascii ? readAll(db, kind, wanted) : readAll(db, kind), wanted);
 }
 
 std::vector<LabelItem> everyLabelled(Database &db, LabelKind kind)

@@ -307,3 +307,35 @@ TEST(LabelsCli, WritesTheSheetAndRefusesBadRequests)
         EXPECT_FALSE(r.out.contains("Wrote"));
     }
 }
+
+namespace {
+class LabelCodes : public tamsel::test::StoreTest {};
+TAMSEL_BOTH_STORES(LabelCodes);
+} // namespace
+
+TEST_P(LabelCodes, AScannedCodeFindsItsRowOnEachStore)
+{
+    // A scan reads only the rows whose code matches but for case; the answer is the one every
+    // row would give: the code as typed, else the one row differing in case only, else none.
+    Database &db = *t().db;
+    db.write([&] {
+        for (const char *code : {"PUMP-7", "VALVE-2", "valve-2", "Fan-3", "ÉTUVE-1"})
+            test::addRow(db, "equipment", {{"equipcode", QString::fromUtf8(code)},
+                                           {"description", QStringLiteral("MACHINE ") + QString::fromUtf8(code)}});
+    });
+    const struct {
+        const char *scanned;
+        const char *found;   // "" when none
+    } cases[] = {
+        {"PUMP-7", "PUMP-7"},  {"pump-7", "PUMP-7"},   {"  PUMP-7 ", "PUMP-7"}, {"VALVE-2", "VALVE-2"},
+        {"valve-2", "valve-2"}, {"Valve-2", ""},        {"FAN-3", "Fan-3"},      {"PUMP", ""},
+        {"%", ""},              {"étuve-1", "ÉTUVE-1"}, {"", ""},
+    };
+    for (const auto &c : cases) {
+        const std::optional<LabelItem> item = findLabelled(db, LabelKind::Machine, QString::fromUtf8(c.scanned));
+        EXPECT_EQ(item ? item->code : QString(), QString::fromUtf8(c.found)) << c.scanned;
+        if (item) {
+            EXPECT_EQ(item->description, QStringLiteral("MACHINE ") + QString::fromUtf8(c.found));
+        }
+    }
+}
