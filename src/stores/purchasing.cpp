@@ -5,6 +5,7 @@
 #include "data/schema.h"
 #include "data/tablecursor.h"
 #include "stores/stockadjust.h"
+#include <functional>
 #include <QSqlQuery>
 #include <QUuid>
 #include <algorithm>
@@ -316,7 +317,9 @@ qint64 addPoLine(Database &db, qint64 po, const PoLineInput &line)
     return id;
 }
 
-void issuePurchaseOrder(Database &db, qint64 po)
+// Runs change on an order's row, locked, with the stores beside it, in one unit of work.
+static void changePurchaseOrder(Database &db, qint64 po,
+                                const std::function<void(TableCursor &purchorder, TableCursor &inventory)> &change)
 {
     requirePurchaseRights(db);
     TableCursor purchorder(db, QStringLiteral("purchorder"));
@@ -325,6 +328,13 @@ void issuePurchaseOrder(Database &db, qint64 po)
     inventory.open();
     db.write([&] {
         lockPo(purchorder, po);
+        change(purchorder, inventory);
+    });
+}
+
+void issuePurchaseOrder(Database &db, qint64 po)
+{
+    changePurchaseOrder(db, po, [&](TableCursor &purchorder, TableCursor &inventory) {
         if (statusOf(purchorder) == postatus::Cancelled)
             throw PurchaseError(QStringLiteral("Purchase order %1 is cancelled: it cannot be issued.").arg(po));
         if (isIssued(purchorder))
@@ -387,13 +397,7 @@ ReorderRun orderFromReorder(Database &db, const QString &supplier, const QString
 
 void cancelPurchaseOrder(Database &db, qint64 po)
 {
-    requirePurchaseRights(db);
-    TableCursor purchorder(db, QStringLiteral("purchorder"));
-    TableCursor inventory(db, QStringLiteral("inventory"), QStringLiteral("invnumber"));
-    purchorder.open();
-    inventory.open();
-    db.write([&] {
-        lockPo(purchorder, po);
+    changePurchaseOrder(db, po, [&](TableCursor &purchorder, TableCursor &inventory) {
         const QString status = statusOf(purchorder);
         if (status == postatus::Cancelled)
             throw PurchaseError(QStringLiteral("Purchase order %1 is already cancelled.").arg(po));
